@@ -13,7 +13,7 @@
 #include "app/message_box.h"
 #include "app/pictures.h"
 #include "app/quorvel_view.h"
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
 #include "ui_main_frame.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/registry/registry_key.h"
+#include "settings/registry_key.h"
 #include "link/comm_link.h"
 
 class CQuorvelView;

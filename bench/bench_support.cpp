@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "platform/eintr.h"
 
 namespace bench {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "bench_support.h"
 #include "datacomm/core/crc16_x25.h"
 #include "datacomm/core/data_comm_commands.h"

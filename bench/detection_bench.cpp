@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "bench_support.h"
 #include "link/comm_link.h"
 #include "link/detection.h"

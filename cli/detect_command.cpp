@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/registry/port_settings.h"
-#include "app/registry/registry_key.h"
+#include "settings/port_settings.h"
+#include "settings/registry_key.h"
 #include "cli/cli.h"
 #include "link/comm_link.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "cli/cli.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_page_link.h"

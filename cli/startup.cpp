@@ -1,6 +1,6 @@
 // The program's start-up, without the window: settings, detection, settings again.
-#include "app/registry/port_settings.h"
-#include "app/registry/registry_key.h"
+#include "settings/port_settings.h"
+#include "settings/registry_key.h"
 #include "cli/cli.h"
 #include "link/comm_link.h"
 #include "link/detection.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "link/comm_link.h"
 
 namespace {

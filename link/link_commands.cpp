@@ -1,7 +1,7 @@
 // The link's own commands: reset, read-out, AODI query and the probe of the detection.
 #include <string_view>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "link/comm_link.h"
 
 namespace {

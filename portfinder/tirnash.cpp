@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "app/registry/registry_key.h"
+#include "settings/registry_key.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"

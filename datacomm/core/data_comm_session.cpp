@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_parse.h"
 #include "datacomm/core/read_out.h"

@@ -1,6 +1,6 @@
 #include "phone/core/phone_page_link.h"
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "datacomm/core/read_out.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_commands.h"

@@ -7,8 +7,8 @@
 #include "app/logo_wnd.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
-#include "app/registry/port_settings.h"
-#include "app/registry/registry_key.h"
+#include "settings/port_settings.h"
+#include "settings/registry_key.h"
 #include "app/selected_phone_port.h"
 #include "link/comm_link.h"
 

@@ -17,7 +17,7 @@
 #include "app/main_frame.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_view.h"
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "app/selected_phone_port.h"
 #include "app_test_support.h"
 #include "link/comm_link.h"

@@ -8,7 +8,7 @@
 #include "app/logo_wnd.h"
 #include "app/main_frame.h"
 #include "app/quorvel_app.h"
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "app_test_support.h"
 
 namespace {

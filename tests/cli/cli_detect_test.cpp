@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
 

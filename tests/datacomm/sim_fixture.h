@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "link/comm_link.h"
 #include "sim/sim_adapter.h"
 #include "local_time.h"

@@ -1,6 +1,6 @@
 #include "tests/detection/adapter_environment.h"
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "platform/registry_hive.h"
 
 namespace quorvel_test {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "tests/detection/adapter_environment.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "far_end.h"
 #include "link/comm_link.h"
 #include "platform/serial_port.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "far_end.h"
 #include "tests/support/test_support.h"
 #include "link/comm_link.h"

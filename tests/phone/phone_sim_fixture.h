@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "phone/core/phone_page_link.h"
 #include "sim/sim_adapter.h"
 #include "tests/support/adapter_on_com1.h"

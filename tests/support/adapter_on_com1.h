@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 #include "sim/sim_adapter.h"
 #include "tests/support/test_support.h"
 

@@ -1,5 +1,5 @@
 // CRegistryKey over the hive files of the platform layer.
-#include "app/registry/registry_key.h"
+#include "settings/registry_key.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 
-#include "app/registry/registry_key.h"
+#include "settings/registry_key.h"
 
 std::int32_t currentPort = 0;
 std::int32_t currentSpeed = kDefaultSpeed;

@@ -1,5 +1,5 @@
 // CRegistryKey and the port settings, on hive files in a temporary folder.
-#include "app/registry/port_settings.h"
+#include "settings/port_settings.h"
 
 #include <fstream>
 #include <sstream>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/registry/registry_key.h"
+#include "settings/registry_key.h"
 #include "platform/registry_hive.h"
 #include "tests/support/test_support.h"
 
