@@ -11,6 +11,9 @@
 
 class QtNotifier final : public platform::Notifier {
  public:
+  QtNotifier() = default;
+  // A notifier owned by a window that owns a link: its boxes belong to that window.
+  explicit QtNotifier(QWidget* parent) : parentWindow(parent) {}
   void SetParentWindow(QWidget* parent) { parentWindow = parent; }
 
   void Show(const platform::Message& message) override;

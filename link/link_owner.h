@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/auto_reset_event.h"
+#include "platform/notifier.h"
 
 enum class OwnerKind { PhonePage, DataCommAodi, DataCommMlppp, Monitor };
 
@@ -50,4 +51,7 @@ class CLinkOwner {
   virtual ~CLinkOwner() = default;
   virtual ReplySlot Slot(OwnerKind kind) = 0;
   virtual ConsoleSink* Console() { return nullptr; }
+  // Where the adapter's "Error" box goes: the window that owns the link shows it, so it
+  // never lands on whichever window happens to be on top.
+  virtual platform::Notifier& Notifier() { return platform::CurrentNotifier(); }
 };

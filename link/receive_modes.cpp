@@ -89,7 +89,9 @@ void CCommLink::HandleOwnerReply(OwnerKind kind, std::string_view chunk,
   }
   // Shown without the lock held; the stop token ends the box when the link closes.
   if (error) {
-    platform::CurrentNotifier().ShowFromReader(
+    CLinkOwner* target = owner.load();
+    platform::Notifier& notifier = target ? target->Notifier() : platform::CurrentNotifier();
+    notifier.ShowFromReader(
         platform::Message{"Error", reply, platform::MessageIcon::None}, stop);
   }
   const ReplySlot slot = SlotFor(kind);
