@@ -37,6 +37,9 @@ CQuorvelApp::~CQuorvelApp() {
 bool CQuorvelApp::InitInstance(const QStringList& arguments) {
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   QApplication::setWindowIcon(ProgramIcon());
+  // Pairs the windows with the installed desktop entry (and its icon) on Wayland and in
+  // task bars; the name is that of packaging/org.quorvel.Quorvel.desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
   // Closing the main window ends the program with its own exit code (1), not the
   // default 0 of "last window closed".
   QApplication::setQuitOnLastWindowClosed(false);
