@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The bash completion of quorvel-cli, as bash-completion loads it: a table of command
 # lines and what they offer; then every field name it offers must be one that
-# quorvel-cli knows (checked before any port is touched, so no adapter is needed).
-#   completion_test.sh <completion file> <quorvel-cli>
+# quorvel-cli knows (checked before any port is touched, so no adapter is needed), and
+# every command that `quorvel-cli --help` lists must be offered and have its entry in
+# the manual page.
+#   completion_test.sh <completion file> <quorvel-cli> <quorvel-cli.1>
 set -uo pipefail
-completion=$1 cli=$2
+completion=$1 cli=$2 manual=$3
 source /usr/share/bash-completion/bash_completion
 source "$completion"
 
@@ -76,6 +78,17 @@ check_fields() {  # check_fields "<line to complete>" <command words...>
 }
 check_fields "quorvel-cli datacomm set " datacomm set
 check_fields "quorvel-cli phone set 1 " phone set 1
+
+# Entries of the manual page: the first word of each tagged paragraph's tag.
+entries=" $(awk 'tag {
+    line = $0; sub(/^\.B[IR]? */, "", line); gsub(/\\fB|\\fP|"/, "", line)
+    split(line, word, " "); print word[1]
+  } { tag = ($0 == ".TP") }' "$manual" | paste -sd' ') "
+offered=" $(offers "quorvel-cli ") "
+for command in $("$cli" --help | sed -n '/^commands:/,/^$/p' | awk 'NR > 1 && NF {print $1}'); do
+  [[ $offered == *" $command "* ]] || { echo "FAIL: the completion does not offer '$command'"; ((failures++)); }
+  [[ $entries == *" $command "* ]] || { echo "FAIL: the manual page has no entry for '$command'"; ((failures++)); }
+done
 
 if ((failures)); then
   echo "$failures completion case(s) failed"
