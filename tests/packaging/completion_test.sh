@@ -85,7 +85,11 @@ entries=" $(awk 'tag {
     split(line, word, " "); print word[1]
   } { tag = ($0 == ".TP") }' "$manual" | paste -sd' ') "
 offered=" $(offers "quorvel-cli ") "
-for command in $("$cli" --help | sed -n '/^commands:/,/^$/p' | awk 'NR > 1 && NF {print $1}'); do
+# The commands: lines of the block after the "commands" heading that start with two
+# spaces and a word (deeper indented lines continue a description).
+commands=$("$cli" --help | sed -n '/^[Cc]ommands/,/^$/p' | awk '/^  [a-z]/ {print $1}' | sort -u)
+[ -n "$commands" ] || { echo "FAIL: no commands found in quorvel-cli --help"; ((failures++)); }
+for command in $commands; do
   [[ $offered == *" $command "* ]] || { echo "FAIL: the completion does not offer '$command'"; ((failures++)); }
   [[ $entries == *" $command "* ]] || { echo "FAIL: the manual page has no entry for '$command'"; ((failures++)); }
 done
