@@ -93,3 +93,9 @@ install(CODE "
   configure_file(\"${PROJECT_SOURCE_DIR}/cmake/tirnash.pc.in\" \"${QUORVEL_GENERATED}/tirnash.pc\" @ONLY)
 " COMPONENT dev)
 install(FILES ${QUORVEL_GENERATED}/tirnash.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+# The way back: removes the files of the last install of this build.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+          -P ${PROJECT_SOURCE_DIR}/cmake/QuorvelUninstall.cmake
+  COMMENT "Removing the installed files" VERBATIM)

@@ -19,8 +19,13 @@ QUORVEL_WITH_PACKAGING=1 ./scripts/install-deps.sh
 [ -f "$build/CPackConfig.cmake" ] || { echo "check-install: no configured build in $build" >&2; exit 1; }
 work=$(mktemp -d)
 sim_pid=""
+# The install below rewrites the build's install_manifest.txt; the user's own install
+# (and their uninstall) keeps its list.
+manifest="$build/install_manifest.txt"
+[ ! -f "$manifest" ] || cp -p "$manifest" "$work/install_manifest.saved"
 cleanup() {
   if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  if [ -f "$work/install_manifest.saved" ]; then cp -p "$work/install_manifest.saved" "$manifest"; else rm -f "$manifest"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -100,6 +105,12 @@ if [ -x "$prefix/bin/quorvel" ]; then
   [ ! -s "$work/boxes.log" ] || { cat "$work/boxes.log"; fail "the installed program showed a box"; }
   echo "quorvel: started from the prefix, found the adapter, quit with 0"
 fi
+
+step "uninstall from the prefix"
+cmake --build "$build" --target uninstall >"$work/uninstall.log" || { cat "$work/uninstall.log"; fail "uninstall"; }
+left=$(cd "$prefix" && find . ! -type d)
+[ -z "$left" ] || fail "left in the prefix after uninstall: $left"
+echo "uninstall: $(grep -c '^-- Removed' "$work/uninstall.log") files removed, none left"
 
 step "Debian packages (cpack)"
 mkdir -p "$work/packages"
