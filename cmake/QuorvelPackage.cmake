@@ -37,6 +37,9 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/libtirnash1.triggers
                ${PROJECT_BINARY_DIR}/packaging/library/triggers COPYONLY)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/library/triggers)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# What no library link shows: a font with Hangul for the Korean windows, and Qt's own
+# translations for its standard buttons (loaded from Qt's folder when there).
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-nanum, qt6-translations-l10n")
 # The header is the library's; the program and the command line work without each other.
 set(CPACK_COMPONENT_DEV_DEPENDS library)
 

@@ -119,7 +119,7 @@ mkdir -p "$work/packages"
 debs=("$work"/packages/*.deb)
 for deb in "${debs[@]}"; do
   echo "$(basename "$deb"):"
-  dpkg-deb -f "$deb" Depends | sed 's/^/  Depends: /'
+  dpkg-deb -f "$deb" Depends Recommends | sed 's/^/  /'
   dpkg-deb -c "$deb" | awk '$6 !~ /\/$/ {print "  " substr($6, 2) ($7 == "->" ? " -> " $8 : "")}'
 done
 
