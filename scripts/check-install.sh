@@ -23,8 +23,10 @@ sim_pid=""
 # (and their uninstall) keeps its list.
 manifest="$build/install_manifest.txt"
 [ ! -f "$manifest" ] || cp -p "$manifest" "$work/install_manifest.saved"
+installed=()  # packages this run installed, purged again even when a check fails
 cleanup() {
   if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  [ ${#installed[@]} -eq 0 ] || dpkg --purge "${installed[@]}" >/dev/null 2>&1 || true
   if [ -f "$work/install_manifest.saved" ]; then cp -p "$work/install_manifest.saved" "$manifest"; else rm -f "$manifest"; fi
   rm -rf "$work"
 }
@@ -141,6 +143,7 @@ if [ "$(id -u)" -eq 0 ] && [ "${CI:-}" = true ]; then
   before=$(for path in $files $dirs; do [ -e "$path" ] || [ -L "$path" ] && echo "$path"; done || true)
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "installing the packages"; }
+  installed=("${names[@]}")
   dpkg-query -W "${names[@]}"
   sim /usr/bin/quorvel-sim
   /usr/bin/quorvel-cli detect | tee "$work/detect.out"
@@ -153,6 +156,7 @@ if [ "$(id -u)" -eq 0 ] && [ "${CI:-}" = true ]; then
   echo "tirnash_probe linked with the installed package: port=2 ($(ldd "$work/tirnash_probe_system" | grep -o '/[^ ]*libtirnash[^ ]*'))"
   kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; sim_pid=""
   dpkg --purge "${names[@]}" >/dev/null
+  installed=()
   after=$(for path in $files $dirs; do [ -e "$path" ] || [ -L "$path" ] && echo "$path"; done || true)
   left=$(comm -13 <(echo "$before" | sort) <(echo "$after" | sort))
   [ -z "$left" ] || fail "left behind after purging: $left"
