@@ -33,9 +33,14 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # shlibs for the library package (only it holds a shared library), and the ldconfig
 # trigger that Debian asks of it; CPack adds ldconfig calls to its scripts as well.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# Its symbols file names the four exports, so that programs built against it depend on
+# the version that brought the functions they use.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/libtirnash1.triggers
                ${PROJECT_BINARY_DIR}/packaging/library/triggers COPYONLY)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/library/triggers)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/libtirnash1.symbols
+               ${PROJECT_BINARY_DIR}/packaging/library/symbols COPYONLY)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_BINARY_DIR}/packaging/library/triggers ${PROJECT_BINARY_DIR}/packaging/library/symbols)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # What no library link shows: a font with Hangul for the Korean windows, and Qt's own
 # translations for its standard buttons (loaded from Qt's folder when there).
