@@ -51,22 +51,19 @@ bool CMainFrame::Create() {
 void CMainFrame::CreateView() {
   view = new CQuorvelView(this);
   setCentralWidget(view);
-  FixGeometry();
-}
-
-void CMainFrame::ConnectMenu() {
+  // Straight to the view's slots: the view lives as long as the frame, so no lambda has
+  // to keep a handler alive.
   const std::pair<QAction*, void (CQuorvelView::*)()> viewCommands[] = {
       {ui->phone1Action, &CQuorvelView::OnPhone1},
       {ui->phone2Action, &CQuorvelView::OnPhone2},
       {ui->dataCommAction, &CQuorvelView::OnDataComm},
       {ui->monitorAction, &CQuorvelView::OnMonitor},
   };
-  for (const auto& [action, handler] : viewCommands) {
-    connect(action, &QAction::triggered, this, [this, handler = handler] {
-      if (view) (view->*handler)();
-    });
-  }
+  for (const auto& command : viewCommands) connect(command.first, &QAction::triggered, view, command.second);
+  FixGeometry();
+}
 
+void CMainFrame::ConnectMenu() {
   portActions = {{1, ui->portAction1}, {2, ui->portAction2}, {3, ui->portAction3},
                  {4, ui->portAction4}};
   for (const auto& [port, action] : portActions)

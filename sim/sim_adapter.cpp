@@ -104,8 +104,13 @@ void SimAdapter::Impl::HangUpPort(PortState& port) {
   port.schedule.Clear();
   if (port.pty) port.pty->HangUp();
   // The slave's name may be handed to another terminal now; nobody should open it by us.
+  // The entry stays, pointing nowhere: without it the program would fall back to the
+  // machine's own /dev/ttyS<n> and send its commands to a real serial port.
   std::error_code ec;
-  if (!port.link.empty()) fs::remove(port.link, ec);
+  if (!port.link.empty()) {
+    fs::remove(port.link, ec);
+    fs::create_symlink(port.link.string() + ".unplugged", port.link, ec);
+  }
 }
 
 void SimAdapter::Impl::QueueReply(PortState& port, const std::string& reply) {
