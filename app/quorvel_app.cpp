@@ -49,9 +49,11 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
 
   CLogoWnd::EnableLogo(ShowsLogo(arguments));
   mainFrame = std::make_unique<CMainFrame>();
+  // Boxes of links without a window of their own (the main frame's) belong to the main
+  // window; set before its link starts a reader. Until it is on screen they are centred.
+  notifier.SetParentWindow(mainFrame.get());
   if (!mainFrame->Create()) return false;
   mainFrame->CreateView();
-  notifier.SetParentWindow(mainFrame.get());
   connect(mainFrame.get(), &CMainFrame::aboutRequested, this, &CQuorvelApp::OnAppAbout);
   mainFrame->show();
   mainFrame->repaint();

@@ -1,5 +1,6 @@
 #include "link/comm_link.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -8,6 +9,19 @@ namespace {
 // Room for the terminating NUL the handlers rely on.
 constexpr std::size_t kReadCapacity = kReaderChunkSize - 1;
 constexpr auto kWriteTimeout = std::chrono::milliseconds(1000);
+
+// NUL is never part of the adapter's text (its commands and replies are ASCII, its texts
+// in a code page without a 0 byte); on a raw line it is what noise or a break reads as.
+// It is dropped and every other byte kept in order, in every receive mode: cutting the
+// chunk at the NUL instead would lose the text after it, and in a read-out that loss can
+// fall on a line boundary where no checksum notices the missing settings. So no handler,
+// reply, receive buffer or console ever holds a NUL, and a reader that stops at the first
+// NUL sees the same text as one that goes by the length.
+std::string_view WithoutNul(char* bytes, std::size_t length) {
+  char* end = std::remove(bytes, bytes + length, '\0');
+  *end = '\0';  // the buffer keeps room for it
+  return {bytes, static_cast<std::size_t>(end - bytes)};
+}
 
 }  // namespace
 
@@ -98,7 +112,8 @@ void CCommLink::ReaderThread(std::stop_token stop) {
       buffer.fill('\0');
       const std::size_t n = port.ReadQueued(buffer.data(), kReadCapacity);
       if (n == 0) break;
-      Dispatch(std::string_view(buffer.data(), n), stop);
+      const std::string_view text = WithoutNul(buffer.data(), n);
+      if (!text.empty()) Dispatch(text, stop);
     }
   }
 }

@@ -2,8 +2,9 @@
 //
 // One exchange: SetOwner, set receiveMode, Configure, CreateEvents, Open, Write and wait,
 // Close. Open starts a reader thread that reads queued input in chunks (at most 2047
-// bytes plus the terminating NUL) until the queue is empty, and hands each chunk to the
-// handler of the current receive mode (receive_modes.cpp). Close stops and joins it.
+// bytes plus the terminating NUL) until the queue is empty, and hands each chunk, with
+// any NUL bytes in it dropped, to the handler of the current receive mode
+// (receive_modes.cpp). Close stops and joins it.
 //
 // Link-driven exchanges: SendReset, ReadOut(6|7), QueryAodi; the probe of detection.
 // ReadOut, QueryAodi and Probe first drop a signal left by a reply that came after an

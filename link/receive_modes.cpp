@@ -87,12 +87,15 @@ void CCommLink::HandleOwnerReply(OwnerKind kind, std::string_view chunk,
     }
     reply.swap(pendingReply);
   }
-  // Shown without the lock held; the stop token ends the box when the link closes.
+  // Shown without the lock held. The reply is handed over once the box is closed; when the
+  // link closes first (the owner's wait has given up), it is not handed over at all: it
+  // would land in the owner's next exchange.
   if (error) {
     CLinkOwner* target = owner.load();
     platform::Notifier& notifier = target ? target->Notifier() : platform::CurrentNotifier();
     notifier.ShowFromReader(
         platform::Message{"Error", reply, platform::MessageIcon::None}, stop);
+    if (stop.stop_requested()) return;
   }
   const ReplySlot slot = SlotFor(kind);
   if (slot.reply) *slot.reply = std::move(reply);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -44,6 +45,7 @@ class QtHooksTest : public QObject {
   void notifierShowsWarningBox();
   void readerBoxWaitsForDismissal();
   void readerBoxReturnsWhenLinkCloses();
+  void readerBoxNeverHoldsAWait();
 };
 
 void QtHooksTest::waitEndsWhenAnotherThreadSetsTheEvent() {
@@ -121,8 +123,8 @@ void QtHooksTest::notifierShowsWarningBox() {
   QVERIFY(boxes.boxes[0].visible);
 }
 
-// The box runs its own loop on this (the user-interface) thread; everything about it is
-// looked at from inside that loop, through the observer.
+// The box is opened on this (the user-interface) thread; everything about it is looked at
+// through the observer, once it is on screen.
 void QtHooksTest::readerBoxWaitsForDismissal() {
   QtNotifier notifier;
   std::atomic<bool> returned{false};
@@ -170,6 +172,39 @@ void QtHooksTest::readerBoxReturnsWhenLinkCloses() {
   SetMessageBoxObserver({});
   QVERIFY(returnedWhileShown);
   QVERIFY(stillShown);
+}
+
+// The box is opened from inside a wait (as when an ERROR reply comes while the owner
+// waits); the wait still ends at its deadline, with the box up, owned by its window.
+void QtHooksTest::readerBoxNeverHoldsAWait() {
+  InstalledWaitHook installed;
+  QWidget window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QtNotifier notifier(&window);
+  QPointer<QMessageBox> shown;
+  SetMessageBoxObserver([&](QMessageBox& box) { shown = &box; });
+  std::stop_source stop;
+  std::atomic<bool> returned{false};
+  std::jthread reader([&] {
+    notifier.ShowFromReader({"Error", "ERROR", platform::MessageIcon::None}, stop.get_token());
+    returned = true;
+  });
+  platform::AutoResetEvent event;
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(!event.Wait(500ms));
+  const qint64 waited = clock.elapsed();
+  SetMessageBoxObserver({});
+  QVERIFY2(waited >= 495 && waited < 800, qPrintable(QString::number(waited)));
+  QVERIFY(shown);
+  QVERIFY(shown->isVisible());
+  QCOMPARE(shown->parentWidget(), &window);
+  QCOMPARE(shown->windowModality(), Qt::WindowModal);
+  QVERIFY(!returned.load());
+  shown->button(QMessageBox::Ok)->click();
+  QTRY_VERIFY(returned.load());
+  QTRY_VERIFY(shown.isNull());  // deleted once closed
 }
 
 QTEST_MAIN(QtHooksTest)

@@ -266,9 +266,9 @@ TEST_F(SessionTest, MlpppWithoutAdapterGivesStepTwoAfterASecond) {
   EXPECT_FALSE(session.Link().IsOpen());
 }
 
-// An "Error" box still open when the wait gives up is closed with the link, and the
-// link then signals the completion event after all. That late signal must not answer
-// the first command of the next write. Pays two 1000 ms waits.
+// An "Error" box still open when the wait gives up releases the reader when the link
+// closes. The reply it held back must not answer the first command of the next write.
+// Pays two 1000 ms waits.
 TEST_F(DataCommSlowTest, LateErrorAnswerDoesNotAnswerTheNextWrite) {
   sim::Options options;
   options.aodiModel = false;

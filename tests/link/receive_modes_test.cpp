@@ -164,6 +164,10 @@ TEST_F(ReceiveModeTest, ErrorBoxHeldByTheUserNeverBlocksAClose) {
   const auto start = Clock::now();
   link.Close();
   EXPECT_LT(Clock::now() - start, 500ms);
+  // The owner's wait has given up by then: the reply would land in its next exchange.
+  auto& page = owner.Of(OwnerKind::PhonePage);
+  EXPECT_FALSE(page.done.TryConsume());
+  EXPECT_EQ(page.reply, "");
 }
 
 TEST_F(ReceiveModeTest, LinkWithoutOwnerDeliversNothing) {
