@@ -99,6 +99,7 @@ void CCommLink::ReaderThread(std::stop_token stop) {
       const std::size_t n = port.ReadQueued(buffer.data(), kReadCapacity);
       if (n == 0) break;
       Dispatch(std::string_view(buffer.data(), n), stop);
+      handledBytes.fetch_add(n);
     }
   }
 }
@@ -111,4 +112,5 @@ std::string CCommLink::PendingReply() const {
 void CCommLink::ClearPendingReply() {
   std::lock_guard lock(pendingMutex);
   pendingReply.clear();
+  probeScanner.Clear();
 }
