@@ -5,7 +5,7 @@
 // BM_ProbeGarbageThroughTheLink: the link open in receive mode 5 on a pseudo-terminal,
 // range(0) bytes sent by the far end, done when the link has handled them all. The time is
 // the whole process's CPU time (the reader thread included), so bytes_per_second is bytes
-// per CPU-second and cpu_ns_per_byte the cost of one byte.
+// per CPU-second and cpu_per_byte the cost of one byte.
 // BM_ProbeScannerFeed: the same text fed straight to the probe's scanner in reader-sized
 // chunks, without the line.
 #include <benchmark/benchmark.h>
@@ -59,8 +59,8 @@ struct GarbageLine {
 void SetPerByteCounters(benchmark::State& state, std::size_t size) {
   const auto bytes = static_cast<std::int64_t>(size) * state.iterations();
   state.SetBytesProcessed(bytes);
-  state.counters["cpu_ns_per_byte"] = benchmark::Counter(
-      static_cast<double>(bytes) / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cpu_per_byte"] = benchmark::Counter(
+      static_cast<double>(bytes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ProbeGarbageThroughTheLink(benchmark::State& state) {
