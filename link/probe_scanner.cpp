@@ -1,6 +1,7 @@
 #include "link/probe_scanner.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 

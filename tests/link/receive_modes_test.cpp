@@ -139,7 +139,8 @@ TEST_F(ReceiveModeTest, IncompleteReplyKeepsCollecting) {
   testsupport::RecordingNotifier notifier;
   OpenLink(kModePhoneWrite);
   SendChunks({"AT#ICFA=1\r", "\r\n"});
-  EXPECT_FALSE(owner.Of(OwnerKind::PhonePage).done.Wait(100ms));
+  ASSERT_TRUE(Handled(0, 12));
+  EXPECT_FALSE(owner.Of(OwnerKind::PhonePage).done.TryConsume());
   EXPECT_EQ(link.PendingReply(), "AT#ICFA=1\r\r\n");
 }
 
