@@ -4,7 +4,8 @@
 // the console prompt "COMMAND>", all in any case. Only the new bytes of each chunk are
 // upper-cased and searched, together with the last few bytes before them so that a word
 // split between chunks is still found; what came earlier survives as two flags. So the
-// state stays a few bytes however long the line talks, and each byte is looked at once.
+// state stays a few bytes however long the line talks, and each byte is searched once
+// (the few kept bytes twice).
 // The state lives until Clear(): text of one candidate counts together with the next's.
 #pragma once
 
