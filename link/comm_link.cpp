@@ -114,6 +114,7 @@ void CCommLink::ReaderThread(std::stop_token stop) {
       if (n == 0) break;
       const std::string_view text = WithoutNul(buffer.data(), n);
       if (!text.empty()) Dispatch(text, stop);
+      handledBytes.fetch_add(n);
     }
   }
 }
@@ -126,4 +127,5 @@ std::string CCommLink::PendingReply() const {
 void CCommLink::ClearPendingReply() {
   std::lock_guard lock(pendingMutex);
   pendingReply.clear();
+  probeScanner.Clear();
 }
