@@ -157,7 +157,7 @@ std::optional<Entry> ParseValueLine(const Line& line) {
   std::string_view rest = line.content;
   auto name = TakeQuoted(rest);
   if (!name || !rest.starts_with('=')) return std::nullopt;
-  return Entry{line.raw, std::move(*name), ParseData(Trim(rest.substr(1)))};
+  return Entry{line.raw, std::move(*name), ParseData(Trim(rest.substr(1))), true};
 }
 
 std::string FormatValue(const std::string& name, const RegistryValue& value) {
@@ -237,7 +237,8 @@ std::optional<Hive> ParseHive(std::string_view bytes) {
       continue;
     }
     auto entry = ParseValueLine(line);
-    hive.keys.back().entries.push_back(entry ? std::move(*entry) : Entry{std::move(line.raw), {}, {}});
+    if (!entry) entry = Entry{std::move(line.raw), {}, {}, c.starts_with("@=")};
+    hive.keys.back().entries.push_back(std::move(*entry));
   }
   return hive;
 }
@@ -254,11 +255,6 @@ std::string SerializeHive(const Hive& hive) {
   for (const auto& key : hive.keys) {
     put(key.rawHeader);
     for (const auto& entry : key.entries) put(entry.raw);
-  }
-  // An export ends every key block with a blank line, the last one too.
-  if (!hive.keys.empty()) {
-    if (!out.ends_with('\n')) out += hive.newline;
-    if (!IsBlank(LastLine(hive))) out += hive.newline;
   }
   switch (hive.encoding) {
     case Encoding::Utf8:
@@ -285,10 +281,11 @@ void AddKey(Hive& hive, const std::string& name) {
     if (hive.keys.empty()) {
       hive.preamble.push_back(hive.newline);
     } else {
-      hive.keys.back().entries.push_back(Entry{hive.newline, {}, {}});
+      hive.keys.back().entries.push_back(Entry{hive.newline, {}, {}, false});
     }
   }
-  hive.keys.push_back(Key{name, "[" + name + "]" + hive.newline, {}});
+  // With the blank line that ends every key block in an export.
+  hive.keys.push_back(Key{name, "[" + name + "]" + hive.newline, {Entry{hive.newline, {}, {}, false}}});
 }
 
 const Entry* FindValue(const Key& key, std::string_view name) {
@@ -298,7 +295,7 @@ const Entry* FindValue(const Key& key, std::string_view name) {
 }
 
 void SetValue(const Hive& hive, Key& key, const std::string& name, const RegistryValue& value) {
-  Entry entry{FormatValue(name, value), name, value};
+  Entry entry{FormatValue(name, value), name, value, true};
   auto found = std::ranges::find_if(
       key.entries, [&](const Entry& e) { return e.name && SameName(*e.name, name); });
   if (found != key.entries.end()) {
@@ -311,11 +308,20 @@ void SetValue(const Hive& hive, Key& key, const std::string& name, const Registr
     return;
   }
   entry.raw += hive.newline;
-  // After the key's last line that is not blank, before the blank line that separates it
-  // from the next key.
-  auto lastFilled = std::find_if(key.entries.rbegin(), key.entries.rend(),
-                                 [](const Entry& e) { return !IsBlank(e.raw); });
-  key.entries.insert(lastFilled.base(), std::move(entry));
+  // After the key's last value (a comment or other line below it may belong to the next
+  // key); in a key without values, after its last line that is not blank.
+  auto after = std::find_if(key.entries.rbegin(), key.entries.rend(),
+                            [](const Entry& e) { return e.valueLine; });
+  if (after == key.entries.rend()) {
+    after = std::find_if(key.entries.rbegin(), key.entries.rend(),
+                         [](const Entry& e) { return !IsBlank(e.raw); });
+  }
+  auto inserted = key.entries.insert(after.base(), std::move(entry));
+  // An export ends every key block with a blank line, the last one too.
+  if (&key == &hive.keys.back() &&
+      std::none_of(inserted, key.entries.end(), [](const Entry& e) { return IsBlank(e.raw); })) {
+    key.entries.push_back(Entry{hive.newline, {}, {}, false});
+  }
 }
 
 }  // namespace platform::hivetext

@@ -29,6 +29,7 @@ struct Entry {
   std::string raw;                     // the line(s) as they stand in the file, line ends included
   std::optional<std::string> name;     // set for value lines
   std::optional<RegistryValue> value;  // set for value lines whose data we read
+  bool valueLine = false;              // a value, read or not (the default value "@=" too)
 };
 
 struct Key {
