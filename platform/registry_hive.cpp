@@ -77,7 +77,8 @@ LoadedHive Load(HiveKind kind) {
       break;
   }
   if (auto hive = hivetext::ParseHive(bytes)) return {HiveState::Usable, std::move(*hive)};
-  Report(Named(path) + " is not a registry file; its keys read as missing");
+  Report(Named(path) + " is not a registry file; its keys read as missing, and the next change sets it aside as " +
+         path.filename().string() + ".corrupt");
   return {HiveState::Damaged, {}};
 }
 
@@ -131,7 +132,6 @@ std::optional<Hive> LoadForWriting(HiveKind kind) {
     Report(Named(path) + " cannot be moved aside: " + Reason(error));
     return std::nullopt;
   }
-  Report(Named(path) + " was not a registry file; kept as " + aside.string());
   return Hive{};
 }
 

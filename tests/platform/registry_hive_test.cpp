@@ -299,8 +299,9 @@ TEST_F(RegistryHiveTest, DamagedHiveReadsEmptyIsKeptAsideAndReported) {
   // Told once per file and problem, however often it was read.
   const std::string hive = Persistent().string();
   EXPECT_EQ(reports.Lines(), (std::vector<std::string>{
-                                 "registry hive " + hive + " is not a registry file; its keys read as missing",
-                                 "registry hive " + hive + " was not a registry file; kept as " + hive + ".corrupt",
+                                 "registry hive " + hive +
+                                 " is not a registry file; its keys read as missing, and the next change "
+                                 "sets it aside as persistent.reg.corrupt",
                              }));
 }
 
