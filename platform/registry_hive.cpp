@@ -143,6 +143,14 @@ bool Store(HiveKind kind, const Hive& hive) {
   return false;
 }
 
+// A UTF-16 hive holds UTF-8 names only; a name in another encoding would come back
+// changed, and so could not be found again.
+bool CanHold(HiveKind kind, const Hive& hive, const std::string& name) {
+  if (hivetext::CanStore(hive, name)) return true;
+  Report(Named(HivePath(kind)) + " is in UTF-16 and cannot hold the name \"" + name + "\" (not UTF-8)");
+  return false;
+}
+
 constexpr std::array kSearchOrder{HiveKind::Persistent, HiveKind::Volatile};
 
 bool ValidKeyName(const std::string& key) {
@@ -204,7 +212,7 @@ std::optional<HiveKind> RegistryStore::CreateKey(const std::string& key, HiveKin
   auto hive = LoadForWriting(kindIfNew);
   if (!hive) return std::nullopt;
   if (hivetext::FindKey(*hive, key) != nullptr) return kindIfNew;
-  if (!hivetext::CanStore(*hive, key)) return std::nullopt;
+  if (!CanHold(kindIfNew, *hive, key)) return std::nullopt;
   hivetext::AddKey(*hive, key);
   if (!Store(kindIfNew, *hive)) return std::nullopt;
   return kindIfNew;
@@ -220,7 +228,7 @@ bool RegistryStore::SetValue(const std::string& key, const std::string& name,
   auto hive = LoadForWriting(*kind);
   if (!hive) return false;
   Key* target = hivetext::FindKey(*hive, key);
-  if (target == nullptr || !hivetext::CanStore(*hive, name)) return false;
+  if (target == nullptr || !CanHold(*kind, *hive, name)) return false;
   hivetext::SetValue(*hive, *target, name, value);
   return Store(*kind, *hive);
 }

@@ -262,6 +262,35 @@ TEST_F(RegistryHiveTest, ReadsWhatOtherEditorsWrite) {
   EXPECT_EQ(RegistryStore::GetValue(kKey, "typed")->data, Dword(5).data);
 }
 
+// As Windows and Wine export a hive: UTF-16LE with its byte-order mark, CR LF, long
+// values wrapped. Read at once, and written back in the same form.
+TEST_F(RegistryHiveTest, UsesUtf16HivesInTheirOwnForm) {
+  const auto utf16 = [](std::string_view ascii) {
+    std::string out("\xFF\xFE", 2);
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+  };
+  const std::string head =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\r\n"
+      "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000003\r\n"
+      "\"Long\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\r\n"
+      "  17,18\r\n";
+  WriteText(Persistent(), utf16(head + "\r\n"));
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "SOFTWARE\\MARONIX\\ComNum")->data, Dword(3).data);
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "Long")->data.size(), 25u);
+
+  ASSERT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Volatile), HiveKind::Persistent);
+  ASSERT_TRUE(RegistryStore::SetValue(kKey, "n", Dword(5)));
+  EXPECT_EQ(ReadText(Persistent()), utf16(head + "\"n\"=dword:00000005\r\n\r\n"));
+  EXPECT_FALSE(fs::exists(Volatile()));
+
+  // A name that is not UTF-8 could not be found again after a trip through UTF-16.
+  RecordingReporter reports;
+  EXPECT_FALSE(RegistryStore::SetValue(kKey, "\xB0\xA1", Dword(1)));
+  EXPECT_EQ(reports.Lines().size(), 1u);
+  EXPECT_EQ(ReadText(Persistent()), utf16(head + "\"n\"=dword:00000005\r\n\r\n"));
+}
+
 TEST_F(RegistryHiveTest, EmptyFileIsAnEmptyHive) {
   WriteText(Volatile(), "");
   EXPECT_EQ(RegistryStore::FindKey(kKey), std::nullopt);
