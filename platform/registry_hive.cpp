@@ -147,7 +147,7 @@ bool Store(HiveKind kind, const Hive& hive) {
 // changed, and so could not be found again.
 bool CanHold(HiveKind kind, const Hive& hive, const std::string& name) {
   if (hivetext::CanStore(hive, name)) return true;
-  Report(Named(HivePath(kind)) + " is in UTF-16 and cannot hold the name \"" + name + "\" (not UTF-8)");
+  Report(Named(HivePath(kind)) + " is in UTF-16 and cannot hold a name that is not UTF-8");
   return false;
 }
 
