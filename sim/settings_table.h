@@ -30,9 +30,9 @@ struct KnownSetting {
   std::string factory;
 };
 
-// Longest telephone number the adapter keeps; a read-out value of this length still
-// fits what the program takes from a line.
-inline constexpr std::size_t kMaxDigits = 19;
+// Longest telephone number the adapter keeps: as long as a number list entry that the
+// program's telephone page lets the user type.
+inline constexpr std::size_t kMaxDigits = 31;
 
 const std::vector<KnownSetting>& KnownSettings();
 const KnownSetting* FindSetting(std::string_view key);
