@@ -58,8 +58,8 @@ TEST(SimSettings, ChecksValuesByKey) {
       {"AT$HFML", "2", false, ""},           {"AT$MLTPF", "one", false, ""},
       {"AT#P", "1", true, "1"},              {"AT#P", "2", false, ""},
       {"AT#ICFA", "", true, ""},             {"AT#ICFB", "0212345678", true, "0212345678"},
-      {"AT#ICFA", "02-123", false, ""},      {"AT#ZA", "1234567890123456789", true, "1234567890123456789"},
-      {"AT#ZA", "12345678901234567890", false, ""}, {"AT#ICFNA", "30", true, "30"},
+      {"AT#ICFA", "02-123", false, ""},      {"AT#ZA", "1234567890123456789012345678901", true, "1234567890123456789012345678901"},
+      {"AT#ZA", "12345678901234567890123456789012", false, ""}, {"AT#ICFNA", "30", true, "30"},
       {"AT#ICFNB", "31", false, ""},         {"AT#AA", "2", true, "2"},
       {"AT#AB", "3", false, ""},             {"AT#EODA", "2", true, "2"},
       {"AT%AB9", "0512345678", true, "0512345678"}, {"AT%SA0", "", true, ""},
@@ -95,7 +95,8 @@ TEST(SimSettings, FactoryValues) {
 
 // Every setting line is followed by its checksum; the law precedes the per-port
 // priority keys that begin with the same text; the whole fits a 4000-byte buffer even
-// with every number at its longest.
+// with every number at its longest. Only a line with a long number is longer than 31
+// characters; the program reads such lines whole.
 TEST(SimSettings, ReadOutFormatAndSize) {
   sim::AdapterCommands commands;
   for (const auto& setting : sim::KnownSettings()) {
@@ -104,7 +105,7 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   }
   sim::Options options;
   const std::string text = *commands.Handle("AT$OUTCUR", options);
-  EXPECT_LT(text.size(), 3500u);
+  EXPECT_LT(text.size(), 3999u);
   EXPECT_EQ(text.rfind("AT$OUTCUR\r\n", 0), 0u);
   EXPECT_EQ(text.substr(text.size() - 4), "OK\r\n");
   EXPECT_LT(text.find("\nAT#P="), text.find("\nAT#PA="));
@@ -116,7 +117,8 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   EXPECT_EQ(tokens.back(), "OK");
   std::size_t pairs = 0;
   for (std::size_t i = 1; i + 1 < tokens.size(); i += 2, ++pairs) {
-    EXPECT_LE(tokens[i].size(), 31u) << tokens[i];
+    const bool number = sim::FindSetting(tokens[i].substr(0, tokens[i].find('=')))->kind == sim::ValueKind::Digits;
+    EXPECT_LE(tokens[i].size(), number ? 8u + sim::kMaxDigits : 31u) << tokens[i];  // "AT#ICFA="
     EXPECT_EQ(std::to_string(BitwiseX25(tokens[i])), tokens[i + 1]) << tokens[i];
   }
   EXPECT_EQ(pairs, sim::KnownSettings().size());
