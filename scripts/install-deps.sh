@@ -8,8 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   fonts-noto-cjk
+  xvfb xauth xdotool   # the program's keyboard test on a virtual X display
 )
-[ "${QUORVEL_WITH_DISPLAY:-0}" = 1 ] && packages+=(xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,20 @@
 #include "platform/auto_reset_event.h"
 #include "settings/port_settings.h"
 
+std::string FactoryWrite(char letter, int law) {
+  const std::string L(1, letter);
+  std::string text = "AT#ICF" + L + "=\r\nAT#ICFN" + L + "=0\r\nAT#Z" + L + "=\r\nAT#G" + L +
+                     "=1\r\nAT#H" + L + "=\r\nAT#O" + L + "=1\r\nAT#P" + L + "=0\r\nAT#W" + L +
+                     "=1\r\nAT#P=" + std::to_string(law) + "\r\nAT&Z" + L + "=0\r\n";
+  for (int i = 0; i < 10; ++i) text += "AT%A" + L + std::to_string(i) + "=\r\n";
+  text += "AT#S" + L + "=0\r\n";
+  for (int i = 0; i < 10; ++i) text += "AT%S" + L + std::to_string(i) + "=\r\n";
+  text += "AT#Y" + L + "=0\r\nAT#T" + L + "=0\r\nAT#C" + L + "=0\r\nAT#A" + L + "=0\r\nAT#TC" + L +
+          "=0\r\nAT#SC" + L + "=0\r\nAT#SP" + L + "=1\r\nAT#EOD" + L + "=0\r\nAT#IY" + L +
+          "=0\r\nATW\r";
+  return text;
+}
+
 PhoneWindowCloser::PhoneWindowCloser(CPhoneSetupDlg& window) {
   connection = QObject::connect(&window, &CPhoneSetupDlg::opened, &window, [this, &window] {
     openedOnTabs << window.Tabs()->currentIndex();

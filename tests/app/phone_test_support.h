@@ -16,8 +16,12 @@ class CPhonePage;
 class QAbstractButton;
 class QLineEdit;
 
-// The read-out command and the first line of each port's write, as the adapter sees them.
+// The read-out command as the adapter receives it.
 inline constexpr const char* kReadOut = "\rAT$OUTCUR\r\n";
+
+// One port's write (41 lines) of the adapter's factory settings, with `letter` for the
+// port and `law` for the common law.
+std::string FactoryWrite(char letter, int law);
 
 // Closes the view's telephone window (as its close box does) each time it has opened,
 // noting the tab it opened on.
