@@ -50,6 +50,8 @@ CNumberList::CNumberList(QWidget* parent) : QTableWidget(kNumberListSize, 1, par
   horizontalHeader()->setSectionsClickable(false);
   verticalHeader()->setSectionsClickable(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(0);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);  // ten rows at a glance
   verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
