@@ -37,10 +37,10 @@ void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
 }  // namespace
 
 // The page's link: boxes that the link shows (the adapter's "Error" box, the write's
-// messages) belong to the page's window.
+// messages) belong to the telephone window, also while this page's tab is not in view.
 class CPhonePage::PageLink final : public CPhonePageLink {
  public:
-  explicit PageLink(QWidget* page) : notifier(page) {}
+  explicit PageLink(QWidget* window) : notifier(window) {}
   // The reader may still ask for the notifier until the link is closed.
   ~PageLink() override { Link().Close(); }
   platform::Notifier& Notifier() override { return notifier; }
@@ -55,7 +55,7 @@ CPhonePage::CPhonePage(int port, std::int32_t& law, CPhoneSetupDlg* owner)
       model(port, law),
       pcmLaw(law),
       window(owner),
-      link(std::make_unique<PageLink>(this)) {
+      link(std::make_unique<PageLink>(owner)) {
   ui->setupUi(this);
   controls = {
       {PageControl::Ok, ui->okButton},

@@ -31,6 +31,7 @@ void PhoneSetupSlowTest::timeOutInAWriteShowsItsStepAndTheWindowStaysUsableSlow(
       QCOMPARE(box.caption, QStringLiteral("Quorvel Program"));
       QCOMPARE(box.text, QStringLiteral("6.TA에 쓸 수가 없습니다."));
       QCOMPARE(box.icon, QMessageBox::Warning);
+      QCOMPARE(box.ownerWindow, QStringLiteral("CPhoneSetupDlg"));  // port 2's too, out of view
     }
     QCOMPARE(w.Adapter().StoreCount(), 0);
     QVERIFY(w.Window().isVisible());

@@ -69,6 +69,7 @@ class PhoneSetupTest : public QObject {
   void waitTimeAndDigitsOnly();
   void listEditing();
   void applyOnPort2WritesPort2ThenPort1();
+  void adapterErrorIsShownByThePageAndTheWriteGoesOn();
   void okWritesBothAndCloses();
   void enterOnPort2PressesItsOk();
   void escapeIsCancel();
@@ -420,6 +421,23 @@ void PhoneSetupTest::applyOnPort2WritesPort2ThenPort1() {
     std::string port1 = FactoryWrite('A', 0);
     for (const char* line : {"AT#OA=0\r\n", "AT&ZA=1\r\n", "AT%AA3=0512345678\r\n"}) port1 = WithLine(port1, line);
     QCOMPARE(w.TakeSent(), FactoryWrite('B', 0) + port1);
+    QCOMPARE(w.Adapter().StoreCount(), 2);
+    QVERIFY(w.Window().isVisible());
+  });
+}
+
+void PhoneSetupTest::adapterErrorIsShownByThePageAndTheWriteGoesOn() {
+  sim::Options options = AdapterOn("COM1");
+  options.errorCommands = {"AT#EODA"};
+  PhoneWindowSetup w(options);
+  w.OpenAndRun(1, [&] {
+    w.TakeSent();
+    Click(w, 1, C::Apply);
+    QCOMPARE(w.TakeSent(), FactoryWrite('A', 0) + FactoryWrite('B', 0));
+    QCOMPARE(w.boxes.boxes.size(), 1);
+    QCOMPARE(w.boxes.boxes[0].caption, QStringLiteral("Error"));
+    QVERIFY2(w.boxes.boxes[0].text.contains(QStringLiteral("ERROR")), qPrintable(w.boxes.boxes[0].text));
+    QCOMPARE(w.boxes.boxes[0].ownerWindow, QStringLiteral("CPhoneSetupDlg"));
     QCOMPARE(w.Adapter().StoreCount(), 2);
     QVERIFY(w.Window().isVisible());
   });
