@@ -91,8 +91,9 @@ void CNumberList::EditRow(int row, bool cursorAtEnd) {
 
 void CNumberList::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
+  // Keypad digits count too; other keys keep their meaning (arrows move the selection).
   const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' &&
-                     !(event->modifiers() & Qt::KeypadModifier);
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   if (digit && state() != QAbstractItemView::EditingState) {
     if (SelectedRow() >= 0) emit digitTyped(SelectedRow(), text[0]);
     return;
