@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$0: needs $tool (xvfb, xdotool, imagemagick)" >&2; exit 1; }
+done
 if [ -z "${QUORVEL_IN_XVFB:-}" ]; then
   exec env QUORVEL_IN_XVFB=1 xvfb-run -a -s "-screen 0 2400x1800x24" "$0" "$build"
 fi
