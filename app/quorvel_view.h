@@ -11,6 +11,7 @@
 #include <array>
 
 class CButtonPanel;
+class CPhoneSetupDlg;
 
 class CQuorvelView : public QWidget {
   Q_OBJECT
@@ -22,6 +23,7 @@ class CQuorvelView : public QWidget {
   explicit CQuorvelView(QWidget* parent = nullptr);
 
   CButtonPanel* Panel() const { return panel; }
+  CPhoneSetupDlg* PhoneSetup() const { return phoneSetup; }
   // True while the pointer is over a hot region and shows the hot-region cursor.
   bool HotCursorShown() const { return hotCursorShown; }
 
@@ -46,4 +48,5 @@ class CQuorvelView : public QWidget {
   std::array<QPolygon, 3> hotRegions;
   CButtonPanel* panel;
   bool hotCursorShown = false;
+  CPhoneSetupDlg* phoneSetup;  // made once; keeps both ports' settings between openings
 };

@@ -9,8 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   fonts-noto-cjk
   bash-completion
+  xvfb xauth xdotool   # the program's keyboard test on a virtual X display
 )
-[ "${QUORVEL_WITH_DISPLAY:-0}" = 1 ] && packages+=(xvfb xauth)
 # scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages.
 [ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(man-db desktop-file-utils appstream dpkg-dev file lintian)
 

@@ -36,6 +36,8 @@ BoxRecorder::BoxRecorder(QList<QMessageBox::StandardButton> pressed) : answers(s
     seen.logoShown = CLogoWnd::Current() != nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
       if (qobject_cast<CMainFrame*>(window) && window->isVisible()) seen.mainWindowShown = true;
+    if (const QWidget* parent = box.parentWidget())
+      seen.ownerWindow = QString::fromLatin1(parent->window()->metaObject()->className());
     boxes.append(seen);
     QAbstractButton* button =
         answers.isEmpty() ? EscapeChoice(box) : box.button(answers.takeFirst());

@@ -20,6 +20,8 @@
 #include "settings/port_settings.h"
 #include "app/selected_phone_port.h"
 #include "app_test_support.h"
+#include "phone/phone_setup_dlg.h"
+#include "phone_test_support.h"
 #include "link/comm_link.h"
 
 namespace {
@@ -351,6 +353,7 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   CQuorvelView* view = program.Frame().View();
   CButtonPanel* panel = view->Panel();
   QSignalSpy opened(view, &CQuorvelView::windowRequested);
+  PhoneWindowCloser closer(*view->PhoneSetup());
   using W = CQuorvelView::Window;
   auto last = [&] { return opened.takeLast().at(0).value<W>(); };
 
@@ -366,6 +369,8 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QTest::mouseClick(panel->Phone1Button(), Qt::LeftButton);
   QCOMPARE(selectedPhonePort, 1);
   QCOMPARE(last(), W::PhoneSetup);
+  // The telephone window opened each time on the tab of the chosen port.
+  QCOMPARE(closer.openedOnTabs, QList<int>({1, 0, 1, 0}));
 
   aodiCapable = 1;
   program.Action("dataCommAction")->trigger();
@@ -391,11 +396,18 @@ void MainWindowTest::acceleratorsReachTheView() {
   frame.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&frame));
   QSignalSpy opened(frame.View(), &CQuorvelView::windowRequested);
+  PhoneWindowCloser closer(*frame.View()->PhoneSetup());
 
   QTest::keyClick(&frame, Qt::Key_2, Qt::ControlModifier);
   QCOMPARE(selectedPhonePort, 2);
+  // The telephone window came and went; the main window is active again.
+  frame.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &frame);
   QTest::keyClick(&frame, Qt::Key_1, Qt::ControlModifier);
   QCOMPARE(selectedPhonePort, 1);
+  QCOMPARE(closer.openedOnTabs, QList<int>({1, 0}));
+  frame.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &frame);
   aodiCapable = 1;
   QTest::keyClick(&frame, Qt::Key_D, Qt::ControlModifier);
   QCOMPARE(opened.size(), 3);

@@ -121,7 +121,8 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   EXPECT_EQ(tokens.back(), "OK");
   std::size_t pairs = 0;
   for (std::size_t i = 1; i + 1 < tokens.size(); i += 2, ++pairs) {
-    EXPECT_LE(tokens[i].size(), std::string("AT#ICFA=").size() + sim::kMaxDigits) << tokens[i];
+    const bool number = sim::FindSetting(tokens[i].substr(0, tokens[i].find('=')))->kind == sim::ValueKind::Digits;
+    EXPECT_LE(tokens[i].size(), number ? 8u + sim::kMaxDigits : 31u) << tokens[i];  // "AT#ICFA="
     EXPECT_EQ(std::to_string(BitwiseX25(tokens[i])), tokens[i + 1]) << tokens[i];
   }
   EXPECT_EQ(pairs, sim::KnownSettings().size());
