@@ -7,9 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
+  xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard test, screenshots
 )
-[ "${QUORVEL_WITH_DISPLAY:-0}" = 1 ] && packages+=(xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do
