@@ -109,6 +109,7 @@ class DataCommDlgTest : public QObject {
   void aodiIdleDisconnectTurnedOnSendsTenMinutes();
   void aodiCancelAfterTheClockButtonSendsOnlyTheClock();
   void aodiFailedReadOutDoesNotOpen();
+  void aodiErrorReplyIsShownAndTheWriteGoesOn();
   void aodiWindowPaintsWhileTheWriteWaits();
   void toolTipsWordForWord();
   void toolTipShownWhileTheMouseRests();
@@ -342,6 +343,24 @@ void DataCommDlgTest::aodiFailedReadOutDoesNotOpen() {
   QCOMPARE(boxes.boxes[0].icon, QMessageBox::Warning);
   // Three attempts, each answered (with a read-out that does not check out).
   QCOMPARE(bench.Sent(), kReadOutRequest + kReadOutRequest + kReadOutRequest);
+}
+
+void DataCommDlgTest::aodiErrorReplyIsShownAndTheWriteGoesOn() {
+  sim::Options options = AdapterOn("COM1");
+  options.errorCommands = {"AT$SCTM"};
+  AdapterBench bench(true, options);
+  BoxRecorder boxes;
+  CDataCommDlg dlg;
+  QVERIFY(dlg.InitDialog());
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QTest::mouseClick(Control<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
+  QTRY_VERIFY(!dlg.isVisible());
+  QCOMPARE(boxes.boxes.size(), 1);
+  QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Error"));
+  QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("ERROR")));
+  QVERIFY(bench.Sent().ends_with("AT$SCTM=0\rAT$ATHP=050050\rAT$BTHP=050050\rAT$AOND=0\rAT$BOND=0\r"
+                                 "AT$ACLD=0\rAT$BCLD=0\rAT$HFML=0\rATW\r"));
 }
 
 void DataCommDlgTest::aodiWindowPaintsWhileTheWriteWaits() {
