@@ -131,6 +131,8 @@ bool CDataCommDlg::InitDialog() {
   if (!session.Read(model.Settings(), model.IdleDisconnectOn())) return false;
   model.Open();
   Render();
+  // Every opening starts at the top of the window, whatever had the focus last time.
+  ui->setTimeButton->setFocus();
   clock->Start();
   return true;
 }

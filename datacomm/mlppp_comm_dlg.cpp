@@ -102,6 +102,8 @@ bool CMlpppCommDlg::InitDialog() {
   model.Open();
   model.Remember();
   Render();
+  // Every opening starts at the top of the window, whatever had the focus last time.
+  ui->callBumpCheck->setFocus();
   clock->Start();
   return true;
 }
