@@ -7,9 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   bash-completion
-  xvfb xauth xdotool   # the program's keyboard test on a virtual X display
+  xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
 )
 # scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages.
 [ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(man-db desktop-file-utils appstream dpkg-dev file lintian)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,7 @@ class SettingsStore {
 
   // Table keys first, in table order, then keys added with Put(); with `wrongChecksum`
   // each checksum is one more than it should be.
-  std::string ReadOutText(bool wrongChecksum) const;
+  std::string ReadOutText(bool wrongChecksum, const std::set<std::string>& omitted = {}) const;
 
  private:
   std::map<std::string, std::string> values_;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 #include "app/logo_wnd.h"
@@ -46,6 +47,17 @@ BoxRecorder::BoxRecorder(QList<QMessageBox::StandardButton> pressed) : answers(s
 }
 
 BoxRecorder::~BoxRecorder() { SetMessageBoxObserver({}); }
+
+WindowCloser::WindowCloser() {
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [this] {
+    auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!window || qobject_cast<QMessageBox*>(window) || !window->isVisible()) return;
+    closed << QString::fromLatin1(window->metaObject()->className());
+    window->reject();
+  });
+  timer.start();
+}
 
 SimulatedSetup::SimulatedSetup(sim::Options options) {
   currentPort = 0;

@@ -1,5 +1,6 @@
 // The program's start-up, main window, menu, button panel and start-up picture, run
 // in-process against the simulated adapter.
+#include <QAbstractButton>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "app/button_panel.h"
 #include "app/logo_wnd.h"
 #include "app/main_frame.h"
+#include "app/message_box.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_view.h"
 #include "settings/port_settings.h"
@@ -84,6 +86,7 @@ class MainWindowTest : public QObject {
   void checkMarksFollowSettings();
   void resetModem_data();
   void resetModem();
+  void boxButtonsSpeakTheSystemLanguage();
   void viewCommandsFromMenuAndPanel();
   void acceleratorsReachTheView();
   void panelLayoutAndKeys();
@@ -347,6 +350,26 @@ void MainWindowTest::resetModem() {
   QCOMPARE(boxes.boxes.size(), 1);
 }
 
+// On a Korean system the reset question's buttons read as Qt's own translation says.
+void MainWindowTest::boxButtonsSpeakTheSystemLanguage() {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+  QStringList buttons;
+  {
+    RunningProgram program(true);
+    QVERIFY(program.Start());
+    SetMessageBoxObserver([&](QMessageBox& box) {
+      for (QAbstractButton* button : box.buttons()) buttons << button->text();
+      box.button(QMessageBox::No)->click();
+    });
+    program.Action("resetAction")->trigger();
+    SetMessageBoxObserver({});
+  }
+  QLocale::setDefault(before);
+  buttons.sort();
+  QCOMPARE(buttons, QStringList({"아니요(&N)", "예(&Y)"}));
+}
+
 void MainWindowTest::viewCommandsFromMenuAndPanel() {
   RunningProgram program(true);
   QVERIFY(program.Start());
@@ -372,6 +395,8 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   // The telephone window opened each time on the tab of the chosen port.
   QCOMPARE(closer.openedOnTabs, QList<int>({1, 0, 1, 0}));
 
+  // The data-communication window that aodiCapable names opens (and is closed here).
+  WindowCloser closer;
   aodiCapable = 1;
   program.Action("dataCommAction")->trigger();
   QCOMPARE(last(), W::DataCommAodi);
@@ -382,6 +407,8 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QCOMPARE(last(), W::DataCommMlppp);
   QTest::mouseClick(panel->DataCommButton(), Qt::LeftButton);
   QCOMPARE(last(), W::DataCommMlppp);
+  QCOMPARE(closer.closed,
+           QStringList({"CDataCommDlg", "CDataCommDlg", "CMlpppCommDlg", "CMlpppCommDlg"}));
 
   program.Action("monitorAction")->trigger();
   QCOMPARE(last(), W::Monitor);
@@ -409,7 +436,9 @@ void MainWindowTest::acceleratorsReachTheView() {
   frame.activateWindow();
   QTRY_COMPARE(QApplication::activeWindow(), &frame);
   aodiCapable = 1;
+  WindowCloser closer;
   QTest::keyClick(&frame, Qt::Key_D, Qt::ControlModifier);
+  QCOMPARE(closer.closed, QStringList({"CDataCommDlg"}));
   QCOMPARE(opened.size(), 3);
   QCOMPARE(opened.last().at(0).value<CQuorvelView::Window>(), CQuorvelView::Window::DataCommAodi);
 }

@@ -132,6 +132,15 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   tokens = Tokens(*commands.Handle("at$outcur", options));
   EXPECT_EQ(tokens.front(), "AT$Z=0");
   EXPECT_EQ(tokens[1], std::to_string((BitwiseX25("AT$Z=0") + 1) & 0xFFFF));
+
+  // An older firmware's read-out without some keys: the rest pairs up as before.
+  options = {};
+  options.omittedFromReadOut = {"AT$Z", "AT$MLSCTM"};
+  const std::string older = *commands.Handle("AT$OUTCUR", options);
+  EXPECT_EQ(older.find("AT$Z="), std::string::npos);
+  EXPECT_EQ(older.find("AT$MLSCTM="), std::string::npos);
+  EXPECT_NE(older.find("\nAT$SCTM="), std::string::npos);
+  EXPECT_EQ(Tokens(older).size(), 2 + 2 * (sim::KnownSettings().size() - 2));
 }
 
 TEST(SimCommands, KeyIsTextBeforeEqualsUpperCased) {
