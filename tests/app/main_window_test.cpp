@@ -396,7 +396,7 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QCOMPARE(closer.openedOnTabs, QList<int>({1, 0, 1, 0}));
 
   // The data-communication window that aodiCapable names opens (and is closed here).
-  WindowCloser closer;
+  WindowCloser dataCommCloser;
   aodiCapable = 1;
   program.Action("dataCommAction")->trigger();
   QCOMPARE(last(), W::DataCommAodi);
@@ -407,7 +407,7 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QCOMPARE(last(), W::DataCommMlppp);
   QTest::mouseClick(panel->DataCommButton(), Qt::LeftButton);
   QCOMPARE(last(), W::DataCommMlppp);
-  QCOMPARE(closer.closed,
+  QCOMPARE(dataCommCloser.closed,
            QStringList({"CDataCommDlg", "CDataCommDlg", "CMlpppCommDlg", "CMlpppCommDlg"}));
 
   program.Action("monitorAction")->trigger();
@@ -436,9 +436,9 @@ void MainWindowTest::acceleratorsReachTheView() {
   frame.activateWindow();
   QTRY_COMPARE(QApplication::activeWindow(), &frame);
   aodiCapable = 1;
-  WindowCloser closer;
+  WindowCloser dataCommCloser;
   QTest::keyClick(&frame, Qt::Key_D, Qt::ControlModifier);
-  QCOMPARE(closer.closed, QStringList({"CDataCommDlg"}));
+  QCOMPARE(dataCommCloser.closed, QStringList({"CDataCommDlg"}));
   QCOMPARE(opened.size(), 3);
   QCOMPARE(opened.last().at(0).value<CQuorvelView::Window>(), CQuorvelView::Window::DataCommAodi);
 }
