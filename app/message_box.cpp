@@ -22,9 +22,11 @@ void SetMessageBoxObserver(MessageBoxObserver observer) { Observer() = std::move
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& caption,
                                            const QString& text, QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons buttons) {
+                                           QMessageBox::StandardButtons buttons,
+                                           const QString& details) {
   if (parent && !parent->isVisible()) parent = nullptr;
   QMessageBox box(icon, caption, text, buttons, parent);
+  if (!details.isEmpty()) box.setDetailedText(details);
   if (Observer()) {
     // A zero timer fires only once exec() below has shown the box and runs its loop.
     QTimer::singleShot(0, &box, [&box] {

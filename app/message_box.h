@@ -8,9 +8,11 @@
 
 // Shows a modal box; returns the button that closed it. A parent that is not visible
 // (the main window during start-up) is not used, so the box is centred on the screen.
+// Non-empty `details` go behind the box's "Show Details..." button.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& caption,
                                            const QString& text, QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons buttons);
+                                           QMessageBox::StandardButtons buttons,
+                                           const QString& details = {});
 
 // Called with each box once it is on screen and its event loop runs; it may press one
 // of the box's buttons. An empty function removes the observer.

@@ -3,6 +3,7 @@
 // Reads the port as the page does when it opens; "set" then applies the changes in the
 // order given, with the page's own couplings (a number sets its check box, the call
 // waiting boxes follow the mode), and sends the port's whole write sequence as Apply does.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -119,6 +120,14 @@ int BadValue(std::string_view name, std::string_view value, std::string_view exp
                     std::string(expected) + ")");
 }
 
+int UnknownField(const std::string& name) {
+  std::vector<std::string> names{std::string(kPcmLaw)};
+  for (const PhoneField& field : kFields) {
+    names.push_back(std::string(field.name) + (field.list != nullptr ? "[0..9]" : ""));
+  }
+  return UsageError("phone: unknown field '" + name + "' (fields: " + NameList(names) + ")");
+}
+
 int ParseChange(const std::string& assignment, Change& change) {
   std::string name;
   if (!SplitAssignment(assignment, name, change.value)) {
@@ -126,7 +135,7 @@ int ParseChange(const std::string& assignment, Change& change) {
   }
   std::string_view base;
   std::optional<std::size_t> index;
-  if (!SplitIndex(name, base, index)) return UsageError("phone: unknown field '" + name + "'");
+  if (!SplitIndex(name, base, index)) return UnknownField(name);
 
   if (base == kPcmLaw && !index) {
     const auto number = ParseWholeNumber(change.value);
@@ -150,7 +159,7 @@ int ParseChange(const std::string& assignment, Change& change) {
     }
     return kExitOk;
   }
-  return UsageError("phone: unknown field '" + name + "'");
+  return UnknownField(name);
 }
 
 int ParseRequest(const Args& args, PhoneRequest& request) {
@@ -160,9 +169,15 @@ int ParseRequest(const Args& args, PhoneRequest& request) {
   request.port = args[1] == "1" ? 1 : 2;
   if (!request.set && args.size() > 2) return UsageError(kUsage);
   if (request.set && args.size() == 2) return UsageError("phone set: nothing to set");
+  std::vector<std::string> given;
   for (std::size_t i = 2; i < args.size(); ++i) {
     Change change;
     if (const int status = ParseChange(args[i], change); status != kExitOk) return status;
+    const std::string name = args[i].substr(0, args[i].find('='));
+    if (std::find(given.begin(), given.end(), name) != given.end()) {
+      return UsageError("phone: field '" + name + "' given twice");
+    }
+    given.push_back(name);
     request.changes.push_back(std::move(change));
   }
   return kExitOk;
@@ -180,7 +195,9 @@ void Apply(const Change& change, PhonePortSettings& record, std::int32_t& pcmLaw
   if (field->after != nullptr) field->after(record);
 }
 
-Fields ShowFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
+}  // namespace
+
+Fields PhoneRecordFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
   Fields fields;
   fields.emplace_back(kPcmLaw, std::to_string(pcmLaw));
   for (const PhoneField& field : kFields) {
@@ -198,7 +215,8 @@ Fields ShowFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
 }
 
 // As the page's start: read, verify, parse into the record, derive the edit state.
-bool ReadPort(CPhonePageLink& pageLink, int port, PhonePortSettings& record, std::int32_t& pcmLaw) {
+bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
+                   std::int32_t& pcmLaw) {
   if (currentPort == 0) {
     platform::Warn(std::string(kPortUnusable));
     return false;
@@ -213,7 +231,63 @@ bool ReadPort(CPhonePageLink& pageLink, int port, PhonePortSettings& record, std
   return true;
 }
 
-}  // namespace
+int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
+                   std::int32_t pcmLaw) {
+  if (!pageLink.WritePortSettings(port, record, pcmLaw)) return kExitFailed;
+  for (const PortCommand& refused : pageLink.Refusals()) {
+    const std::string line = refused.line.substr(0, refused.line.find_last_not_of("\r\n") + 1);
+    const std::string what = refused.field.empty()
+                                 ? std::string("storing the settings")
+                                 : "phone " + std::to_string(port) + " " + refused.field;
+    Failure("the adapter answered ERROR to " + line + " (" + what + ")");
+  }
+  return pageLink.Refusals().empty() ? kExitOk : kExitFailed;
+}
+
+std::vector<PhoneFieldName> PhoneFieldNames() {
+  std::vector<PhoneFieldName> names{{std::string(kPcmLaw), true}};
+  for (const PhoneField& field : kFields) {
+    if (field.list == nullptr) {
+      names.push_back({std::string(field.name), field.number != nullptr});
+      continue;
+    }
+    for (std::size_t i = 0; i < kNumberListSize; ++i) {
+      names.push_back({std::string(field.name) + "[" + std::to_string(i) + "]", false});
+    }
+  }
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> PhoneFieldRanges() {
+  std::vector<std::pair<std::string, std::string>> ranges{{std::string(kPcmLaw), "0..1"}};
+  for (const PhoneField& field : kFields) {
+    std::string name(field.name);
+    if (field.list != nullptr) name += "[0..9]";
+    ranges.emplace_back(name, field.number != nullptr
+                                  ? std::to_string(field.low) + ".." + std::to_string(field.high)
+                                  : "digits, at most " + std::to_string(field.maxDigits));
+  }
+  return ranges;
+}
+
+int RestorePhoneField(const std::string& name, const std::string& value,
+                      PhonePortSettings& record, std::int32_t& pcmLaw) {
+  Change change;
+  if (const int status = ParseChange(name + "=" + value, change); status != kExitOk) return status;
+  const PhoneField* field = change.field;
+  if (field == nullptr) {
+    pcmLaw = change.number;
+  } else if (field->number != nullptr) {
+    record.*field->number = change.number;
+  } else if (field->digits != nullptr) {
+    record.*field->digits = change.value;
+  } else {
+    (record.*field->list)[change.index] = change.value;
+  }
+  // What the write sends for the wait; the page derives it the same way after a read.
+  record.forwardWaitText = std::to_string(record.forwardWait);
+  return kExitOk;
+}
 
 int CheckPhoneArgs(const Args& args) {
   PhoneRequest request;
@@ -227,11 +301,14 @@ int RunPhone(const Args& args, const CliOptions& options) {
   CPhonePageLink pageLink;
   PhonePortSettings record;
   std::int32_t pcmLaw = 0;
-  if (!ReadPort(pageLink, request.port, record, pcmLaw)) return kExitFailed;
-  if (!request.set) {
-    PrintFields(std::cout, ShowFields(record, pcmLaw), options);
-    return kExitOk;
+  if (!ReadPhonePort(pageLink, request.port, record, pcmLaw)) return kExitFailed;
+  if (request.set) {
+    for (const Change& change : request.changes) Apply(change, record, pcmLaw);
+    if (const int written = WritePhonePort(pageLink, request.port, record, pcmLaw);
+        written != kExitOk) {
+      return written;
+    }
   }
-  for (const Change& change : request.changes) Apply(change, record, pcmLaw);
-  return pageLink.WritePortSettings(request.port, record, pcmLaw) ? kExitOk : kExitFailed;
+  PrintFields(std::cout, PhoneRecordFields(record, pcmLaw), options);
+  return kExitOk;
 }

@@ -1,6 +1,7 @@
 #include "link/comm_link.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -35,8 +36,14 @@ int CCommLink::Open() {
   if (device) CloseDevice();
 
   const auto path = platform::ResolvePortPath(platform::PortName(portNumber));
-  if (!path) return -1;
-  switch (port.Open(*path, speed)) {
+  devicePath = path ? path->string() : std::string();
+  if (!path) {
+    openFailure = {platform::OpenProblem::NoSuchDevice, ENOENT, std::nullopt};
+    return -1;
+  }
+  const platform::OpenResult result = port.Open(*path, speed);
+  openFailure = port.LastOpenFailure();
+  switch (result) {
     case platform::OpenResult::Failed:
       return -1;
     case platform::OpenResult::SettingsRefused:
