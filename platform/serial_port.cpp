@@ -137,8 +137,13 @@ std::optional<std::filesystem::path> MissingPortsDirectory() {
   const char* named = NonEmptyEnv("QUORVEL_PORTS_DIR");
   if (named == nullptr) return std::nullopt;
   std::error_code error;
-  if (std::filesystem::is_directory(named, error)) return std::nullopt;
-  return std::filesystem::path(named);
+  const auto status = std::filesystem::status(named, error);
+  // Only what is surely not a folder counts; an unreadable parent is not a typo.
+  if (status.type() == std::filesystem::file_type::not_found ||
+      (!error && status.type() != std::filesystem::file_type::directory)) {
+    return std::filesystem::path(named);
+  }
+  return std::nullopt;
 }
 
 std::string PortName(unsigned portNumber) {
@@ -160,8 +165,10 @@ std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName
   // and opening it then fails as a missing port does.
   std::filesystem::path entry = PortsDirectory() / portName;
   std::error_code error;
-  if (std::filesystem::symlink_status(entry, error).type() != std::filesystem::file_type::not_found &&
-      !error) {
+  const auto type = std::filesystem::symlink_status(entry, error).type();
+  if (type != std::filesystem::file_type::not_found) {
+    // A folder that cannot be read may hold an entry: never guess a real port then.
+    if (error) return std::nullopt;
     return entry;
   }
 
