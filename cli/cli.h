@@ -94,7 +94,8 @@ int RunRestore(const Args& args, const CliOptions& options);   // detects itself
 // then idleDisconnectOn).
 Fields DataCommRecordFields(const DataCommSettings& settings, DataCommVariant variant,
                             std::int32_t idleDisconnectOn);
-// kExitOk, or kExitFailed after naming each command the adapter answered with ERROR.
+// kExitOk, or kExitFailed after naming each command the adapter answered with ERROR
+// in the session's last write or clock setting.
 int ReportDataCommRefusals(const CDataCommSession& session);
 
 // One telephone-port field as `phone show` prints it (list entries one by one).

@@ -160,8 +160,9 @@ Fields DataCommRecordFields(const DataCommSettings& record, DataCommVariant vari
 
 int ReportDataCommRefusals(const CDataCommSession& session) {
   for (const CDataCommSession::Refusal& refusal : session.Refusals()) {
-    const std::string what = refusal.fields.empty() ? std::string("storing the settings")
-                                                    : "datacomm " + std::string(refusal.fields);
+    const std::string what = refusal.fields.empty()     ? std::string("storing the settings")
+                             : refusal.fields == "clock" ? std::string("clock")
+                                                         : "datacomm " + std::string(refusal.fields);
     Failure("the adapter answered ERROR to " + refusal.command + " (" + what + ")");
   }
   return session.Refusals().empty() ? kExitOk : kExitFailed;
@@ -190,6 +191,7 @@ int RunClock(const Args& args, const CliOptions& options) {
   const std::tm now = LocalTimeNow();
   CDataCommSession session(VariantFor(aodiCapable.load()));
   if (!session.SetTaClock(now)) return kExitFailed;
+  if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
   // Text keeps the dialog's format; JSON is for programs, which read ISO 8601.
   PrintFields(std::cout, {{"clock", options.json ? IsoTime(now) : FormatClockText(now)}}, options);
   return kExitOk;

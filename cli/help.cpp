@@ -18,10 +18,10 @@ struct Meaning {
 constexpr Meaning kMeanings[] = {
     // data communication
     {"callBump", "call bumping: 0 off, 1 on"},
-    {"secondChannelOff", "1 = first B-channel only, 0 = both B-channels (AODI only)"},
+    {"secondChannelOff", "1 = first B-channel only, 0 = both B-channels"},
     {"idleDisconnect", "disconnect when idle: 0 off, 1/2/3 = after 10/20/30 minutes"},
     {"trafficLinkControl", "link control by traffic: 0 off, 1 on"},
-    {"billingInterval[0]", "billing interval of AODI, seconds (AODI only)"},
+    {"billingInterval[0]", "billing interval of AODI, seconds"},
     {"billingInterval[1]", "billing interval of the 128K modem (ML-PPP), seconds"},
     {"openMonitorTime[0]", "AODI 1st B-channel: seconds over the threshold before it opens"},
     {"openMonitorTime[1]", "AODI 2nd B-channel: seconds over the threshold before it opens"},
@@ -128,14 +128,14 @@ void FieldLine(std::ostream& out, const std::string& name, const std::string& ra
 
 void PrintHelp(std::ostream& out) {
   out << kCommands;
-  out << "\nData-communication fields (datacomm set; the ML-PPP adapter holds only those\n"
-         "marked ML-PPP, the others are refused there):\n";
+  out << "\nData-communication fields (datacomm set; an ML-PPP adapter refuses those\n"
+         "marked AODI only):\n";
   for (const DataCommField& field : DataCommFields()) {
     FieldLine(out, std::string(field.name),
               std::to_string(field.minimum) + ".." + std::to_string(field.maximum) +
-                  (field.inMlppp ? " (ML-PPP)" : ""));
+                  (field.inMlppp ? "" : " AODI only"));
   }
-  FieldLine(out, "idleDisconnectOn", "0..1 (ML-PPP)");
+  FieldLine(out, "idleDisconnectOn", "0..1");
   out << "\nTelephone-port fields (phone set 1|2; numbers are digits only):\n";
   for (const auto& [name, range] : PhoneFieldRanges()) FieldLine(out, name, range);
   out << kTrailer;

@@ -115,6 +115,7 @@ int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleD
 
 bool CDataCommSession::SetTaClock(const std::tm& localTime) {
   link_.SetReceiveMode(kModeDataCommWrite);
+  refusals_.clear();
   if (currentPort == 0) {
     Warn(kCannotWrite);
     return false;
@@ -127,6 +128,7 @@ bool CDataCommSession::SetTaClock(const std::tm& localTime) {
       CloseIfOpen();
       return false;
     }
+    if (IsErrorReply(reply_)) refusals_.push_back({command.substr(0, command.size() - 1), "clock"});
   }
   link_.Close();
   return true;

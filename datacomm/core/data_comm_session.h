@@ -38,11 +38,11 @@ class CDataCommSession : public CLinkOwner {
   // set to 0 first. 1 on success, 0 on failure (the message has been shown).
   int WriteTaData(DataCommSettings& settings, std::int32_t idleDisconnectOn);
 
-  // Commands of the last WriteTaData that the adapter answered with ERROR (the write goes
-  // on after one, as the dialog's does), each with the record fields it carried.
+  // Commands of the last WriteTaData or SetTaClock that the adapter answered with ERROR
+  // (the sequence goes on after one, as the dialog's does), each with what it carried.
   struct Refusal {
     std::string command;      // as sent, without its CR
-    std::string_view fields;  // "openThreshold[2], closeThreshold[2]"
+    std::string_view fields;  // "openThreshold[2], closeThreshold[2]"; "clock"
   };
   const std::vector<Refusal>& Refusals() const { return refusals_; }
 

@@ -36,6 +36,7 @@ struct RefusedCase {
   std::string refusedKey;          // the simulated adapter answers this command with ERROR
   std::vector<std::string> args;
   std::string named;               // stderr names the command and the field so
+  int stores = 1;                  // ATW: a settings write goes on to the end
 };
 
 class ErrorAnswerTest : public ::testing::TestWithParam<RefusedCase> {};
@@ -53,7 +54,7 @@ TEST_P(ErrorAnswerTest, ExitsOneNamingTheFieldAfterTheWholeSequence) {
   EXPECT_EQ(result.out, "");  // no record is claimed as written
   EXPECT_TRUE(Has(result.err, "quorvel-cli: the adapter answered ERROR to " + c.named)) << result.err;
   // The write went on after the refusal, as the dialog's and the page's do.
-  EXPECT_EQ(env.Adapter().StoreCount(), 1);
+  EXPECT_EQ(env.Adapter().StoreCount(), c.stores);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PhoneForwardWait", "AT#ICFNA", {"phone", "set", "1", "forwardWait=7"},
                     "AT#ICFNA=7 (phone 1 forwardWait)"},
         RefusedCase{"PhoneListEntry", "AT%SB4", {"phone", "set", "2", "selectiveNumbers[4]=0312"},
-                    "AT%SB4=0312 (phone 2 selectiveNumbers[4])"}),
+                    "AT%SB4=0312 (phone 2 selectiveNumbers[4])"},
+        RefusedCase{"ClockDate", "AT$DATE", {"clock"}, "AT$DATE=", 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CliExitTest, ASetThatWentThroughPrintsTheResultingRecord) {
