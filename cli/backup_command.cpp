@@ -152,9 +152,10 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
                    (field.number ? "a number" : "a string of digits") + ")");
       continue;
     }
-    // The field's own check speaks for itself on stderr; the summary below counts it too.
-    if (RestorePhoneField(field.name, text, record, pcmLaw) != kExitOk) {
-      problems.Add(where + "bad value " + value.dump() + " for " + field.name);
+    const std::string problem = RestorePhoneField(field.name, text, record, pcmLaw);
+    if (!problem.empty()) {
+      // "phone: bad value '12a' for speedDial[2] (digits, at most 19)" -> after "phone: ".
+      problems.Add(where + problem.substr(problem.find(' ') + 1));
     }
   }
 }

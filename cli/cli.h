@@ -115,6 +115,6 @@ bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record
 int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
                    std::int32_t pcmLaw);
 // Stores a restored value as it stands (no couplings between the page's boxes);
-// kExitUsage with the reason when the value is not one the field takes.
-int RestorePhoneField(const std::string& name, const std::string& value,
-                      PhonePortSettings& record, std::int32_t& pcmLaw);
+// "" when done, else why the field does not take the value (nothing printed).
+std::string RestorePhoneField(const std::string& name, const std::string& value,
+                              PhonePortSettings& record, std::int32_t& pcmLaw);

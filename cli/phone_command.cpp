@@ -115,23 +115,24 @@ bool SplitIndex(std::string_view name, std::string_view& base, std::optional<std
   return true;
 }
 
-int BadValue(std::string_view name, std::string_view value, std::string_view expected) {
-  return UsageError("phone: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
-                    std::string(expected) + ")");
+std::string BadValue(std::string_view name, std::string_view value, std::string_view expected) {
+  return "phone: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
+         std::string(expected) + ")";
 }
 
-int UnknownField(const std::string& name) {
+std::string UnknownField(const std::string& name) {
   std::vector<std::string> names{std::string(kPcmLaw)};
   for (const PhoneField& field : kFields) {
     names.push_back(std::string(field.name) + (field.list != nullptr ? "[0..9]" : ""));
   }
-  return UsageError("phone: unknown field '" + name + "' (fields: " + NameList(names) + ")");
+  return "phone: unknown field '" + name + "' (fields: " + NameList(names) + ")";
 }
 
-int ParseChange(const std::string& assignment, Change& change) {
+// "" when the assignment names a field and a value it takes; else what is wrong.
+std::string ParseChangeText(const std::string& assignment, Change& change) {
   std::string name;
   if (!SplitAssignment(assignment, name, change.value)) {
-    return UsageError("phone: expected field=value, got '" + assignment + "'");
+    return "phone: expected field=value, got '" + assignment + "'";
   }
   std::string_view base;
   std::optional<std::size_t> index;
@@ -141,7 +142,7 @@ int ParseChange(const std::string& assignment, Change& change) {
     const auto number = ParseWholeNumber(change.value);
     if (!number || *number < 0 || *number > 1) return BadValue(name, change.value, "0 or 1");
     change.number = *number;
-    return kExitOk;
+    return {};
   }
   for (const PhoneField& field : kFields) {
     if (field.name != base || (field.list != nullptr) != index.has_value()) continue;
@@ -157,9 +158,14 @@ int ParseChange(const std::string& assignment, Change& change) {
                change.value.find_first_not_of("0123456789") != std::string::npos) {
       return BadValue(name, change.value, "digits, at most " + std::to_string(field.maxDigits));
     }
-    return kExitOk;
+    return {};
   }
   return UnknownField(name);
+}
+
+int ParseChange(const std::string& assignment, Change& change) {
+  const std::string problem = ParseChangeText(assignment, change);
+  return problem.empty() ? kExitOk : UsageError(problem);
 }
 
 int ParseRequest(const Args& args, PhoneRequest& request) {
@@ -270,10 +276,12 @@ std::vector<std::pair<std::string, std::string>> PhoneFieldRanges() {
   return ranges;
 }
 
-int RestorePhoneField(const std::string& name, const std::string& value,
-                      PhonePortSettings& record, std::int32_t& pcmLaw) {
+std::string RestorePhoneField(const std::string& name, const std::string& value,
+                              PhonePortSettings& record, std::int32_t& pcmLaw) {
   Change change;
-  if (const int status = ParseChange(name + "=" + value, change); status != kExitOk) return status;
+  if (std::string problem = ParseChangeText(name + "=" + value, change); !problem.empty()) {
+    return problem;
+  }
   const PhoneField* field = change.field;
   if (field == nullptr) {
     pcmLaw = change.number;
@@ -286,7 +294,7 @@ int RestorePhoneField(const std::string& name, const std::string& value,
   }
   // What the write sends for the wait; the page derives it the same way after a read.
   record.forwardWaitText = std::to_string(record.forwardWait);
-  return kExitOk;
+  return {};
 }
 
 int CheckPhoneArgs(const Args& args) {
