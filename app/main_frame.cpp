@@ -57,7 +57,8 @@ bool CMainFrame::Create() {
   } else if (currentPort == 0) {
     // The box keeps its text; why each port failed is one click away.
     QStringList details;
-    for (const std::string& line : DescribeDetection(report)) details << QString::fromStdString(line);
+    for (const std::string& line : DescribeDetection(report))
+      details << QString::fromStdString(line);
     ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
                    QString::fromUtf8(kModemNotFoundText), QMessageBox::Warning, QMessageBox::Ok,
                    details.join('\n'));

@@ -211,10 +211,12 @@ int LoadBackup(const std::string& file, Backup& backup) {
   bool variantKnown = false;
   if (document.contains("variant")) {
     if (document["variant"] == "aodi" || document["variant"] == "mlppp") {
-      backup.variant = document["variant"] == "aodi" ? DataCommVariant::Aodi : DataCommVariant::Mlppp;
+      backup.variant =
+          document["variant"] == "aodi" ? DataCommVariant::Aodi : DataCommVariant::Mlppp;
       variantKnown = true;
     } else {
-      problems.Add("bad value " + document["variant"].dump() + " for variant (\"aodi\" or \"mlppp\")");
+      problems.Add("bad value " + document["variant"].dump() +
+                   " for variant (\"aodi\" or \"mlppp\")");
     }
   }
   if (variantKnown && document.contains("datacomm")) {
@@ -229,7 +231,8 @@ std::vector<std::string> RestoreLines(const Backup& backup) {
   std::vector<std::string> lines =
       WriteCommands(backup.variant, backup.dataComm, backup.idleDisconnectOn);
   for (int i = 0; i < 2; ++i) {
-    for (const PortCommand& command : BuildPortCommands(backup.ports[i], PortLetter(i + 1), backup.pcmLaw)) {
+    const char letter = PortLetter(i + 1);
+    for (const PortCommand& command : BuildPortCommands(backup.ports[i], letter, backup.pcmLaw)) {
       lines.push_back(command.line);
     }
   }
@@ -283,7 +286,8 @@ int CheckBackupArgs(const Args& args) {
   const std::filesystem::path parent = std::filesystem::absolute(args[0]).parent_path();
   std::error_code error;
   if (!std::filesystem::is_directory(parent, error)) {
-    return UsageError("cannot write " + args[0] + ": the folder " + parent.string() + " does not exist");
+    return UsageError("cannot write " + args[0] + ": the folder " + parent.string() +
+                      " does not exist");
   }
   return kExitOk;
 }
@@ -326,9 +330,8 @@ int RunBackup(const Args& args, const CliOptions& options) {
   document["variant"] = VariantName(variant);
   document["datacomm"] = FieldsToJson(DataCommRecordFields(dataComm, variant, idleDisconnectOn));
   document["phone"] = std::move(phone);
-  if (const int written = WriteFileWhole(args[0], JsonText(document, 2) + "\n"); written != kExitOk) {
-    return written;
-  }
+  const int written = WriteFileWhole(args[0], JsonText(document, 2) + "\n");
+  if (written != kExitOk) return written;
   PrintFields(std::cout,
               {{"file", args[0]}, {"time", IsoTime(now)}, {"variant", VariantName(variant)}},
               options);

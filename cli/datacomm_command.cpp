@@ -115,7 +115,8 @@ int Show(CDataCommSession& session, const CliOptions& options) {
   DataCommSettings settings;
   std::int32_t idleDisconnectOn = 0;
   if (!session.ReadTaData(settings, idleDisconnectOn)) return kExitFailed;
-  PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn), options);
+  PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn),
+              options);
   return kExitOk;
 }
 
@@ -139,7 +140,8 @@ int Set(CDataCommSession& session, const Changes& changes, const CliOptions& opt
   }
   if (session.WriteTaData(settings, idleDisconnectOn) != 1) return kExitFailed;
   if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
-  PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn), options);
+  PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn),
+              options);
   return kExitOk;
 }
 
@@ -160,9 +162,9 @@ Fields DataCommRecordFields(const DataCommSettings& record, DataCommVariant vari
 
 int ReportDataCommRefusals(const CDataCommSession& session) {
   for (const CDataCommSession::Refusal& refusal : session.Refusals()) {
-    const std::string what = refusal.fields.empty()     ? std::string("storing the settings")
-                             : refusal.fields == "clock" ? std::string("clock")
-                                                         : "datacomm " + std::string(refusal.fields);
+    std::string what = "datacomm " + std::string(refusal.fields);
+    if (refusal.fields.empty()) what = "storing the settings";
+    if (refusal.fields == "clock") what = "clock";
     Failure("the adapter answered ERROR to " + refusal.command + " (" + what + ")");
   }
   return session.Refusals().empty() ? kExitOk : kExitFailed;

@@ -68,7 +68,9 @@ int SetRemembered(const Args& args, const CliOptions& options, const char* what,
   CRegistryKey key;
   LoadPortSettings(key);
   target = *Lookup(choices, args[0]);
-  if (!store(key)) return Failure(std::string("the ") + what + " could not be stored in the registry");
+  if (!store(key)) {
+    return Failure(std::string("the ") + what + " could not be stored in the registry");
+  }
   PrintPortSettings(options, false);
   return kExitOk;
 }
