@@ -186,13 +186,24 @@ int LoadBackup(const std::string& file, Backup& backup) {
   if (!in) return UsageError("cannot read " + file + ": " + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
+  Problems problems;
+  // JSON lets a name appear twice in an object and keeps the last; a backup may not.
+  std::vector<std::set<std::string>> open;
+  const Json::parser_callback_t noRepeats = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) open.emplace_back();
+    if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
+    if (event == Json::parse_event_t::key && !open.empty() &&
+        !open.back().insert(parsed.get<std::string>()).second) {
+      problems.Add("field '" + parsed.get<std::string>() + "' given twice");
+    }
+    return true;
+  };
   Json document;
   try {
-    document = Json::parse(text.str());
+    document = Json::parse(text.str(), noRepeats);
   } catch (const Json::parse_error& error) {
     return UsageError(file + ": not a JSON document (" + error.what() + "); nothing was sent");
   }
-  Problems problems;
   if (!document.is_object()) {
     problems.Add("not a backup (the document is not a JSON object)");
     return problems.Report(file);

@@ -188,6 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"MissingField",
                    [](Json d) { d["phone"]["port2"].erase("forwardWait"); return d.dump(); },
                    "phone.port2: missing field 'forwardWait'"},
+        DamageCase{"FieldTwice",
+                   [](Json d) {
+                     std::string text = d.dump();
+                     const std::string first = "\"callBump\":";
+                     text.insert(text.find(first), "\"callBump\":1,");
+                     return text;
+                   },
+                   "field 'callBump' given twice"},
         DamageCase{"MissingRecord", [](Json d) { d.erase("phone"); return d.dump(); },
                    "missing field 'phone'"},
         DamageCase{"OutOfRange",
