@@ -16,6 +16,7 @@
 #include "settings/port_settings.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
+#include "platform/serial_port.h"
 #include "ui_main_frame.h"
 
 
@@ -37,13 +38,30 @@ bool CMainFrame::Create() {
   // told to stay until it is over.
   CLogoWnd::HoldLogo(true);
   LoadPortSettings(registryKey);
-  currentPort = DetectAdapter(link);
-  SavePortSettings(registryKey);
+  // A named ports directory that is missing: nothing is tried (a typo must not probe the
+  // real ports) and the remembered values stay stored for when it is back.
+  const auto missingPorts = platform::MissingPortsDirectory();
+  DetectionReport report;
+  if (missingPorts) {
+    currentPort = 0;
+  } else {
+    currentPort = DetectAdapter(link, &report);
+    SavePortSettings(registryKey);
+  }
   CLogoWnd::HoldLogo(false);
   UpdateCheckMarks();
-  if (currentPort == 0) {
+  if (missingPorts) {
     ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
-                   QString::fromUtf8(kModemNotFoundText), QMessageBox::Warning, QMessageBox::Ok);
+                   QString::fromStdString(MissingPortsDirectoryText(missingPorts->string())),
+                   QMessageBox::Warning, QMessageBox::Ok);
+  } else if (currentPort == 0) {
+    // The box keeps its text; why each port failed is one click away.
+    QStringList details;
+    for (const std::string& line : DescribeDetection(report))
+      details << QString::fromStdString(line);
+    ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
+                   QString::fromUtf8(kModemNotFoundText), QMessageBox::Warning, QMessageBox::Ok,
+                   details.join('\n'));
   }
   return true;
 }

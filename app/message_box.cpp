@@ -54,8 +54,10 @@ QMessageBox* OpenMessageBox(QWidget* parent, const QString& caption, const QStri
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& caption,
                                            const QString& text, QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons buttons) {
+                                           QMessageBox::StandardButtons buttons,
+                                           const QString& details) {
   QMessageBox box(icon, caption, text, buttons, OnScreen(parent));
+  if (!details.isEmpty()) box.setDetailedText(details);
   ObserveOnceShown(box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -10,9 +10,11 @@ class QWidget;
 
 // Shows a modal box; returns the button that closed it. A parent that is not visible
 // (the main window during start-up) is not used, so the box is centred on the screen.
+// Non-empty `details` go behind the box's "Show Details..." button.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& caption,
                                            const QString& text, QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons buttons);
+                                           QMessageBox::StandardButtons buttons,
+                                           const QString& details = {});
 
 // Opens a box without a local event loop and returns at once: window-modal over
 // `parent` (the same rule for a parent not on screen), deleted when closed. `closed` runs

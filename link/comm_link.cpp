@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -49,8 +50,14 @@ int CCommLink::Open() {
   if (device) CloseDevice();
 
   const auto path = platform::ResolvePortPath(platform::PortName(portNumber));
-  if (!path) return -1;
-  switch (port.Open(*path, speed)) {
+  devicePath = path ? path->string() : std::string();
+  if (!path) {
+    openFailure = {platform::OpenProblem::NoSuchDevice, ENOENT, std::nullopt};
+    return -1;
+  }
+  const platform::OpenResult result = port.Open(*path, speed);
+  openFailure = port.LastOpenFailure();
+  switch (result) {
     case platform::OpenResult::Failed:
       return -1;
     case platform::OpenResult::SettingsRefused:

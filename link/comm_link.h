@@ -47,6 +47,8 @@ enum ReceiveMode : std::int32_t {
 };
 
 inline constexpr std::size_t kReaderChunkSize = 2048;
+// The erase command that SendReset writes; the adapter answers "OK" after it.
+inline constexpr std::string_view kResetCommand = "AT$RESET\r";
 inline constexpr auto kReadOutWait = std::chrono::milliseconds(1500);
 inline constexpr auto kAodiQueryWait = std::chrono::milliseconds(1500);
 
@@ -63,6 +65,10 @@ class CCommLink {
   int CreateEvents();
   // -1: cannot open; 0: opened but line settings refused (closed again); 1: open.
   int Open();
+  // Why the last Open did not give an open port (problem None when it did), and the
+  // device path it tried ("" when the port name leads to none).
+  platform::OpenFailure LastOpenFailure() const { return openFailure; }
+  const std::string& DevicePath() const { return devicePath; }
   // Writes exactly `length` bytes; returns when they are out or after 1000 ms. Always 1.
   int Write(const void* bytes, std::size_t length);
   std::size_t ReadQueued(void* buffer, std::size_t capacity);
@@ -117,6 +123,8 @@ class CCommLink {
   std::uint8_t parity = 0;
   std::uint32_t speed = 0;
   platform::SerialPort port;
+  platform::OpenFailure openFailure;
+  std::string devicePath;
   bool device = false;              // open serial device
   std::jthread reader;              // running while open; joined by CloseDevice
   mutable std::mutex pendingMutex;  // guards pendingReply (reader and user-interface thread)

@@ -8,7 +8,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr auto kResetCommand = "AT$RESET\r"sv;
 constexpr auto kReadOutCommand = "\rAT$OUTCUR\r\n"sv;
 constexpr auto kAodiQueryCommand = "AT$AODI\r\n"sv;
 constexpr auto kProbeCommand = "\rAT*MRNIX\r\n"sv;

@@ -48,6 +48,7 @@ std::string_view CPhonePageLink::ReadOutText() const {
 bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record,
                                        std::int32_t pcmLaw) {
   link.SetReceiveMode(kModePhoneWrite);
+  refusals.clear();
   if (currentPort == 0) {
     Warn(kNoPortChosen);
     return false;
@@ -82,6 +83,8 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
       link.Close();
       return false;
     }
+    // The reader wrote replyText before it signalled the wait that just ended.
+    if (IsErrorReply(replyText)) refusals.push_back(command);
   }
   link.Close();
   return true;

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/comm_link.h"
 #include "link/link_owner.h"
+#include "phone/core/phone_commands.h"
 #include "phone/core/phone_port_settings.h"
 #include "platform/auto_reset_event.h"
 
@@ -44,13 +46,18 @@ class CPhonePageLink : public CLinkOwner {
   // within the command-line limits are refused before anything is sent.
   bool WritePortSettings(int port, const PhonePortSettings& record, std::int32_t pcmLaw);
 
+  // Lines of the last WritePortSettings that the adapter answered with ERROR; the write
+  // goes on after one, as the page's does.
+  const std::vector<PortCommand>& Refusals() const { return refusals; }
+
   CCommLink& Link() { return link; }
 
  private:
   void Warn(std::string_view text);
 
   ReceiveBuffer receiveBuffer{};
-  std::string replyText;            // filled by receive mode 1; nothing reads it
+  std::string replyText;            // filled by receive mode 1; read for ERROR answers
+  std::vector<PortCommand> refusals;
   platform::AutoResetEvent ackEvent;
   CCommLink link;                   // last: closed and joined before the slots above go
 };

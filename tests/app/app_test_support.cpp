@@ -31,6 +31,7 @@ BoxRecorder::BoxRecorder(QList<QMessageBox::StandardButton> pressed) : answers(s
     RecordedBox seen;
     seen.caption = box.windowTitle();
     seen.text = box.text();
+    seen.details = box.detailedText();
     seen.icon = box.icon();
     seen.buttons = box.standardButtons();
     seen.visible = box.isVisible();

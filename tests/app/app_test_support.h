@@ -28,6 +28,7 @@ class ScopedEnvironment {
 struct RecordedBox {
   QString caption;
   QString text;
+  QString details;  // behind "Show Details..."
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   bool visible = false;

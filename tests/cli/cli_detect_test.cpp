@@ -22,7 +22,7 @@ using quorvel_test::PortAndSpeed;
 using quorvel_test::ProgramResult;
 using quorvel_test::StoredDword;
 
-constexpr const char* kNotFound = "MODEM이 꺼있거나 찾을수가 없습니다.\n";
+const std::string kNotFound = "MODEM이 꺼있거나 찾을수가 없습니다.\n";
 
 ProgramResult RunCli(std::vector<std::string> args) {
   args.insert(args.begin(), QUORVEL_CLI);
@@ -82,7 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PortNotANumber", {"port", "3x"}, 2, "bad port '3x'"},
         UsageCase{"PortTwoValues", {"port", "1", "2"}, 2, "port takes one value"},
         UsageCase{"SpeedNotOffered", {"speed", "9600"}, 2, "bad speed '9600'"},
-        UsageCase{"SpeedMenuLabel", {"speed", "56K"}, 2, "bad speed '56K'"},
+        UsageCase{"SpeedNotAMenuLabel", {"speed", "57K"}, 2, "bad speed '57K' (one of 57600 115200 230400 56K 112K 230K)"},
+        UsageCase{"PhoneFieldTwice", {"phone", "set", "1", "forwardWait=1", "forwardWait=2"}, 2,
+                  "phone: field 'forwardWait' given twice"},
+        UsageCase{"DatacommFieldTwice", {"datacomm", "set", "callBump=1", "callBump=0"}, 2,
+                  "field 'callBump' given twice"},
+        UsageCase{"DatacommUnknownFieldListsTheNames", {"datacomm", "set", "callbump=1"}, 2,
+                  "unknown data-communication field 'callbump' (fields: callBump, secondChannelOff,"},
+        UsageCase{"PhoneShowWithAField", {"phone", "show", "1", "x=1"}, 2, "usage: phone"},
+        UsageCase{"PhoneUnknownField", {"phone", "set", "1", "forwardwait=1"}, 2,
+                  "unknown field 'forwardwait' (fields: pcmLaw, forwardNumber, forwardWait,"},
+        UsageCase{"BackupWithoutFile", {"backup"}, 2, "usage: backup FILE"},
+        UsageCase{"BackupIntoMissingFolder", {"backup", "/nonexistent-quorvel/a.json"}, 2,
+                  "the folder /nonexistent-quorvel does not exist"},
+        UsageCase{"RestoreWithoutFile", {"restore", "--dry-run"}, 2, "usage: restore FILE [--dry-run]"},
+        UsageCase{"RestoreMissingFile", {"restore", "/nonexistent-quorvel/a.json"}, 2,
+                  "cannot read /nonexistent-quorvel/a.json: No such file or directory"},
+        UsageCase{"HelpListsEveryCommand", {"--help"}, 0,
+                  "  console                     the adapter's console in this terminal; Ctrl+] ends\n"
+                  "  flash FILE [--send TEXT] [--wait SECONDS]\n"},
         UsageCase{"SpeedOverflow", {"speed", "99999999999"}, 2, "bad speed"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -94,7 +112,7 @@ TEST(CliTest, PortAndSpeedAreStoredAtOnceWithoutProbing) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "port=3\nspeed=115200\n");
   EXPECT_EQ(StoredPort(), 3);
-  EXPECT_EQ(StoredSpeed(), 115200);
+  EXPECT_EQ(StoredSpeed(), std::nullopt);  // only the value asked for is stored
 
   result = RunCli({"speed", "230400"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -145,7 +163,16 @@ TEST(CliTest, SlowDetectWithoutAnAdapterWarnsAndStoresPortZero) {  // 2 s + 8 x 
   const ProgramResult result = RunCli({"detect"});
 
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, kNotFound);
+  // Then one line per port, in the order tried, each with the speeds that stayed silent.
+  const std::string ports = env.Adapter().PortsDir().string();
+  const auto silent = [&](const char* port, const char* speeds) {
+    return "  " + std::string(port) + " (" + ports + "/" + port + " -> " +
+           env.Adapter().SlavePath(port).string() + "): no answer at " + speeds + " bit/s\n";
+  };
+  EXPECT_EQ(result.err, kNotFound + silent("COM3", "57600, 115200 and 230400") +
+                            silent("COM1", "115200 and 230400") +
+                            silent("COM2", "115200 and 230400") +
+                            silent("COM4", "115200 and 230400"));
   EXPECT_EQ(result.out, "");
   // Stored at once, so that the next start scans without the remembered try.
   EXPECT_EQ(StoredPort(), 0);

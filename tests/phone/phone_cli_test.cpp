@@ -60,11 +60,12 @@ TEST_F(PhoneSimTest, CliSetAppliesChangesAndWritesThePort) {
 }
 
 // A number longer than the command line lets one type (the page allows 31 digits) is
-// read and sent back as it was when another field is set.
+// read and sent back as it was when another field is set. This adapter refuses it, and
+// the exit status says so.
 TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
   Start();
   adapter->SetSetting("AT%AB3", "0512345678901234567890123456789");
-  ASSERT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitOk);
+  ASSERT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitFailed);
   const std::string sent = Sent();
   EXPECT_NE(sent.find("\nAT%AB3=0512345678901234567890123456789\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\nAT#P=1\r\n"), std::string::npos) << sent;
@@ -82,8 +83,18 @@ TEST_F(PhoneSimTest, CliCallWaitingOffSendsZero) {
 
 struct BadArgs {
   std::vector<std::string> args;
-  const char* message;
+  std::string message;
 };
+
+// An unknown field is answered with the names there are.
+std::string Unknown(const std::string& field) {
+  return "quorvel-cli: phone: unknown field '" + field +
+         "' (fields: pcmLaw, forwardNumber, forwardWait, multipleNumber, multipleNumberOn, "
+         "mainNumberOn, subNumber, subNumberOn, dialingMode, priorityRing, extensionCall, "
+         "speedDialOn, speedDial[0..9], selectiveOn, selectiveNumbers[0..9], threeParty, "
+         "callTransfer, ownCallWaiting, callWaitingMode, callWaitingOn, onlyWhenOtherBusy, "
+         "callPickup, internalTransfer, setupByPhone, ownThreeParty, endOfDialTime)\n";
+}
 
 TEST_F(PhoneSimTest, CliRefusesBadArgumentsBeforeAnythingIsSent) {
   Start();
@@ -95,10 +106,10 @@ TEST_F(PhoneSimTest, CliRefusesBadArgumentsBeforeAnythingIsSent) {
       {{"show", "3"}, "quorvel-cli: phone: port must be 1 or 2\n"},
       {{"set", "1"}, "quorvel-cli: phone set: nothing to set\n"},
       {{"set", "1", "dialingMode"}, "quorvel-cli: phone: expected field=value, got 'dialingMode'\n"},
-      {{"set", "1", "bogus=1"}, "quorvel-cli: phone: unknown field 'bogus'\n"},
-      {{"set", "1", "speedDial=1"}, "quorvel-cli: phone: unknown field 'speedDial'\n"},
-      {{"set", "1", "speedDial[10]=1"}, "quorvel-cli: phone: unknown field 'speedDial[10]'\n"},
-      {{"set", "1", "dialingMode[1]=1"}, "quorvel-cli: phone: unknown field 'dialingMode[1]'\n"},
+      {{"set", "1", "bogus=1"}, Unknown("bogus")},
+      {{"set", "1", "speedDial=1"}, Unknown("speedDial")},
+      {{"set", "1", "speedDial[10]=1"}, Unknown("speedDial[10]")},
+      {{"set", "1", "dialingMode[1]=1"}, Unknown("dialingMode[1]")},
       {{"set", "2", "dialingMode=7"}, "quorvel-cli: phone: bad value '7' for dialingMode (0..1)\n"},
       {{"set", "2", "dialingMode=+1"}, "quorvel-cli: phone: bad value '+1' for dialingMode (0..1)\n"},
       {{"set", "2", "forwardWait=31"}, "quorvel-cli: phone: bad value '31' for forwardWait (0..30)\n"},
