@@ -154,7 +154,7 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
     }
     const std::string problem = RestorePhoneField(field.name, text, record, pcmLaw);
     if (!problem.empty()) {
-      // "phone: bad value '12a' for speedDial[2] (digits, at most 19)" -> after "phone: ".
+      // "phone: bad value '12a' for speedDial[2] (digits, at most 31)" -> after "phone: ".
       problems.Add(where + problem.substr(problem.find(' ') + 1));
     }
   }

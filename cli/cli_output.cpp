@@ -52,9 +52,12 @@ std::string IsoTime(const std::tm& localTime) {
   char text[40] = {};
   std::tm copy = localTime;
   if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &copy) == 0) return {};
-  std::string iso = text;
   // strftime gives "+0900"; ISO 8601's extended form wants "+09:00".
-  if (iso.size() >= 5) iso.insert(iso.size() - 2, ":");
+  const std::string_view all(text);
+  if (all.size() < 5) return std::string(all);
+  std::string iso(all.substr(0, all.size() - 2));
+  iso += ':';
+  iso += all.substr(all.size() - 2);
   return iso;
 }
 

@@ -41,10 +41,9 @@ struct PhoneField {
 
 using R = PhonePortSettings;
 
-// New numbers stay within the 19 characters that the read-out format gives a value.
-// The page's list editor allows up to 31; a longer number the adapter already holds is
-// still read and written back unchanged, only not typed in here.
-constexpr std::size_t kReadableDigits = 19;
+// As many digits as the telephone page's list editor takes; a longer number the adapter
+// already holds is still read and written back unchanged, only not typed in here.
+constexpr std::size_t kReadableDigits = 31;
 
 const PhoneField kFields[] = {
     {"forwardNumber", nullptr, 0, 0, &R::forwardNumber, nullptr, kReadableDigits},

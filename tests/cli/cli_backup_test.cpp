@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "phone.port1: bad value 512 for forwardNumber"},
         DamageCase{"NotDigits",
                    [](Json d) { d["phone"]["port1"]["speedDial[2]"] = "12a"; return d.dump(); },
-                   "phone.port1: bad value '12a' for speedDial[2] (digits, at most 19)"},
+                   "phone.port1: bad value '12a' for speedDial[2] (digits, at most 31)"},
         DamageCase{"ThresholdsCrossed",
                    [](Json d) {
                      d["datacomm"]["openThreshold[1]"] = 10;

@@ -209,9 +209,11 @@ TEST(CliTest, ProblemHivesAreToldInOneLine) {
 
     const ProgramResult result = RunCli({"port", "3"});
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "port=3\nspeed=115200\n");
-    EXPECT_EQ(result.err, "quorvel-cli: registry hive " + hive.string() + c.told);
+    // A hive that cannot be read cannot take the port either, and the exit status says so.
+    const std::string told = "quorvel-cli: registry hive " + hive.string() + c.told;
+    EXPECT_EQ(result.exitCode, c.folder ? 1 : 0) << result.err;
+    EXPECT_EQ(result.out, c.folder ? "" : "port=3\nspeed=115200\n");
+    EXPECT_EQ(result.err, c.folder ? told + "quorvel-cli: the port could not be stored in the registry\n" : told);
     EXPECT_EQ(StoredPort(), c.folder ? std::nullopt : std::optional<std::int32_t>(3));
   }
 }

@@ -104,7 +104,8 @@ TEST_P(UnwritableRegistryTest, ExitsOne) {
 
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, std::string("quorvel-cli: ") + GetParam().said + "\n");
+  // After the store's own line about the hive it could not write.
+  EXPECT_TRUE(result.err.ends_with(std::string("quorvel-cli: ") + GetParam().said + "\n")) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -59,13 +59,12 @@ TEST_F(PhoneSimTest, CliSetAppliesChangesAndWritesThePort) {
   EXPECT_EQ(adapter->StoreCount(), 1);
 }
 
-// A number longer than the command line lets one type (the page allows 31 digits) is
-// read and sent back as it was when another field is set. This adapter refuses it, and
-// the exit status says so.
+// A number as long as the page allows (31 digits) is read and sent back whole when
+// another field is set, and the adapter takes it back.
 TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
   Start();
   adapter->SetSetting("AT%AB3", "0512345678901234567890123456789");
-  ASSERT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitFailed);
+  ASSERT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitOk);
   const std::string sent = Sent();
   EXPECT_NE(sent.find("\nAT%AB3=0512345678901234567890123456789\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\nAT#P=1\r\n"), std::string::npos) << sent;
@@ -116,10 +115,10 @@ TEST_F(PhoneSimTest, CliRefusesBadArgumentsBeforeAnythingIsSent) {
       {{"set", "2", "callWaitingMode=3"}, "quorvel-cli: phone: bad value '3' for callWaitingMode (0..2)\n"},
       {{"set", "2", "endOfDialTime="}, "quorvel-cli: phone: bad value '' for endOfDialTime (0..2)\n"},
       {{"set", "2", "pcmLaw=2"}, "quorvel-cli: phone: bad value '2' for pcmLaw (0 or 1)\n"},
-      {{"set", "2", "speedDial[3]=05a"}, "quorvel-cli: phone: bad value '05a' for speedDial[3] (digits, at most 19)\n"},
+      {{"set", "2", "speedDial[3]=05a"}, "quorvel-cli: phone: bad value '05a' for speedDial[3] (digits, at most 31)\n"},
       {{"set", "2", "subNumber=12345"}, "quorvel-cli: phone: bad value '12345' for subNumber (digits, at most 4)\n"},
-      {{"set", "2", "forwardNumber=01234567890123456789"},
-       "quorvel-cli: phone: bad value '01234567890123456789' for forwardNumber (digits, at most 19)\n"},
+      {{"set", "2", "forwardNumber=01234567890123456789012345678901"},
+       "quorvel-cli: phone: bad value '01234567890123456789012345678901' for forwardNumber (digits, at most 31)\n"},
       {{"set", "2", "speedDial[1]=1", "mainNumberOn=2"},
        "quorvel-cli: phone: bad value '2' for mainNumberOn (0..1)\n"},
   };
