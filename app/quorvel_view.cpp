@@ -5,7 +5,10 @@
 
 #include "app/button_panel.h"
 #include "app/selected_phone_port.h"
+#include "datacomm/data_comm_dlg.h"
+#include "datacomm/mlppp_comm_dlg.h"
 #include "link/comm_link.h"
+#include "phone/phone_setup_dlg.h"
 
 namespace {
 
@@ -23,7 +26,12 @@ const std::array<QPolygon, 3> kHotRegions = {
 }  // namespace
 
 CQuorvelView::CQuorvelView(QWidget* parent)
-    : QWidget(parent), hotRegions(kHotRegions), panel(new CButtonPanel(this)) {
+    : QWidget(parent),
+      hotRegions(kHotRegions),
+      panel(new CButtonPanel(this)),
+      dataCommAodi(new CDataCommDlg(this)),
+      dataCommMlppp(new CMlpppCommDlg(this)),
+      phoneSetup(new CPhoneSetupDlg(this)) {
   setMouseTracking(true);
   panel->move(0, 0);
   connect(panel, &CButtonPanel::phone1Requested, this, &CQuorvelView::OnPhone1);
@@ -50,11 +58,19 @@ void CQuorvelView::OnDataComm() {
 
 void CQuorvelView::OnMonitor() { ShowMonitor(); }
 
-// The windows themselves come with the telephone, data-communication and monitor work;
-// each opens modally here and keeps its state between openings.
-void CQuorvelView::ShowPhoneSetup() { emit windowRequested(Window::PhoneSetup); }
-void CQuorvelView::ShowDataCommAodi() { emit windowRequested(Window::DataCommAodi); }
-void CQuorvelView::ShowDataCommMlppp() { emit windowRequested(Window::DataCommMlppp); }
+// Each window opens modally and keeps its state between openings.
+void CQuorvelView::ShowPhoneSetup() {
+  emit windowRequested(Window::PhoneSetup);
+  phoneSetup->Open();
+}
+void CQuorvelView::ShowDataCommAodi() {
+  emit windowRequested(Window::DataCommAodi);
+  dataCommAodi->DoModal();
+}
+void CQuorvelView::ShowDataCommMlppp() {
+  emit windowRequested(Window::DataCommMlppp);
+  dataCommMlppp->DoModal();
+}
 void CQuorvelView::ShowMonitor() { emit windowRequested(Window::Monitor); }
 
 void CQuorvelView::mouseMoveEvent(QMouseEvent* event) {

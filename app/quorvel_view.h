@@ -11,6 +11,9 @@
 #include <array>
 
 class CButtonPanel;
+class CPhoneSetupDlg;
+class CDataCommDlg;
+class CMlpppCommDlg;
 
 class CQuorvelView : public QWidget {
   Q_OBJECT
@@ -22,6 +25,9 @@ class CQuorvelView : public QWidget {
   explicit CQuorvelView(QWidget* parent = nullptr);
 
   CButtonPanel* Panel() const { return panel; }
+  CPhoneSetupDlg* PhoneSetup() const { return phoneSetup; }
+  CDataCommDlg* DataCommAodi() const { return dataCommAodi; }
+  CMlpppCommDlg* DataCommMlppp() const { return dataCommMlppp; }
   // True while the pointer is over a hot region and shows the hot-region cursor.
   bool HotCursorShown() const { return hotCursorShown; }
 
@@ -45,5 +51,9 @@ class CQuorvelView : public QWidget {
 
   std::array<QPolygon, 3> hotRegions;
   CButtonPanel* panel;
+  // Built once and shown again at every command, so what they hold lasts the whole run.
+  CDataCommDlg* dataCommAodi;
+  CMlpppCommDlg* dataCommMlppp;
   bool hotCursorShown = false;
+  CPhoneSetupDlg* phoneSetup;  // made once; keeps both ports' settings between openings
 };

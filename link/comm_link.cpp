@@ -120,6 +120,7 @@ void CCommLink::ReaderThread(std::stop_token stop) {
 void CCommLink::HandOn(char* bytes, std::size_t length, std::stop_token stop) {
   const std::string_view text = WithoutNul(bytes, length);
   if (!text.empty()) Dispatch(text, stop);
+  handledBytes.fetch_add(length);
 }
 
 std::string CCommLink::PendingReply() const {
@@ -130,4 +131,5 @@ std::string CCommLink::PendingReply() const {
 void CCommLink::ClearPendingReply() {
   std::lock_guard lock(pendingMutex);
   pendingReply.clear();
+  probeScanner.Clear();
 }

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "link/link_owner.h"
+#include "link/probe_scanner.h"
 #include "platform/auto_reset_event.h"
 #include "platform/serial_port.h"
 
@@ -79,11 +80,17 @@ class CCommLink {
   int ReadOut(std::int32_t mode);
   void QueryAodi();
   // Sets receive mode 5, writes the probe on the open link and waits for an answer.
-  // pendingReply is left alone: the detection empties it once for all candidates.
+  // What the probe has collected is left alone: the detection empties it once for all
+  // candidates.
   bool Probe(std::chrono::milliseconds wait);
   void ClearPendingReply();
-  // Copy of the text collected since the last complete reply.
+  // Copy of the text collected since the last complete reply; in receive mode 5 only the
+  // last few bytes, which the probe keeps for a word split between chunks.
   std::string PendingReply() const;
+  // Bytes the reader has handed to the receive-mode handlers since the link was made;
+  // counted after each handler returns, so a caller that sees its bytes counted knows
+  // they have been judged.
+  std::uint64_t HandledBytes() const { return handledBytes.load(); }
 
   std::uint8_t PortNumber() const { return portNumber; }
   std::uint32_t Speed() const { return speed; }
@@ -104,7 +111,7 @@ class CCommLink {
   void HandleReadOut(OwnerKind kind, std::string_view chunk);
   void HandleAodi(std::string_view chunk);
   ReplySlot SlotFor(OwnerKind kind) const;
-  // Empties pendingReply and drops a signal left by a reply that came after its wait.
+  // Empties what was collected and drops a signal left by a reply that came after its wait.
   void StartExchange();
   // Sends `command` and waits for receive modes 5..8 to complete a reply.
   bool Exchange(std::string_view command, std::chrono::milliseconds wait);
@@ -119,7 +126,9 @@ class CCommLink {
   std::jthread reader;              // running while open; joined by CloseDevice
   mutable std::mutex pendingMutex;  // guards pendingReply (reader and user-interface thread)
   std::string pendingReply;
+  ProbeScanner probeScanner;        // receive mode 5; guarded by pendingMutex
   std::atomic<CLinkOwner*> owner{nullptr};
   platform::AutoResetEvent replyEvent;
   std::atomic<std::int32_t> receiveMode{0};
+  std::atomic<std::uint64_t> handledBytes{0};
 };

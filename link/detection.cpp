@@ -35,8 +35,9 @@ bool ProbeCandidate(CCommLink& link, std::int32_t port, std::int32_t speed,
   return true;
 }
 
-// Text that one candidate produced without being recognised stays in the pending reply
-// and is searched together with the next candidates' text: the probe never empties it.
+// What one candidate produced without being recognised still counts together with the
+// next candidates' text (half an answer on one port, the rest on the next): the probe
+// never empties what it collected.
 void StartProbing(CCommLink& link) {
   link.SetReceiveMode(kModeProbe);
   link.ClearPendingReply();

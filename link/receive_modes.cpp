@@ -22,14 +22,6 @@ OwnerKind DataCommKind() {
   return aodiCapable.load() == 1 ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
 }
 
-// Upper case for the ASCII letters only: in UTF-8 every byte of a multi-byte character
-// is >= 0x80, so those characters pass unchanged.
-void ToUpperAscii(std::string& text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  });
-}
-
 // A read-out longer than the buffer is cut to what fits, NUL included. A cut that reaches
 // into the settings takes the closing "OK" with it, so the owner's verification refuses
 // the text and the read-out is retried or reported: never trusted, never written past
@@ -146,14 +138,14 @@ void CCommLink::HandleConsole(std::string_view chunk) {
   if (sink && !chunk.empty()) sink->AdapterText(chunk);
 }
 
-// Mode 5: the probe answer, in any case, or the console prompt.
+// Mode 5: the probe answer, in any case, or the console prompt. The scanner looks at each
+// byte once and keeps only a few, so a line full of garbage costs the same per byte
+// however long the search goes on.
 void CCommLink::HandleProbe(std::string_view chunk) {
   std::lock_guard lock(pendingMutex);
-  pendingReply.append(chunk);
-  ToUpperAscii(pendingReply);
-  if ((Contains(pendingReply, "MRNIX") && Contains(pendingReply, "OK")) ||
-      Contains(pendingReply, "COMMAND>")) {
-    pendingReply.clear();
+  const bool answered = probeScanner.Feed(chunk);
+  pendingReply = probeScanner.Kept();
+  if (answered) {
     // Set under the lock: StartExchange resets under it too, so a reply either counts
     // for the exchange that starts next or is discarded by it, never half of each.
     replyEvent.Set();

@@ -59,6 +59,7 @@ Options:
                        repeatable
   --error CMD          answer command CMD with ERROR; repeatable
   --wrong-checksum     every checksum line of the read-out is off by one
+  --omit KEY           leave setting KEY out of the read-out (older firmware); repeatable
   --hang-up-after N    hang up after N replies
   --hang-up-mid-reply  with --hang-up-after: cut the next reply off halfway
   --help               show this text
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
        })},
       {"--silent", [&](const std::string&, const std::string& v) { options.silentCommands.insert(v); }},
       {"--error", [&](const std::string&, const std::string& v) { options.errorCommands.insert(v); }},
+      {"--omit", [&](const std::string&, const std::string& v) { options.omittedFromReadOut.insert(v); }},
   };
   const std::map<std::string, std::function<void()>> flags = {
       {"--prompt-only", [&] { options.promptOnly = true; }},

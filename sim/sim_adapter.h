@@ -36,6 +36,7 @@ struct Options {
   std::set<std::string> silentCommands;          // command keys never answered ("ATW", "AT$ATHP")
   std::set<std::string> errorCommands;           // command keys answered with ERROR
   bool wrongChecksum = false;                    // every read-out checksum off by one
+  std::set<std::string> omittedFromReadOut;      // keys the read-out leaves out (older firmware)
   bool noAodiAnswer = false;                     // AT$AODI gets no answer at all
   int hangUpAfter = -1;                          // >=0: hang up after this many replies
   bool hangUpMidReply = false;                   // with hangUpAfter: the next reply is cut

@@ -5,7 +5,8 @@
 //                         verify it: 3 attempts of up to 2 read-outs and 2 verifications.
 //   ReadOutText()         the verified text, for ParsePortSettings.
 //   WritePortSettings()   the port's 41 command lines in receive mode 1, each waiting for
-//                         the acknowledgement event; shows its own messages (Notifier).
+//                         the acknowledgement event; shows its own messages through the
+//                         owner's Notifier(), so they belong to the page that writes.
 //
 // Both use currentPort and currentSpeed; the link is closed when either returns.
 #pragma once
@@ -46,6 +47,8 @@ class CPhonePageLink : public CLinkOwner {
   CCommLink& Link() { return link; }
 
  private:
+  void Warn(std::string_view text);
+
   ReceiveBuffer receiveBuffer{};
   std::string replyText;            // filled by receive mode 1; nothing reads it
   platform::AutoResetEvent ackEvent;

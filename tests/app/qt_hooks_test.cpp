@@ -16,6 +16,10 @@
 #include "app/qt_wait_hook.h"
 #include "app_test_support.h"
 #include "platform/auto_reset_event.h"
+#include "platform/registry_hive.h"
+#include "settings/port_settings.h"
+#include "settings/registry_key.h"
+#include "tests/support/test_support.h"
 
 using namespace std::chrono_literals;
 
@@ -42,6 +46,7 @@ class QtHooksTest : public QObject {
   void waitTimesOutWithoutSpinning();
   void waitKeepsTimersAndShowsWaitCursor();
   void otherThreadsWaitPlainly();
+  void registryLockHeldElsewhereKeepsTimersRunning();
   void notifierShowsWarningBox();
   void readerBoxWaitsForDismissal();
   void readerBoxReturnsWhenLinkCloses();
@@ -94,6 +99,35 @@ void QtHooksTest::waitKeepsTimersAndShowsWaitCursor() {
   QCOMPARE(ticks, 6);
   QVERIFY(waitCursor);
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Start-up while another process sits on the registry's lock: the wait for it ends at
+// its bound and the window goes on painting meanwhile (timers and paints keep running).
+void QtHooksTest::registryLockHeldElsewhereKeepsTimersRunning() {
+  InstalledWaitHook installed;
+  testsupport::IsolatedFolders folders;
+  testsupport::RecordingReporter reports;
+  testsupport::LockHolder holder(folders.RegistryDir() / "volatile.reg.lock");
+  QVERIFY(holder.Holding());
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(50);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+
+  currentPort = 0;
+  currentSpeed = kDefaultSpeed;
+  CRegistryKey key;
+  QElapsedTimer clock;
+  clock.start();
+  LoadPortSettings(key);
+  const qint64 took = clock.elapsed();
+
+  QVERIFY2(took >= platform::kHiveLockWait.count() && took < platform::kHiveLockWait.count() + 1500,
+           qPrintable(QString::number(took)));
+  QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
+  QCOMPARE(currentPort, 0);
+  QCOMPARE(reports.Lines().size(), std::size_t{1});
 }
 
 void QtHooksTest::otherThreadsWaitPlainly() {

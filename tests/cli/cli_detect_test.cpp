@@ -11,6 +11,7 @@
 #include "settings/port_settings.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -150,6 +151,65 @@ TEST(CliTest, SlowDetectWithoutAnAdapterWarnsAndStoresPortZero) {  // 2 s + 8 x 
   EXPECT_EQ(StoredPort(), 0);
   EXPECT_EQ(StoredSpeed(), 115200);
   EXPECT_EQ(env.Probes().size(), 9u);
+}
+
+// A hive the store cannot use is told in one line on stderr, and the command goes on:
+// no abort (a folder in a hive's place once ended every command with an uncaught
+// exception).
+TEST(CliTest, ProblemHivesAreToldInOneLine) {
+  const struct {
+    const char* what;
+    const char* file;
+    bool folder;  // else binary garbage
+    const char* told;
+  } cases[] = {
+      {"folder in place of the persistent hive", "persistent.reg", true, " cannot be read: Is a directory\n"},
+      {"folder in place of the volatile hive", "volatile.reg", true, " cannot be read: Is a directory\n"},
+      {"garbage in the volatile hive", "volatile.reg", false,
+       " is not a registry file; its keys read as missing, and the next change sets it aside as "
+       "volatile.reg.corrupt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdapterEnvironment env(AdapterOn("COM1", {115200}));
+    ASSERT_TRUE(env.Started());
+    const auto hive = env.RegistryDir() / c.file;
+    if (c.folder) {
+      std::filesystem::create_directories(hive);
+    } else {
+      testsupport::WriteText(hive, std::string("\x7f" "ELF\x02\x01\0\0", 8));
+    }
+
+    const ProgramResult result = RunCli({"port", "3"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "port=3\nspeed=115200\n");
+    EXPECT_EQ(result.err, "quorvel-cli: registry hive " + hive.string() + c.told);
+    EXPECT_EQ(StoredPort(), c.folder ? std::nullopt : std::optional<std::int32_t>(3));
+  }
+}
+
+// Another process holds the registry's lock for a minute: start-up waits for it only
+// within its bound, then goes on as without stored values, finds the adapter and says
+// once that nothing could be stored.
+TEST(CliTest, SlowDetectGoesOnWhileTheRegistryStaysLocked) {  // 2 x 3 s
+  AdapterEnvironment env(AdapterOn("COM2", {115200}));
+  ASSERT_TRUE(env.Started());
+  const auto lock = env.RegistryDir() / "volatile.reg.lock";
+  testsupport::LockHolder holder(lock);
+  ASSERT_TRUE(holder.Holding());
+
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult result = RunCli({"detect"});
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "port=2\nspeed=115200\naodi=1\n");
+  EXPECT_EQ(result.err, "quorvel-cli: registry hive " + (env.RegistryDir() / "volatile.reg").string() +
+                            " stayed locked by another process (" + lock.string() +
+                            ") for 3 s; nothing was changed\n");
+  EXPECT_LT(took, 2 * platform::kHiveLockWait + 3s);
+  EXPECT_EQ(env.Probes(), (std::vector<PortAndSpeed>{{"COM1", 115200}, {"COM2", 115200}}));
 }
 
 TEST(CliTest, ResetYesDetectsThenSendsTheEraseCommand) {

@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct AssignmentCase {
+  const char* name;
   const char* text;
   bool ok;
   const char* field;
@@ -65,11 +66,12 @@ TEST_P(SplitAssignmentTest, Splits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitAssignmentTest,
-    ::testing::Values(AssignmentCase{"openThreshold[0]=50", true, "openThreshold[0]", "50"},
-                      AssignmentCase{"name=", true, "name", ""},
-                      AssignmentCase{"a=b=c", true, "a", "b=c"},  // the first '=' splits
-                      AssignmentCase{"noEquals", false, "unchanged", "unchanged"},
-                      AssignmentCase{"=5", false, "unchanged", "unchanged"},
-                      AssignmentCase{"", false, "unchanged", "unchanged"}));
+    ::testing::Values(AssignmentCase{"IndexedField", "openThreshold[0]=50", true, "openThreshold[0]", "50"},
+                      AssignmentCase{"EmptyValue", "name=", true, "name", ""},
+                      AssignmentCase{"FirstEqualsSplits", "a=b=c", true, "a", "b=c"},  // the first '=' splits
+                      AssignmentCase{"NoEquals", "noEquals", false, "unchanged", "unchanged"},
+                      AssignmentCase{"NoName", "=5", false, "unchanged", "unchanged"},
+                      AssignmentCase{"EmptyText", "", false, "unchanged", "unchanged"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

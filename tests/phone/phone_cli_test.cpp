@@ -69,6 +69,8 @@ TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
   EXPECT_NE(sent.find("\nAT%AB3=0512345678901234567890123456789\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\nAT#P=1\r\n"), std::string::npos) << sent;
   EXPECT_TRUE(sent.ends_with("\r\nATW\r")) << sent;
+  // The adapter takes the number back: no "Error" box.
+  for (const auto& message : notifier.Messages()) EXPECT_NE(message.caption, "Error") << message.text;
 }
 
 TEST_F(PhoneSimTest, CliCallWaitingOffSendsZero) {
@@ -130,6 +132,17 @@ TEST_F(PhoneSimTest, CliReadFailureIsTheReadMessageAndExit1) {
   EXPECT_EQ(RunPhone({"set", "1", "pcmLaw=1"}, {}), kExitFailed);
   ASSERT_EQ(notifier.Count(), 1u);
   EXPECT_EQ(notifier.Messages()[0].text, "Reading TA DATA Error!!!");
+  EXPECT_EQ(adapter->StoreCount(), 0);
+}
+
+// A write that fails (a stored entry too long to send back) is exit 1, never success.
+TEST_F(PhoneSimTest, CliWriteFailureIsExit1) {
+  Start();
+  adapter->SetSetting("AT%AB3", std::string(60, '5'));
+  EXPECT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitFailed);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                "번호가 너무 길거나 올바르지 않아 TA에 쓸 수가 없습니다. (speedDial[3])"});
+  EXPECT_EQ(adapter->Commands(), std::vector<std::string>{"AT$OUTCUR"});
   EXPECT_EQ(adapter->StoreCount(), 0);
 }
 
