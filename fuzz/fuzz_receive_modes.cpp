@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (::strnlen(owner.readOut.data(), owner.readOut.size()) >= owner.readOut.size()) __builtin_trap();
     if (owner.reply.find('\0') != std::string::npos) __builtin_trap();
+    if (link.PendingReply().size() > kReceiveBufferSize + 4) __builtin_trap();
   }
   link.SetOwner(nullptr);
   return 0;
