@@ -119,11 +119,15 @@ void CCommLink::ReaderThread(std::stop_token stop) {
       buffer.fill('\0');
       const std::size_t n = port.ReadQueued(buffer.data(), kReadCapacity);
       if (n == 0) break;
-      const std::string_view text = WithoutNul(buffer.data(), n);
-      if (!text.empty()) Dispatch(text, stop);
-      handledBytes.fetch_add(n);
+      HandOn(buffer.data(), n, stop);
     }
   }
+}
+
+void CCommLink::HandOn(char* bytes, std::size_t length, std::stop_token stop) {
+  const std::string_view text = WithoutNul(bytes, length);
+  if (!text.empty()) Dispatch(text, stop);
+  handledBytes.fetch_add(length);
 }
 
 std::string CCommLink::PendingReply() const {

@@ -102,7 +102,12 @@ class CCommLink {
   std::uint32_t Speed() const { return speed; }
 
  private:
+  friend class ReceiveFeed;  // tests hand chunks to the receive modes without a device
+
   void ReaderThread(std::stop_token stop);
+  // One chunk of `length` bytes as read (room for one more byte after it): NUL bytes
+  // dropped, then handed to the current receive mode.
+  void HandOn(char* bytes, std::size_t length, std::stop_token stop);
   // Receive-mode handlers (receive_modes.cpp), on the reader thread, one call per chunk.
   void Dispatch(std::string_view chunk, std::stop_token stop);
   void HandleOwnerReply(OwnerKind kind, std::string_view chunk, std::stop_token stop);
