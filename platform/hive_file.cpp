@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "platform/auto_reset_event.h"
@@ -106,6 +108,20 @@ bool EnsurePrivateFolder(const fs::path& folder, bool sharedTmp, int& error) {
   return false;
 }
 
+namespace {
+
+// Changes with every completed write of the hive (each one renames a new file into place).
+std::tuple<ino_t, std::int64_t, off_t> HiveStamp(const fs::path& hive) {
+  struct stat info {};
+  if (::stat(hive.c_str(), &info) != 0) return {0, 0, 0};
+  return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+          info.st_size};
+}
+
+constexpr int kBusyHolderLimit = 10;
+
+}  // namespace
+
 HiveFileLock::HiveFileLock(const fs::path& lockPath, std::chrono::milliseconds bound) {
   fd_ = RetryOnEintr([&] { return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); });
   if (fd_ < 0) {
@@ -114,8 +130,16 @@ HiveFileLock::HiveFileLock(const fs::path& lockPath, std::chrono::milliseconds b
   }
   // flock cannot time out by itself: try without blocking, and sleep between tries,
   // briefly at first (the usual holder is done within milliseconds), then less often.
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  auto pause = std::chrono::milliseconds(2);
+  // The bound is for a holder that is stuck: while the hive keeps changing, its holder is
+  // working through writes of its own, so the wait goes on (up to kBusyHolderLimit times
+  // the bound) rather than give up a change that would then be lost.
+  fs::path hive = lockPath;
+  hive.replace_extension();
+  const auto start = std::chrono::steady_clock::now();
+  auto deadline = start + bound;
+  const auto limit = start + bound * kBusyHolderLimit;
+  auto lastSeen = HiveStamp(hive);
+  auto pause = std::chrono::milliseconds(1);
   AutoResetEvent neverSet;  // its Wait() is a sleep that keeps the window painting
   for (;;) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -127,13 +151,17 @@ HiveFileLock::HiveFileLock(const fs::path& lockPath, std::chrono::milliseconds b
       break;
     }
     const auto now = std::chrono::steady_clock::now();
+    if (const auto stamp = HiveStamp(hive); stamp != lastSeen) {
+      lastSeen = stamp;
+      deadline = std::min(now + bound, limit);
+    }
     if (now >= deadline) {
       error_ = EWOULDBLOCK;
       state_ = State::TimedOut;
       break;
     }
     neverSet.Wait(std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    pause = std::min(pause * 2, std::chrono::milliseconds(10));
   }
   ::close(std::exchange(fd_, -1));
 }
