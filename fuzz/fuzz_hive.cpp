@@ -32,6 +32,11 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string WithoutLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string changedKey;
   if (!hive->keys.empty()) {
     changedKey = hive->keys.front().name;
-    ht::SetValue(hive->keys.front(), "SOFTWARE\\MARONIX\\ComNum", kDword);
+    ht::SetValue(*hive, hive->keys.front(), "SOFTWARE\\MARONIX\\ComNum", kDword);
   }
   if (!ht::FindKey(*hive, kNewKey)) ht::AddKey(*hive, kNewKey);
-  ht::SetValue(*ht::FindKey(*hive, kNewKey), "blob", kBinary);
+  ht::SetValue(*hive, *ht::FindKey(*hive, kNewKey), "blob", kBinary);
 
   auto again = ht::ParseHive(ht::SerializeHive(*hive));
   if (!again) __builtin_trap();
@@ -59,10 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // Every key that was there is still there, and every line of it that does not hold a
-  // value we set is still there word for word.
+  // value we set is still there word for word (its line end aside: a last line without
+  // one gets one when something is added after it).
   std::set<std::string> linesAfter;
   for (const ht::Key& key : again->keys) {
-    for (const ht::Entry& entry : key.entries) linesAfter.insert(entry.raw);
+    linesAfter.insert(WithoutLineEnd(key.rawHeader));
+    for (const ht::Entry& entry : key.entries) linesAfter.insert(WithoutLineEnd(entry.raw));
   }
   for (const ht::Key& key : before.keys) {
     if (!ht::FindKey(*again, key.name)) __builtin_trap();
@@ -71,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          SameName(*entry.name, "blob"))) {
         continue;
       }
-      if (!linesAfter.count(entry.raw)) {
+      if (!linesAfter.count(WithoutLineEnd(entry.raw))) {
         std::fprintf(stderr, "line lost from [%s]: [%s]\n", key.name.c_str(), entry.raw.c_str());
         __builtin_trap();
       }

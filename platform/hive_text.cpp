@@ -294,6 +294,17 @@ const Entry* FindValue(const Key& key, std::string_view name) {
   return found == key.entries.end() ? nullptr : &*found;
 }
 
+namespace {
+
+bool AwaitsContinuation(const Entry& entry) {
+  std::string_view text = entry.raw;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  text = Trim(text);
+  return entry.valueLine && text.ends_with('\\') && entry.raw.find("=hex") != std::string::npos;
+}
+
+}  // namespace
+
 void SetValue(const Hive& hive, Key& key, const std::string& name, const RegistryValue& value) {
   Entry entry{FormatValue(name, value), name, value, true};
   auto found = std::ranges::find_if(
@@ -316,6 +327,9 @@ void SetValue(const Hive& hive, Key& key, const std::string& name, const Registr
     after = std::find_if(key.entries.rbegin(), key.entries.rend(),
                          [](const Entry& e) { return !IsBlank(e.raw); });
   }
+  // A value wrapped with a backslash whose continuation never came would take our line as
+  // its next part; a blank line ends it first.
+  if (after != key.entries.rend() && AwaitsContinuation(*after)) entry.raw.insert(0, hive.newline);
   auto inserted = key.entries.insert(after.base(), std::move(entry));
   // An export ends every key block with a blank line, the last one too.
   if (&key == &hive.keys.back() &&

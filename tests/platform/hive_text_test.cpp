@@ -143,6 +143,10 @@ TEST(HiveTextTest, AddedLinesTakeTheFilesFormAndLineEnds) {
        "[NEW]\r\n\r\n"},
       {"no line end at the end", "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=str(2):\"\"",
        "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=str(2):\"\"\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
+      // Found by fuzzing: the new line must not become the missing part of a wrapped value.
+      {"wrapped value whose continuation never came",
+       "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=hex:00,01,\\\n",
+       "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=hex:00,01,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,6 +155,11 @@ TEST(HiveTextTest, AddedLinesTakeTheFilesFormAndLineEnds) {
     hivetext::SetValue(*hive, *hivetext::FindKey(*hive, "K"), "n", two);
     hivetext::AddKey(*hive, "NEW");
     EXPECT_EQ(hivetext::SerializeHive(*hive), c.after);
+    auto again = hivetext::ParseHive(c.after);
+    ASSERT_TRUE(again);
+    const hivetext::Entry* n = hivetext::FindValue(*hivetext::FindKey(*again, "K"), "n");
+    ASSERT_TRUE(n && n->value);
+    EXPECT_EQ(n->value->data, two.data);
   }
 }
 
