@@ -6,6 +6,7 @@
 #include "app/button_panel.h"
 #include "app/selected_phone_port.h"
 #include "link/comm_link.h"
+#include "monitor/monitor_dlg.h"
 
 namespace {
 
@@ -55,7 +56,11 @@ void CQuorvelView::OnMonitor() { ShowMonitor(); }
 void CQuorvelView::ShowPhoneSetup() { emit windowRequested(Window::PhoneSetup); }
 void CQuorvelView::ShowDataCommAodi() { emit windowRequested(Window::DataCommAodi); }
 void CQuorvelView::ShowDataCommMlppp() { emit windowRequested(Window::DataCommMlppp); }
-void CQuorvelView::ShowMonitor() { emit windowRequested(Window::Monitor); }
+void CQuorvelView::ShowMonitor() {
+  emit windowRequested(Window::Monitor);
+  if (monitorDlg == nullptr) monitorDlg = new CMonitorDlg(this);
+  monitorDlg->DoModal();
+}
 
 void CQuorvelView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();

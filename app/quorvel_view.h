@@ -11,6 +11,7 @@
 #include <array>
 
 class CButtonPanel;
+class CMonitorDlg;
 
 class CQuorvelView : public QWidget {
   Q_OBJECT
@@ -22,6 +23,8 @@ class CQuorvelView : public QWidget {
   explicit CQuorvelView(QWidget* parent = nullptr);
 
   CButtonPanel* Panel() const { return panel; }
+  // The monitor console, once it has been opened (it lives as long as the view).
+  CMonitorDlg* MonitorDialog() const { return monitorDlg; }
   // True while the pointer is over a hot region and shows the hot-region cursor.
   bool HotCursorShown() const { return hotCursorShown; }
 
@@ -46,4 +49,5 @@ class CQuorvelView : public QWidget {
   std::array<QPolygon, 3> hotRegions;
   CButtonPanel* panel;
   bool hotCursorShown = false;
+  CMonitorDlg* monitorDlg = nullptr;
 };

@@ -55,7 +55,7 @@ prompt "ISDN TA> ":
                        word (PPP FCS XOR 0xF0B8, low byte first), no end marker
 Each block whose length and check are right is acknowledged with "."; a wrong one
 ends the download with "length error" or "check error". A complete image is
-reported with "Download complete, N bytes" and written to --image-file.
+reported with "Firmware received, N bytes" and written to --image-file.
 
 Options:
   --ports-dir DIR      use DIR (created if missing) instead of a fresh temporary one

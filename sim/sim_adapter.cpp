@@ -287,7 +287,7 @@ void SimAdapter::Impl::EndDownload(PortState& port) {
     std::ofstream out(options.imageFile, std::ios::binary | std::ios::trunc);
     out.write(receipt.image.data(), static_cast<std::streamsize>(receipt.image.size()));
   }
-  Send(port, "\r\nDownload complete, " + std::to_string(receipt.image.size()) + " bytes" +
+  Send(port, "\r\nFirmware received, " + std::to_string(receipt.image.size()) + " bytes" +
                  std::string(kConsolePrompt),
        options.ackDelay + std::chrono::milliseconds(200));
 }

@@ -1,6 +1,7 @@
 // The program's start-up, main window, menu, button panel and start-up picture, run
 // in-process against the simulated adapter.
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -378,6 +379,10 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QTest::mouseClick(panel->DataCommButton(), Qt::LeftButton);
   QCOMPARE(last(), W::DataCommMlppp);
 
+  // The console opens modally; Escape closes it, as a user would.
+  QTimer::singleShot(300, [] {
+    if (QWidget* console = QApplication::activeModalWidget()) QTest::keyClick(console, Qt::Key_Escape);
+  });
   program.Action("monitorAction")->trigger();
   QCOMPARE(last(), W::Monitor);
   QVERIFY(opened.isEmpty());

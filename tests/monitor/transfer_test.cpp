@@ -94,7 +94,7 @@ TEST_P(TransferSizeTest, ImageArrivesIntact) {
   EXPECT_EQ(receipt.endMarker, variant == FirmwareVariant::Download);
   EXPECT_EQ(receipt.overrunBytes, 0u);
   // Back in terminal mode: the adapter's closing words reach the console.
-  EXPECT_TRUE(console.WaitForText("Download complete, " + std::to_string(size) + " bytes", 3s));
+  EXPECT_TRUE(console.WaitForText("Firmware received, " + std::to_string(size) + " bytes", 3s));
 }
 
 const SizeCase kSizes[] = {
