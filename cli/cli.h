@@ -55,3 +55,9 @@ int RunReset(const Args& args, const CliOptions& options);
 int RunDatacomm(const Args& args, const CliOptions& options);  // show | set field=value...
 int RunClock(const Args& args, const CliOptions& options);
 int RunPhone(const Args& args, const CliOptions& options);     // show 1|2 | set 1|2 field=value...
+
+// The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
+int CheckConsoleArgs(const Args& args);
+int CheckFlashArgs(const Args& args);  // FILE readable, options well-formed
+int RunConsole(const Args& args, const CliOptions& options);
+int RunFlash(const Args& args, const CliOptions& options);

@@ -34,6 +34,10 @@ constexpr Command kCommands[] = {
      NoArguments, RunClock},
     {"reset", "reset --yes                erase every setting of the adapter", true,
      CheckResetArgs, RunReset},
+    {"console", "console                    the adapter's console in this terminal (Ctrl+] ends it)",
+     true, CheckConsoleArgs, RunConsole},
+    {"flash", "flash FILE [--send TEXT] [--wait S]  load a firmware image when the adapter asks",
+     true, CheckFlashArgs, RunFlash},
 };
 
 void PrintUsage(std::FILE* out) {
