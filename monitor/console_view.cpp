@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kFrameMs = 16;
+constexpr int kFrameMs = 33;  // 30 frames a second: a fast line costs paints, not latency
 constexpr int kBlinkMs = 530;
 
 bool Printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
@@ -60,6 +60,7 @@ QSize CConsoleView::PageSize(int columns, int rows) const {
 }
 
 void CConsoleView::NewPage() {
+  needFullRedraw = true;
   text.Reset(viewport()->width() / charWidthPx, viewport()->height() / lineHeightPx);
   progressText.clear();
   progressFraction = -1;
@@ -75,6 +76,7 @@ void CConsoleView::resizeEvent(QResizeEvent* event) {
 }
 
 void CConsoleView::TextChanged() {
+  if (!progressText.isEmpty()) needFullRedraw = true;
   progressText.clear();
   progressFraction = -1;
   caretBlinkOn = true;
@@ -84,7 +86,21 @@ void CConsoleView::TextChanged() {
 void CConsoleView::RedrawNow() {
   frameTimer.stop();
   SyncScrollBar();
-  viewport()->update();
+  const std::uint64_t scrolls = text.ScrollCount();
+  const bool incremental = !needFullRedraw && !text.ScrolledBack() && scrolls >= paintedScrolls &&
+                           scrolls - paintedScrolls <= static_cast<std::uint64_t>(text.lastRow());
+  if (incremental) {
+    const int moved = static_cast<int>(scrolls - paintedScrolls);
+    if (moved > 0) viewport()->scroll(0, -moved * lineHeightPx);
+    const int firstRow = std::max(paintedCaretRow - moved, 0);
+    viewport()->update(QRect(0, firstRow * lineHeightPx, viewport()->width(),
+                             (text.caretRow() - firstRow + 1) * lineHeightPx));
+  } else {
+    viewport()->update();
+  }
+  paintedScrolls = scrolls;
+  paintedCaretRow = text.caretRow();
+  needFullRedraw = false;
 }
 
 void CConsoleView::SyncScrollBar() {
@@ -111,6 +127,7 @@ void CConsoleView::OnScrollAction(int action) {
   }
   // The model has the last word on the position; the bar only asked.
   bar->setSliderPosition(text.topLine());
+  needFullRedraw = true;
   viewport()->update();
 }
 
@@ -124,6 +141,7 @@ bool CConsoleView::CaretShown() const { return caretAllowed && !text.ScrolledBac
 void CConsoleView::SetProgress(const QString& remainText, double fraction) {
   progressText = remainText;
   progressFraction = fraction;
+  needFullRedraw = true;
   viewport()->update();
 }
 

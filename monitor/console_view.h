@@ -3,7 +3,8 @@
 // white, with a block caret and a vertical scroll bar bound to topLine/scrolledLines.
 //
 // It never takes the keyboard focus: typed keys belong to the dialog around it. New text
-// is drawn at most once per frame, so a fast line does not cost one paint per chunk.
+// is drawn at most 30 times a second, so a fast line does not cost one paint per chunk;
+// new lines move the pixels up and only the changed rows are painted.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -30,6 +31,10 @@ class CConsoleView : public QAbstractScrollArea {
   void TextChanged();
   // Repaints and syncs the scroll bar now (after scrolling, after a transfer).
   void RedrawNow();
+  void RedrawAll() {
+    needFullRedraw = true;
+    RedrawNow();
+  }
 
   void SetCaretAllowed(bool allowed);
   // The transfer's progress line on the cursor's row (empty: none), with its fraction.
@@ -57,4 +62,9 @@ class CConsoleView : public QAbstractScrollArea {
   QTimer blinkTimer;
   QString progressText;
   double progressFraction = -1;
+  // What the screen shows since the last redraw, so that new text moves the pixels up and
+  // repaints only the rows that changed, as a terminal does.
+  std::uint64_t paintedScrolls = 0;
+  int paintedCaretRow = 0;
+  bool needFullRedraw = true;
 };

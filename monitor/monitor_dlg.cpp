@@ -171,7 +171,7 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   }
 
   transferring = true;
-  view->RedrawNow();
+  view->RedrawAll();
   view->SetCaretAllowed(false);
   lastTransfer = RunFirmwareTransfer(
       monitor.Link(), monitor.AckEvent(), variant, *image,

@@ -24,6 +24,7 @@ void CConsoleText::Reset(int columnCount, int rowCount) {
   topLine_ = 0;
   scrolledLines_ = 0;
   hiddenCaret_ = 0;
+  scrollCount_ = 0;
   lines_.clear();
   lines_.emplace_back();
 }
@@ -36,10 +37,13 @@ void CConsoleText::NewLine() {
   lines_.back().reserve(static_cast<std::size_t>(columns_));
   if (caretRow_ < lastRow_) {
     ++caretRow_;
-  } else if (lines_.size() > kHistoryLines) {
-    lines_.pop_front();
   } else {
-    ++scrolledLines_;
+    ++scrollCount_;
+    if (lines_.size() > kHistoryLines) {
+      lines_.pop_front();
+    } else {
+      ++scrolledLines_;
+    }
   }
   topLine_ = scrolledLines_;
 }

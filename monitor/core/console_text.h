@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ class CConsoleText {
   int topLine() const { return topLine_; }
   int scrolledLines() const { return scrolledLines_; }
   int hiddenCaret() const { return hiddenCaret_; }
+  // How many times the page has moved up by a line since Reset (also once the history
+  // is full and scrolledLines stays): a window moves its pixels by the difference.
+  std::uint64_t ScrollCount() const { return scrollCount_; }
   bool ScrolledBack() const { return hiddenCaret_ > 0; }
   // Lines held: the scrolled-off ones, the current one and those between.
   std::size_t LineCount() const { return lines_.size(); }
@@ -74,5 +78,6 @@ class CConsoleText {
   int topLine_ = 0;
   int scrolledLines_ = 0;
   int hiddenCaret_ = 0;
+  std::uint64_t scrollCount_ = 0;
   std::deque<std::string> lines_;
 };
