@@ -81,9 +81,10 @@ RawTerminal::RawTerminal(int terminalFd) : fd(terminalFd) {
   saved = tio;
   ::cfmakeraw(&tio);
   tio.c_oflag |= OPOST;  // our own messages still end their lines properly
-  ::tcsetattr(fd, TCSAFLUSH, &tio);
+  // TCSADRAIN, not TCSAFLUSH: keys typed ahead are sent, not thrown away.
+  ::tcsetattr(fd, TCSADRAIN, &tio);
 }
 
 RawTerminal::~RawTerminal() {
-  if (saved) ::tcsetattr(fd, TCSAFLUSH, &*saved);
+  if (saved) ::tcsetattr(fd, TCSADRAIN, &*saved);
 }

@@ -66,13 +66,13 @@ int CheckConsoleArgs(const Args& args) {
 int RunConsole(const Args&, const CliOptions&) {
   CliConsole console(STDOUT_FILENO);
   if (!console.Open()) return kExitFailed;
+  SignalsEndTheConsole signals;
+  // Raw before the greeting: whatever the user types once it shows goes out as typed.
+  RawTerminal raw(STDIN_FILENO);
   const std::string hello = "quorvel-cli: console on " +
                             platform::PortName(static_cast<unsigned>(currentPort)) + " at " +
                             std::to_string(currentSpeed) + " bit/s; Ctrl+] ends it\n";
   WriteAll(STDERR_FILENO, hello);
-
-  SignalsEndTheConsole signals;
-  RawTerminal raw(STDIN_FILENO);
   bool inputOpen = true;
   for (;;) {
     if (const auto variant = console.TakeAnnouncement()) {
