@@ -8,6 +8,7 @@
 #include "datacomm/data_comm_dlg.h"
 #include "datacomm/mlppp_comm_dlg.h"
 #include "link/comm_link.h"
+#include "monitor/monitor_dlg.h"
 #include "phone/phone_setup_dlg.h"
 
 namespace {
@@ -71,7 +72,11 @@ void CQuorvelView::ShowDataCommMlppp() {
   emit windowRequested(Window::DataCommMlppp);
   dataCommMlppp->DoModal();
 }
-void CQuorvelView::ShowMonitor() { emit windowRequested(Window::Monitor); }
+void CQuorvelView::ShowMonitor() {
+  emit windowRequested(Window::Monitor);
+  if (monitorDlg == nullptr) monitorDlg = new CMonitorDlg(this);
+  monitorDlg->DoModal();
+}
 
 void CQuorvelView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();

@@ -14,6 +14,7 @@ class CButtonPanel;
 class CPhoneSetupDlg;
 class CDataCommDlg;
 class CMlpppCommDlg;
+class CMonitorDlg;
 
 class CQuorvelView : public QWidget {
   Q_OBJECT
@@ -28,6 +29,8 @@ class CQuorvelView : public QWidget {
   CPhoneSetupDlg* PhoneSetup() const { return phoneSetup; }
   CDataCommDlg* DataCommAodi() const { return dataCommAodi; }
   CMlpppCommDlg* DataCommMlppp() const { return dataCommMlppp; }
+  // The monitor console, once it has been opened (it lives as long as the view).
+  CMonitorDlg* MonitorDialog() const { return monitorDlg; }
   // True while the pointer is over a hot region and shows the hot-region cursor.
   bool HotCursorShown() const { return hotCursorShown; }
 
@@ -56,4 +59,5 @@ class CQuorvelView : public QWidget {
   CMlpppCommDlg* dataCommMlppp;
   bool hotCursorShown = false;
   CPhoneSetupDlg* phoneSetup;  // made once; keeps both ports' settings between openings
+  CMonitorDlg* monitorDlg = nullptr;
 };

@@ -118,3 +118,9 @@ int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& 
 // "" when done, else why the field does not take the value (nothing printed).
 std::string RestorePhoneField(const std::string& name, const std::string& value,
                               PhonePortSettings& record, std::int32_t& pcmLaw);
+
+// The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
+int CheckConsoleArgs(const Args& args);
+int CheckFlashArgs(const Args& args);  // FILE readable, options well-formed
+int RunConsole(const Args& args, const CliOptions& options);
+int RunFlash(const Args& args, const CliOptions& options);

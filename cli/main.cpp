@@ -41,6 +41,10 @@ constexpr Command kCommands[] = {
     // Looks for the adapter itself: a dry run never does.
     {"restore", "restore FILE [--dry-run]   all settings back from a backup", false,
      CheckRestoreArgs, RunRestore},
+    {"console", "console                    the adapter's console in this terminal (Ctrl+] ends it)",
+     true, CheckConsoleArgs, RunConsole},
+    {"flash", "flash FILE [--send TEXT] [--wait S]  load a firmware image when the adapter asks",
+     true, CheckFlashArgs, RunFlash},
 };
 
 void PrintUsage(std::FILE* out) {

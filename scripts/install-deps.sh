@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   fonts-noto-cjk qt6-translations-l10n
   bash-completion
+  lrzsz                # the firmware benchmark compares with XMODEM-1K
   xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
 )
 # scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages.

@@ -2,6 +2,7 @@
 // in-process against the simulated adapter.
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -410,6 +411,10 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QCOMPARE(dataCommCloser.closed,
            QStringList({"CDataCommDlg", "CDataCommDlg", "CMlpppCommDlg", "CMlpppCommDlg"}));
 
+  // The console opens modally; Escape closes it, as a user would.
+  QTimer::singleShot(300, [] {
+    if (QWidget* console = QApplication::activeModalWidget()) QTest::keyClick(console, Qt::Key_Escape);
+  });
   program.Action("monitorAction")->trigger();
   QCOMPARE(last(), W::Monitor);
   QVERIFY(opened.isEmpty());
