@@ -3,6 +3,8 @@
 // acknowledgement, read error, acknowledgement without a full stop).
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -177,6 +179,33 @@ TEST_F(TransferTest, ReadErrorEndsTransferWithoutEndMarker) {
   EXPECT_EQ(receipts[0].blocks, 1u);
   EXPECT_FALSE(receipts[0].complete);
   EXPECT_EQ(Sent().size(), std::string("download\r").size() + 2 + 4000 + 1);
+}
+
+// The adapter hangs up (cable pulled) after the first block: the next block's wait runs
+// out at its bound with nothing more to read, and the waiting thread sleeps through it.
+TEST_F(TransferTest, HangUpMidTransferFailsWithinTheWaitWithoutSpinningSlow) {
+  OpenConsole();
+  Announce(FirmwareVariant::Download);
+  const auto path = WriteImage(RandomImage(12000, 11));
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  const auto cpuBefore = std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
+  const auto start = std::chrono::steady_clock::now();
+  const TransferReport report =
+      Transfer(FirmwareVariant::Download, path, [&](std::uint64_t, std::uint64_t) { adapter->HangUp(); });
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  const auto cpuUsed = std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec) - cpuBefore;
+
+  EXPECT_EQ(report.outcome, TransferOutcome::NoAcknowledgement);
+  EXPECT_EQ(report.blocksAcknowledged, 1u);
+  EXPECT_GE(elapsed, kBlockAckWait);
+  EXPECT_LT(elapsed, kBlockAckWait + 1500ms);
+  EXPECT_LT(cpuUsed, 200ms);
+  EXPECT_EQ(monitor.Link().ReceiveModeValue(), kModeConsole);
+  std::printf("[ figures  ] hang-up mid-transfer: failed after %lld ms, waiting thread used %lld ms of CPU\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(cpuUsed).count()));
 }
 
 // An adapter that answers each block without a full stop: the first wait runs out, no
