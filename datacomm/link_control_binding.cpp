@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include "datacomm/up_down_button.h"
+#include "app/up_down_button.h"
 
 namespace {
 

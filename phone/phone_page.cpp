@@ -11,7 +11,7 @@
 #include "phone/core/phone_read_out.h"
 #include "phone/number_list.h"
 #include "phone/phone_setup_dlg.h"
-#include "phone/up_down_buttons.h"
+#include "app/up_down_button.h"
 #include "settings/port_settings.h"
 #include "ui_phone_page.h"
 
@@ -95,7 +95,8 @@ CPhonePage::CPhonePage(int port, std::int32_t& law, CPhoneSetupDlg* owner)
       {PageControl::OnlyWhenOtherBusy, ui->onlyWhenOtherBusyCheck},
   };
   ui->onlyWhenOtherBusyCheck->setText(FromUtf8(model.OnlyWhenOtherBusyCaption()));
-  ui->forwardWaitSpin->SetRange(0, kMaxForwardWait);
+  ui->forwardWaitSpin->setRange(0, kMaxForwardWait);
+  ui->forwardWaitSpin->setFocusPolicy(Qt::TabFocus);  // the page reaches it by Tab
   ui->forwardWaitEdit->setMaxLength(static_cast<int>(kMaxWaitLength));
   ui->subNumberEdit->setMaxLength(static_cast<int>(kMaxSubNumberLength));
   for (QLineEdit* edit : {ui->forwardNumberEdit, ui->forwardWaitEdit, ui->multipleNumberEdit,
@@ -161,7 +162,7 @@ void CPhonePage::ConnectControls() {
     model.EditForwardWait(text.toStdString());
     AfterAction();
   });
-  connect(ui->forwardWaitSpin, &CUpDownButtons::moved, this, [this](int position) {
+  connect(ui->forwardWaitSpin, &CUpDownButton::positionChanged, this, [this](int position) {
     ui->forwardWaitEdit->setFocus();
     model.MoveSpin(position);
     AfterAction();
@@ -202,7 +203,7 @@ void CPhonePage::ShowRecord() {
   SetTextIfChanged(ui->forwardWaitEdit, record.forwardWaitText);
   SetTextIfChanged(ui->multipleNumberEdit, record.multipleNumber);
   SetTextIfChanged(ui->subNumberEdit, record.subNumber);
-  ui->forwardWaitSpin->SetPosition(model.SpinPosition());
+  ui->forwardWaitSpin->setPosition(model.SpinPosition());
   ui->listChoiceCombo->setCurrentIndex(model.ListChoice());
   for (NumberListId id : {NumberListId::SpeedDial, NumberListId::Selective}) {
     for (int row = 0; row < static_cast<int>(kNumberListSize); ++row)
@@ -259,7 +260,7 @@ bool CPhonePage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (watched == ui->forwardWaitEdit && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-    ui->forwardWaitSpin->Step(key->key() == Qt::Key_Up ? 1 : -1);
+    ui->forwardWaitSpin->stepBy(key->key() == Qt::Key_Up ? 1 : -1);
     return true;
   }
   // Enter, Tab, Esc and shortcuts keep their meaning; a typed character must be a digit.

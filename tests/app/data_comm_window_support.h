@@ -18,7 +18,7 @@
 #include "app/qt_notifier.h"
 #include "app/qt_wait_hook.h"
 #include "app_test_support.h"
-#include "datacomm/up_down_button.h"
+#include "app/up_down_button.h"
 #include "link/comm_link.h"
 #include "platform/notifier.h"
 #include "settings/port_settings.h"

@@ -14,7 +14,7 @@
 #include "phone/number_list.h"
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
-#include "phone/up_down_buttons.h"
+#include "app/up_down_button.h"
 #include "phone_test_support.h"
 #include "settings/port_settings.h"
 
@@ -293,7 +293,7 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
   w.OpenAndRun(1, [&] {
     QLineEdit* number = w.Edit(1, C::ForwardNumber);
     QLineEdit* wait = w.Edit(1, C::ForwardWait);
-    auto* spin = qobject_cast<CUpDownButtons*>(w.Control(1, C::ForwardWaitSpin));
+    auto* spin = qobject_cast<CUpDownButton*>(w.Control(1, C::ForwardWaitSpin));
     QTest::keyClicks(number, "01a0-12 34x");
     QCOMPARE(number->text(), QStringLiteral("0101234"));
     QVERIFY(wait->isEnabled());

@@ -93,7 +93,8 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
       EXPECT_LE(owner.Of(OwnerKind::DataCommAodi).reply.size(), c.keptAtMost + 6);
       break;
     case kModeDataCommReadOut: {
-      ASSERT_TRUE(linktest::WaitUntil([&] { return owner.Of(OwnerKind::DataCommAodi).readOut[0] != '#'; }));
+      // The buffer is the reader's until it has handled every byte sent.
+      ASSERT_TRUE(linktest::WaitUntil([&] { return link.HandledBytes() >= noise.size() + 6; }));
       // As before: the first bytes that fit, so verification refuses the text.
       const ReceiveBuffer& buffer = owner.Of(OwnerKind::DataCommAodi).readOut;
       EXPECT_EQ(std::string(buffer.data()), noise.substr(0, kReceiveBufferSize - 1));

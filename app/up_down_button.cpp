@@ -1,5 +1,6 @@
-#include "datacomm/up_down_button.h"
+#include "app/up_down_button.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,7 +17,8 @@ CUpDownButton::CUpDownButton(QWidget* parent)
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(16, 11);
     layout->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, delta = delta] { stepBy(delta); });
+    const int step = delta;
+    connect(button, &QToolButton::clicked, this, [this, step] { stepBy(step); });
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -34,4 +36,12 @@ void CUpDownButton::stepBy(int delta) {
   if (next == current) return;
   current = next;
   emit positionChanged(current);
+}
+
+void CUpDownButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+    stepBy(event->key() == Qt::Key_Up ? 1 : -1);
+  } else {
+    QWidget::keyPressEvent(event);
+  }
 }

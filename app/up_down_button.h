@@ -1,6 +1,7 @@
 // CUpDownButton: a pair of small arrow buttons that step a number within a range, not
 // attached to any edit box: the window copies between the two itself. positionChanged
-// comes only from the user's clicks (held down, it repeats); setPosition is silent.
+// comes only from the user (clicks, held down they repeat; Up and Down keys while it has
+// the focus); setPosition is silent. The settings windows share it.
 #pragma once
 
 #include <QWidget>
@@ -26,6 +27,9 @@ class CUpDownButton : public QWidget {
 
  signals:
   void positionChanged(int position);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QToolButton* up;
