@@ -10,7 +10,11 @@
 #include "platform/notifier.h"
 #include "portfinder/hex_items.h"
 
+#ifdef _WIN32
+#define TIRNASH_EXPORT extern "C"  // tirnash.def names the exports
+#else
 #define TIRNASH_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
