@@ -82,9 +82,10 @@ class SerialPort {
 #ifdef _WIN32
   void* handle_ = nullptr;       // the device, opened for overlapped input and output
   void* cancelEvent_ = nullptr;  // manual-reset event that CancelWait() sets
-  void* waitEvent_ = nullptr;    // completion of WaitCommEvent (owner's thread)
   void* readEvent_ = nullptr;    // completion of a read (owner's thread)
   void* writeEvent_ = nullptr;   // completion of a write (the link writes from another thread)
+  unsigned char waitByte_ = 0;   // the byte whose arrival ended WaitForInput(), not yet read
+  bool hasWaitByte_ = false;
 #else
   int fd_ = -1;
   int cancelFd_ = -1;  // eventfd that CancelWait() signals

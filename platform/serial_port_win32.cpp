@@ -1,9 +1,11 @@
 // Windows implementation of the serial device: overlapped I/O on \\.\COMn.
 //
-// The reader waits with WaitCommEvent(EV_RXCHAR) and then reads exactly what is queued.
-// Reads never rely on the "return at once" time-outs (MAXDWORD, 0, 0): overlapped reads
-// with them never complete under Wine. An interval and a total time-out bound every read
-// instead, which Windows and Wine treat alike.
+// The wait is an overlapped read of one byte with no driver time-outs, cut short by
+// CancelIoEx when the cancel event or our own time-out comes first; the byte is kept and
+// handed out first by the next read. Neither WaitCommEvent (under Wine it ends at once
+// with ERROR_OPERATION_ABORTED on a pseudo-terminal) nor the "return at once" time-outs
+// (MAXDWORD, 0, 0: overlapped reads with them never complete under Wine) behave alike on
+// Windows and Wine; this does. Reads after the wait take only what is queued.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -22,8 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // What a read of already queued bytes may take at most; they are there, so it never does.
-constexpr DWORD kReadIntervalMs = 20;
-constexpr DWORD kReadTotalMs = 100;
+constexpr DWORD kQueuedReadLimitMs = 1000;
 
 constexpr std::array<std::uint32_t, 22> kSpeeds{
     110,    300,    600,    1200,   2400,   4800,    9600,    14400,   19200,   38400,   56000,
@@ -124,13 +125,12 @@ std::optional<std::uint32_t> BitsPerSecond(unsigned speedConstant) {
 
 SerialPort::SerialPort()
     : cancelEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      waitEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       readEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       writeEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 SerialPort::~SerialPort() {
   Close();
-  for (void* event : {cancelEvent_, waitEvent_, readEvent_, writeEvent_}) {
+  for (void* event : {cancelEvent_, readEvent_, writeEvent_}) {
     if (event != nullptr) CloseHandle(Native(event));
   }
 }
@@ -139,7 +139,7 @@ bool SerialPort::IsOpen() const { return handle_ != nullptr; }
 
 OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bitsPerSecond) {
   Close();
-  if (!cancelEvent_ || !waitEvent_ || !readEvent_ || !writeEvent_) return OpenResult::Failed;
+  if (!cancelEvent_ || !readEvent_ || !writeEvent_) return OpenResult::Failed;
   ResetEvent(Native(cancelEvent_));  // re-arm: forget a cancel left from the last session
 
   // Share mode 0: Windows refuses every other opener while we hold the port.
@@ -148,12 +148,11 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
   if (device == INVALID_HANDLE_VALUE) return OpenResult::Failed;
   handle_ = device;
 
+  // No driver time-outs at all: a read ends when its bytes are there, and every wait is
+  // bounded here and cancelled.
   COMMTIMEOUTS timeouts{};
-  timeouts.ReadIntervalTimeout = kReadIntervalMs;
-  timeouts.ReadTotalTimeoutConstant = kReadTotalMs;
-  // Writes have no driver time-out: Write() bounds them itself and cancels.
   if (!SpeedConstant(bitsPerSecond) || !ApplyLineSettings(device, bitsPerSecond) ||
-      !SetCommTimeouts(device, &timeouts) || !SetCommMask(device, EV_RXCHAR)) {
+      !SetCommTimeouts(device, &timeouts)) {
     Close();
     return OpenResult::SettingsRefused;
   }
@@ -187,21 +186,31 @@ std::size_t SerialPort::Write(const void* data, std::size_t length,
 
 std::size_t SerialPort::QueuedCount() const {
   if (handle_ == nullptr) return 0;
-  return InputQueued(Native(handle_)).value_or(0);
+  return InputQueued(Native(handle_)).value_or(0) + (hasWaitByte_ ? 1 : 0);
 }
 
 std::size_t SerialPort::ReadQueued(void* buffer, std::size_t capacity) {
-  const DWORD wanted =
-      static_cast<DWORD>(std::min<std::size_t>({QueuedCount(), capacity, std::numeric_limits<DWORD>::max()}));
-  if (wanted == 0) return 0;
-  // The bytes are queued, so the read ends at once; the read time-outs only bound it.
-  return Transfer(Native(handle_), Native(readEvent_), INFINITE, [&](OVERLAPPED* overlapped) {
-    return ReadFile(Native(handle_), buffer, wanted, nullptr, overlapped);
-  });
+  if (handle_ == nullptr || capacity == 0) return 0;
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t taken = 0;
+  if (hasWaitByte_) {
+    bytes[taken++] = waitByte_;
+    hasWaitByte_ = false;
+  }
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(
+      {InputQueued(Native(handle_)).value_or(0), capacity - taken, std::numeric_limits<DWORD>::max()}));
+  if (wanted == 0) return taken;
+  // The bytes are queued, so the read ends at once; the limit is only a backstop.
+  return taken + Transfer(Native(handle_), Native(readEvent_), kQueuedReadLimitMs,
+                          [&](OVERLAPPED* overlapped) {
+                            return ReadFile(Native(handle_), bytes + taken, wanted, nullptr,
+                                            overlapped);
+                          });
 }
 
 void SerialPort::Purge() {
   if (handle_ == nullptr) return;
+  hasWaitByte_ = false;
   PurgeComm(Native(handle_), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
 }
 
@@ -213,43 +222,41 @@ WaitResult SerialPort::WaitForInput(std::optional<std::chrono::milliseconds> tim
   std::optional<Clock::time_point> deadline;
   if (timeout) deadline = Clock::now() + *timeout;
 
+  if (WaitForSingleObject(Native(cancelEvent_), 0) == WAIT_OBJECT_0) return WaitResult::Cancelled;
   if (handle_ == nullptr) {
     return WaitForSingleObject(Native(cancelEvent_), MillisecondsUntil(deadline)) == WAIT_OBJECT_0
                ? WaitResult::Cancelled
                : WaitResult::TimedOut;
   }
+  if (hasWaitByte_) return WaitResult::Readable;
   const HANDLE device = Native(handle_);
-  for (;;) {
-    if (WaitForSingleObject(Native(cancelEvent_), 0) == WAIT_OBJECT_0) return WaitResult::Cancelled;
-    const std::optional<DWORD> queued = InputQueued(device);
-    if (!queued) return WaitResult::HungUp;
-    if (*queued > 0) return WaitResult::Readable;
-    if (deadline && Clock::now() >= *deadline) return WaitResult::TimedOut;
+  const std::optional<DWORD> queued = InputQueued(device);
+  if (!queued) return WaitResult::HungUp;
+  if (*queued > 0) return WaitResult::Readable;
 
-    // A byte that arrives between the check above and this call is not lost: Windows
-    // keeps the event until the next wait, and Wine reports EV_RXCHAR while bytes are
-    // queued. An event with nothing queued after all just goes round again.
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = Native(waitEvent_);
-    ResetEvent(overlapped.hEvent);
-    DWORD events = 0;
-    if (WaitCommEvent(device, &events, &overlapped)) continue;
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = Native(readEvent_);
+  ResetEvent(overlapped.hEvent);
+  DWORD woke = WAIT_OBJECT_0 + 1;
+  if (!ReadFile(device, &waitByte_, 1, nullptr, &overlapped)) {
     if (GetLastError() != ERROR_IO_PENDING) return WaitResult::HungUp;
-
     const HANDLE handles[2] = {Native(cancelEvent_), overlapped.hEvent};
-    const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, MillisecondsUntil(deadline));
-    DWORD unused = 0;
-    if (woke == WAIT_OBJECT_0 + 1) {
-      if (!GetOverlappedResult(device, &overlapped, &unused, FALSE)) return WaitResult::HungUp;
-      continue;
-    }
-    // Cancelled or timed out: the pending wait must end before `overlapped` goes away.
-    CancelIoEx(device, &overlapped);
-    GetOverlappedResult(device, &overlapped, &unused, TRUE);
-    if (woke == WAIT_OBJECT_0) return WaitResult::Cancelled;
-    if (woke != WAIT_TIMEOUT) return WaitResult::HungUp;
-    // Loop once more: bytes that came with the time-out are still reported as readable.
+    woke = WaitForMultipleObjects(2, handles, FALSE, MillisecondsUntil(deadline));
+    // Cancelled or timed out: the read must end before `overlapped` goes away.
+    if (woke != WAIT_OBJECT_0 + 1) CancelIoEx(device, &overlapped);
   }
+  DWORD moved = 0;
+  const bool completed = GetOverlappedResult(device, &overlapped, &moved, TRUE);
+  // A byte that came with the cancel or the time-out is kept all the same.
+  if (moved == 1) {
+    hasWaitByte_ = true;
+    return WaitResult::Readable;
+  }
+  if (woke == WAIT_OBJECT_0) return WaitResult::Cancelled;
+  if (woke == WAIT_TIMEOUT) return WaitResult::TimedOut;
+  // A read with no time-outs that ends without its byte: the device is gone.
+  (void)completed;
+  return WaitResult::HungUp;
 }
 
 void SerialPort::CancelWait() {
