@@ -10,6 +10,9 @@ packages=(
   fonts-noto-cjk
 )
 [ "${QUORVEL_WITH_DISPLAY:-0}" = 1 ] && packages+=(xvfb xauth)
+# The Windows build (./test --windows): mingw-w64 with posix threads, and Wine to run it.
+[ "${QUORVEL_WITH_WINDOWS:-0}" = 1 ] && packages+=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do
