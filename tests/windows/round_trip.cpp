@@ -1,5 +1,7 @@
 // One probe exchange through the link (CCommLink::Probe) against the raw Win32 round trip
-// (WriteFile, then ReadFile until "OK"), on the same port and adapter. Prints medians;
+// on the same port and adapter: WriteFile, then a blocking one-byte ReadFile (no driver
+// time-outs, which under Wine add their own delay) and ReadFile of what is queued, until
+// "OK". Prints medians;
 // a measurement, not a pass/fail check. Usage: round_trip [rounds]
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -54,8 +56,6 @@ Figures Raw(int rounds) {
   dcb.fRtsControl = RTS_CONTROL_DISABLE;
   SetCommState(port, &dcb);
   COMMTIMEOUTS timeouts{};
-  timeouts.ReadIntervalTimeout = 1;
-  timeouts.ReadTotalTimeoutConstant = 1500;
   SetCommTimeouts(port, &timeouts);
   PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
 
@@ -68,8 +68,13 @@ Figures Raw(int rounds) {
     std::string reply;
     char buffer[256];
     while (reply.find("OK") == std::string::npos && Since(start) < 1500) {
-      if (!ReadFile(port, buffer, sizeof buffer, &moved, nullptr)) break;
-      reply.append(buffer, moved);
+      if (!ReadFile(port, buffer, 1, &moved, nullptr) || moved != 1) break;
+      reply.append(buffer, 1);
+      DWORD errors = 0;
+      COMSTAT status{};
+      if (!ClearCommError(port, &errors, &status)) break;
+      const DWORD queued = std::min<DWORD>(status.cbInQue, sizeof buffer);
+      if (queued > 0 && ReadFile(port, buffer, queued, &moved, nullptr)) reply.append(buffer, moved);
     }
     if (reply.find("OK") == std::string::npos) {
       ++failed;
