@@ -128,6 +128,7 @@ class LogWriter {
       std::string raw = adapter_.RawBytes(port);
       std::string& written = raw_[port];
       if (raw == written) continue;
+      // Not "COM1.bin": under Windows (tests read these through Wine) that is the port.
       WriteWhole(dir_ / ("received-" + std::string(port) + ".bin"), raw);
       written = std::move(raw);
     }
