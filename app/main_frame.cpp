@@ -16,6 +16,7 @@
 #include "settings/port_settings.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
+#include "platform/serial_port.h"
 #include "ui_main_frame.h"
 
 
@@ -37,13 +38,30 @@ bool CMainFrame::Create() {
   // told to stay until it is over.
   CLogoWnd::HoldLogo(true);
   LoadPortSettings(registryKey);
-  currentPort = DetectAdapter(link);
-  SavePortSettings(registryKey);
+  // A named ports directory that is missing: nothing is tried (a typo must not probe the
+  // real ports) and the remembered values stay stored for when it is back.
+  const auto missingPorts = platform::MissingPortsDirectory();
+  DetectionReport report;
+  if (missingPorts) {
+    currentPort = 0;
+  } else {
+    currentPort = DetectAdapter(link, &report);
+    SavePortSettings(registryKey);
+  }
   CLogoWnd::HoldLogo(false);
   UpdateCheckMarks();
-  if (currentPort == 0) {
+  if (missingPorts) {
     ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
-                   QString::fromUtf8(kModemNotFoundText), QMessageBox::Warning, QMessageBox::Ok);
+                   QString::fromStdString(MissingPortsDirectoryText(missingPorts->string())),
+                   QMessageBox::Warning, QMessageBox::Ok);
+  } else if (currentPort == 0) {
+    // The box keeps its text; why each port failed is one click away.
+    QStringList details;
+    for (const std::string& line : DescribeDetection(report))
+      details << QString::fromStdString(line);
+    ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
+                   QString::fromUtf8(kModemNotFoundText), QMessageBox::Warning, QMessageBox::Ok,
+                   details.join('\n'));
   }
   return true;
 }
@@ -51,22 +69,19 @@ bool CMainFrame::Create() {
 void CMainFrame::CreateView() {
   view = new CQuorvelView(this);
   setCentralWidget(view);
-  FixGeometry();
-}
-
-void CMainFrame::ConnectMenu() {
+  // Straight to the view's slots: the view lives as long as the frame, so no lambda has
+  // to keep a handler alive.
   const std::pair<QAction*, void (CQuorvelView::*)()> viewCommands[] = {
       {ui->phone1Action, &CQuorvelView::OnPhone1},
       {ui->phone2Action, &CQuorvelView::OnPhone2},
       {ui->dataCommAction, &CQuorvelView::OnDataComm},
       {ui->monitorAction, &CQuorvelView::OnMonitor},
   };
-  for (const auto& [action, handler] : viewCommands) {
-    connect(action, &QAction::triggered, this, [this, handler = handler] {
-      if (view) (view->*handler)();
-    });
-  }
+  for (const auto& command : viewCommands) connect(command.first, &QAction::triggered, view, command.second);
+  FixGeometry();
+}
 
+void CMainFrame::ConnectMenu() {
   portActions = {{1, ui->portAction1}, {2, ui->portAction2}, {3, ui->portAction3},
                  {4, ui->portAction4}};
   for (const auto& [port, action] : portActions)

@@ -11,11 +11,9 @@
 
 namespace {
 
-void ShowNotice(QWidget* parent, const platform::Message& message) {
-  const auto icon = message.icon == platform::MessageIcon::Warning ? QMessageBox::Warning
-                                                                    : QMessageBox::NoIcon;
-  ShowMessageBox(parent, QString::fromStdString(message.caption),
-                 QString::fromStdString(message.text), icon, QMessageBox::Ok);
+QMessageBox::Icon IconOf(const platform::Message& message) {
+  return message.icon == platform::MessageIcon::Warning ? QMessageBox::Warning
+                                                        : QMessageBox::NoIcon;
 }
 
 // Shared between the waiting reader and the box on the user-interface thread; the box
@@ -28,8 +26,14 @@ struct Dismissal {
 
 }  // namespace
 
-void QtNotifier::Show(const platform::Message& message) { ShowNotice(parentWindow, message); }
+void QtNotifier::Show(const platform::Message& message) {
+  ShowMessageBox(parentWindow, QString::fromStdString(message.caption),
+                 QString::fromStdString(message.text), IconOf(message), QMessageBox::Ok);
+}
 
+// The box is opened without a local loop: the user-interface thread may be inside an
+// exchange's wait (QtWaitHook), and that wait must go on to its deadline while the box is
+// up rather than resume only when the user closes it.
 void QtNotifier::ShowFromReader(const platform::Message& message, std::stop_token stop) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() == app->thread()) {
@@ -40,12 +44,15 @@ void QtNotifier::ShowFromReader(const platform::Message& message, std::stop_toke
   QMetaObject::invokeMethod(
       app,
       [dismissal, message, parent = parentWindow] {
-        ShowNotice(parent, message);
-        {
-          std::lock_guard lock(dismissal->mutex);
-          dismissal->dismissed = true;
-        }
-        dismissal->changed.notify_all();
+        OpenMessageBox(parent, QString::fromStdString(message.caption),
+                       QString::fromStdString(message.text), IconOf(message), QMessageBox::Ok,
+                       [dismissal] {
+                         {
+                           std::lock_guard lock(dismissal->mutex);
+                           dismissal->dismissed = true;
+                         }
+                         dismissal->changed.notify_all();
+                       });
       },
       Qt::QueuedConnection);
   std::unique_lock lock(dismissal->mutex);

@@ -1,7 +1,12 @@
-// The program's platform::Notifier: a QMessageBox with an OK button, parented to the main
-// window once that is on screen. Boxes asked for from a link's reader thread are shown on
-// the user-interface thread; the reader waits until the box is dismissed or its link
-// closes, whichever comes first.
+// The program's platform::Notifier: a QMessageBox with an OK button, parented to its window
+// (the main window for the program-wide one, a dialog for the one a dialog owns) once
+// that is on screen.
+//
+// Show() runs a modal box on the user-interface thread and returns when it is answered.
+// A box asked for from a link's reader thread (the adapter's "Error" box) is opened on the
+// user-interface thread window-modal and without a local event loop, so a wait for the
+// adapter running there keeps its deadline while the box is up; the reader waits until
+// the box is closed or its link closes, whichever comes first.
 #pragma once
 
 #include <QPointer>

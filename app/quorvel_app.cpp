@@ -1,6 +1,8 @@
 #include "app/quorvel_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 
 #include "app/about_box.h"
@@ -37,18 +39,28 @@ CQuorvelApp::~CQuorvelApp() {
 bool CQuorvelApp::InitInstance(const QStringList& arguments) {
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   QApplication::setWindowIcon(ProgramIcon());
+  // Pairs the windows with the installed desktop entry (and its icon) on Wayland and in
+  // task bars; the name is that of packaging/org.quorvel.Quorvel.desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
   // Closing the main window ends the program with its own exit code (1), not the
   // default 0 of "last window closed".
   QApplication::setQuitOnLastWindowClosed(false);
+  // Yes, No and OK as the system speaks them (Debian: qt6-translations-l10n); without a
+  // translation for the language they stay English.
+  if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTranslator);
 
   platform::SetNotifier(&notifier);
   platform::SetWaitHook(&waitHook);
 
   CLogoWnd::EnableLogo(ShowsLogo(arguments));
   mainFrame = std::make_unique<CMainFrame>();
+  // Boxes of links without a window of their own (the main frame's) belong to the main
+  // window; set before its link starts a reader. Until it is on screen they are centred.
+  notifier.SetParentWindow(mainFrame.get());
   if (!mainFrame->Create()) return false;
   mainFrame->CreateView();
-  notifier.SetParentWindow(mainFrame.get());
   connect(mainFrame.get(), &CMainFrame::aboutRequested, this, &CQuorvelApp::OnAppAbout);
   mainFrame->show();
   mainFrame->repaint();
@@ -56,7 +68,11 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
   // Light grey dialogs with black text, for the dialogs created from now on.
   QPalette dialogPalette = QApplication::palette();
   dialogPalette.setColor(QPalette::Window, QColor(192, 192, 192));
-  dialogPalette.setColor(QPalette::WindowText, Qt::black);
+  // Disabled controls in grey text that still reads on the grey ground.
+  dialogPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+  dialogPalette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+  dialogPalette.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+  dialogPalette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
   QApplication::setPalette(dialogPalette, "QDialog");
   return true;
 }

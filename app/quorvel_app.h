@@ -1,11 +1,12 @@
 // CQuorvelApp: the program's start-up. InitInstance installs the message boxes and the
-// wait hook for the core, creates the main window (which shows the start-up picture and
+// wait hook for the core and Qt's translations, creates the main window (which shows the start-up picture and
 // finds the adapter before it is first shown), its view, and shows it centred.
 // The QApplication itself belongs to main(), so the tests can run all of this in-process.
 #pragma once
 
 #include <QObject>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 
 #include "app/qt_notifier.h"
@@ -28,6 +29,8 @@ class CQuorvelApp : public QObject {
   void OnAppAbout();
 
  private:
+  // Qt's own texts (the standard buttons of every box) in the user's language.
+  QTranslator qtTranslator;
   QtNotifier notifier;
   QtWaitHook waitHook;
   std::unique_ptr<CMainFrame> mainFrame;

@@ -5,7 +5,11 @@
 
 #include "app/button_panel.h"
 #include "app/selected_phone_port.h"
+#include "datacomm/data_comm_dlg.h"
+#include "datacomm/mlppp_comm_dlg.h"
 #include "link/comm_link.h"
+#include "monitor/monitor_dlg.h"
+#include "phone/phone_setup_dlg.h"
 
 namespace {
 
@@ -23,7 +27,12 @@ const std::array<QPolygon, 3> kHotRegions = {
 }  // namespace
 
 CQuorvelView::CQuorvelView(QWidget* parent)
-    : QWidget(parent), hotRegions(kHotRegions), panel(new CButtonPanel(this)) {
+    : QWidget(parent),
+      hotRegions(kHotRegions),
+      panel(new CButtonPanel(this)),
+      dataCommAodi(new CDataCommDlg(this)),
+      dataCommMlppp(new CMlpppCommDlg(this)),
+      phoneSetup(new CPhoneSetupDlg(this)) {
   setMouseTracking(true);
   panel->move(0, 0);
   connect(panel, &CButtonPanel::phone1Requested, this, &CQuorvelView::OnPhone1);
@@ -50,12 +59,24 @@ void CQuorvelView::OnDataComm() {
 
 void CQuorvelView::OnMonitor() { ShowMonitor(); }
 
-// The windows themselves come with the telephone, data-communication and monitor work;
-// each opens modally here and keeps its state between openings.
-void CQuorvelView::ShowPhoneSetup() { emit windowRequested(Window::PhoneSetup); }
-void CQuorvelView::ShowDataCommAodi() { emit windowRequested(Window::DataCommAodi); }
-void CQuorvelView::ShowDataCommMlppp() { emit windowRequested(Window::DataCommMlppp); }
-void CQuorvelView::ShowMonitor() { emit windowRequested(Window::Monitor); }
+// Each window opens modally and keeps its state between openings.
+void CQuorvelView::ShowPhoneSetup() {
+  emit windowRequested(Window::PhoneSetup);
+  phoneSetup->Open();
+}
+void CQuorvelView::ShowDataCommAodi() {
+  emit windowRequested(Window::DataCommAodi);
+  dataCommAodi->DoModal();
+}
+void CQuorvelView::ShowDataCommMlppp() {
+  emit windowRequested(Window::DataCommMlppp);
+  dataCommMlppp->DoModal();
+}
+void CQuorvelView::ShowMonitor() {
+  emit windowRequested(Window::Monitor);
+  if (monitorDlg == nullptr) monitorDlg = new CMonitorDlg(this);
+  monitorDlg->DoModal();
+}
 
 void CQuorvelView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();

@@ -11,6 +11,10 @@
 #include <array>
 
 class CButtonPanel;
+class CPhoneSetupDlg;
+class CDataCommDlg;
+class CMlpppCommDlg;
+class CMonitorDlg;
 
 class CQuorvelView : public QWidget {
   Q_OBJECT
@@ -22,6 +26,11 @@ class CQuorvelView : public QWidget {
   explicit CQuorvelView(QWidget* parent = nullptr);
 
   CButtonPanel* Panel() const { return panel; }
+  CPhoneSetupDlg* PhoneSetup() const { return phoneSetup; }
+  CDataCommDlg* DataCommAodi() const { return dataCommAodi; }
+  CMlpppCommDlg* DataCommMlppp() const { return dataCommMlppp; }
+  // The monitor console, once it has been opened (it lives as long as the view).
+  CMonitorDlg* MonitorDialog() const { return monitorDlg; }
   // True while the pointer is over a hot region and shows the hot-region cursor.
   bool HotCursorShown() const { return hotCursorShown; }
 
@@ -45,5 +54,10 @@ class CQuorvelView : public QWidget {
 
   std::array<QPolygon, 3> hotRegions;
   CButtonPanel* panel;
+  // Built once and shown again at every command, so what they hold lasts the whole run.
+  CDataCommDlg* dataCommAodi;
+  CMlpppCommDlg* dataCommMlppp;
   bool hotCursorShown = false;
+  CPhoneSetupDlg* phoneSetup;  // made once; keeps both ports' settings between openings
+  CMonitorDlg* monitorDlg = nullptr;
 };

@@ -2,17 +2,27 @@
 //
 // main.cpp starts as the program does (LoadPortSettings, DetectAdapter, SavePortSettings)
 // for the commands that talk to the adapter, then runs the command from its table.
-// Exit status: 0 done, 1 the adapter or the port failed, 2 bad usage or a bad value
-// (refused before anything is sent). Boxes the windows would show go to stderr.
+// Exit status: 0 done, 1 the adapter or the port failed (an ERROR answer, no answer, a
+// value that could not be stored), 2 bad usage or a bad value (refused before anything
+// is sent). Boxes the windows would show go to stderr.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+class CDataCommSession;
+class CPhonePageLink;
+struct DataCommSettings;
+struct PhonePortSettings;
+enum class DataCommVariant;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
@@ -27,18 +37,33 @@ using Fields = std::vector<std::pair<std::string, std::string>>;  // field name 
 
 // "name=value" lines, or one JSON object with --json (numbers unquoted).
 void PrintFields(std::ostream& out, const Fields& fields, const CliOptions& options);
+// The fields as one JSON object; a value that reads back as the same integer is a number.
+nlohmann::ordered_json FieldsToJson(const Fields& fields);
+// A document as text (compact for indent -1); bytes that are not UTF-8 are replaced.
+std::string JsonText(const nlohmann::ordered_json& document, int indent = -1);
+// "2026-12-12T14:35:20+09:00".
+std::string IsoTime(const std::tm& localTime);
 // Splits "field=value" at the first '='; false when there is no '=' or no field name.
 bool SplitAssignment(const std::string& text, std::string& field, std::string& value);
 // A whole decimal 32-bit number, nothing before or after it; nothing otherwise.
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text);
+// "a, b, c".
+std::string NameList(const std::vector<std::string>& names);
 
 // Starts as the program does: loads the remembered port and speed, runs the detection,
-// stores its result. False (the "not found" warning shown) when no adapter answered.
-bool StartAsProgram();
+// stores its result. kExitOk when the adapter answered; kExitFailed after the "not found"
+// warning and one line per port on why; kExitUsage when a named ports directory is missing.
+int StartAsProgram();
 // Makes the boxes the windows would show go to stderr, their text word for word.
 void InstallStderrNotifier();
-// Prints "quorvel-cli: <text>" to stderr and returns kExitUsage.
+// Prints "quorvel-cli: <text>" to stderr and returns kExitUsage ...
 int UsageError(const std::string& text);
+// ... or kExitFailed.
+int Failure(const std::string& text);
+// The full --help text.
+void PrintHelp(std::ostream& out);
+// True when --help gives every field of both tables a meaning.
+bool EveryFieldHasAMeaning();
 
 // Checked before the adapter is touched: "reset" needs "--yes".
 int CheckResetArgs(const Args& args);
@@ -46,6 +71,12 @@ int CheckResetArgs(const Args& args);
 int CheckDatacommArgs(const Args& args);
 // "phone": subcommand, port, field names and values, checked before detection.
 int CheckPhoneArgs(const Args& args);
+// "port", "speed": the value, before the registry is touched.
+int CheckPortArgs(const Args& args);
+int CheckSpeedArgs(const Args& args);
+// "backup FILE", "restore FILE [--dry-run]".
+int CheckBackupArgs(const Args& args);
+int CheckRestoreArgs(const Args& args);
 
 // Commands living in their own files.
 int RunDetect(const Args& args, const CliOptions& options);
@@ -55,3 +86,41 @@ int RunReset(const Args& args, const CliOptions& options);
 int RunDatacomm(const Args& args, const CliOptions& options);  // show | set field=value...
 int RunClock(const Args& args, const CliOptions& options);
 int RunPhone(const Args& args, const CliOptions& options);     // show 1|2 | set 1|2 field=value...
+int RunBackup(const Args& args, const CliOptions& options);
+int RunRestore(const Args& args, const CliOptions& options);   // detects itself unless --dry-run
+
+// Shared by datacomm, phone, backup and restore.
+// The data-communication record as `datacomm show` prints it (fields of the variant,
+// then idleDisconnectOn).
+Fields DataCommRecordFields(const DataCommSettings& settings, DataCommVariant variant,
+                            std::int32_t idleDisconnectOn);
+// kExitOk, or kExitFailed after naming each command the adapter answered with ERROR
+// in the session's last write or clock setting.
+int ReportDataCommRefusals(const CDataCommSession& session);
+
+// One telephone-port field as `phone show` prints it (list entries one by one).
+struct PhoneFieldName {
+  std::string name;
+  bool number;  // a number with a range; otherwise a string of digits
+};
+std::vector<PhoneFieldName> PhoneFieldNames();
+// One line of --help per field: "name  range".
+std::vector<std::pair<std::string, std::string>> PhoneFieldRanges();
+// pcmLaw first, then every field of the port's record.
+Fields PhoneRecordFields(const PhonePortSettings& record, std::int32_t pcmLaw);
+// Reads one port as its page does; false after the message was shown.
+bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
+                   std::int32_t& pcmLaw);
+// Writes one port's whole sequence; kExitFailed (the reason said) unless all went well.
+int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
+                   std::int32_t pcmLaw);
+// Stores a restored value as it stands (no couplings between the page's boxes);
+// "" when done, else why the field does not take the value (nothing printed).
+std::string RestorePhoneField(const std::string& name, const std::string& value,
+                              PhonePortSettings& record, std::int32_t& pcmLaw);
+
+// The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
+int CheckConsoleArgs(const Args& args);
+int CheckFlashArgs(const Args& args);  // FILE readable, options well-formed
+int RunConsole(const Args& args, const CliOptions& options);
+int RunFlash(const Args& args, const CliOptions& options);

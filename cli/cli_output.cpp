@@ -1,10 +1,14 @@
 // Output of the command line: "name=value" lines, or one JSON object.
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/cli.h"
+#include "cli/utc_offset.h"
 
 namespace {
 
@@ -16,44 +20,46 @@ bool IsJsonInteger(std::string_view text) {
   return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Escapes the characters JSON forbids; other bytes (UTF-8 Korean text) pass unchanged.
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+}  // namespace
+
+std::string JsonText(const nlohmann::ordered_json& document, int indent) {
+  // Text from the adapter is not promised to be UTF-8; a stray byte must not end the run.
+  return document.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace
+nlohmann::ordered_json FieldsToJson(const Fields& fields) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : fields) {
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (IsJsonInteger(value) && error == std::errc() && end == value.data() + value.size()) {
+      object[name] = number;
+    } else {
+      object[name] = value;
+    }
+  }
+  return object;
+}
 
 void PrintFields(std::ostream& out, const Fields& fields, const CliOptions& options) {
   if (!options.json) {
     for (const auto& [name, value] : fields) out << name << '=' << value << '\n';
     return;
   }
-  out << '{';
-  const char* separator = "";
-  for (const auto& [name, value] : fields) {
-    out << separator << JsonString(name) << ':'
-        << (IsJsonInteger(value) ? value : JsonString(value));
-    separator = ",";
-  }
-  out << "}\n";
+  out << JsonText(FieldsToJson(fields)) << '\n';
+}
+
+std::string IsoTime(const std::tm& localTime) {
+  char text[40] = {};
+  std::tm copy = localTime;
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &copy) == 0) return {};
+  // ISO 8601's extended form: "+09:00". Not strftime's %z, a zone name on Windows.
+  const long offset = UtcOffsetSeconds(localTime);
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  char zone[16] = {};
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return std::string(text) + zone;
 }
 
 bool SplitAssignment(const std::string& text, std::string& field, std::string& value) {
@@ -69,10 +75,21 @@ int UsageError(const std::string& text) {
   return kExitUsage;
 }
 
+int Failure(const std::string& text) {
+  std::fprintf(stderr, "quorvel-cli: %s\n", text.c_str());
+  return kExitFailed;
+}
+
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
   std::int32_t number = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, number);
   if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
   return number;
+}
+
+std::string NameList(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
 }

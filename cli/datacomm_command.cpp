@@ -76,7 +76,11 @@ int ParseChanges(const Args& assignments, Changes& changes) {
     }
     const DataCommField* field = FindDataCommField(name);
     if (field == nullptr && name != kBoxName) {
-      return UsageError("unknown data-communication field '" + name + "'");
+      std::vector<std::string> names;
+      for (const DataCommField& known : DataCommFields()) names.emplace_back(known.name);
+      names.emplace_back(kBoxName);
+      return UsageError("unknown data-communication field '" + name + "' (fields: " +
+                        NameList(names) + ")");
     }
     if (Given(changes, name) || (field == nullptr && changes.idleDisconnectOn)) {
       return UsageError("field '" + name + "' given twice");
@@ -107,23 +111,12 @@ int ParseChanges(const Args& assignments, Changes& changes) {
   return kExitOk;
 }
 
-Fields RecordFields(DataCommSettings settings, DataCommVariant variant,
-                    std::int32_t idleDisconnectOn) {
-  Fields fields;
-  for (const DataCommField& field : DataCommFields()) {
-    if (HeldBy(field, variant)) {
-      fields.emplace_back(std::string(field.name), std::to_string(field.slot(settings)));
-    }
-  }
-  fields.emplace_back(std::string(kBoxName), std::to_string(idleDisconnectOn));
-  return fields;
-}
-
 int Show(CDataCommSession& session, const CliOptions& options) {
   DataCommSettings settings;
   std::int32_t idleDisconnectOn = 0;
   if (!session.ReadTaData(settings, idleDisconnectOn)) return kExitFailed;
-  PrintFields(std::cout, RecordFields(settings, session.Variant(), idleDisconnectOn), options);
+  PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn),
+              options);
   return kExitOk;
 }
 
@@ -146,11 +139,36 @@ int Set(CDataCommSession& session, const Changes& changes, const CliOptions& opt
     idleDisconnectOn = IdleDisconnectOnFor(settings);
   }
   if (session.WriteTaData(settings, idleDisconnectOn) != 1) return kExitFailed;
-  PrintFields(std::cout, RecordFields(settings, session.Variant(), idleDisconnectOn), options);
+  if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
+  PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn),
+              options);
   return kExitOk;
 }
 
 }  // namespace
+
+Fields DataCommRecordFields(const DataCommSettings& record, DataCommVariant variant,
+                            std::int32_t idleDisconnectOn) {
+  DataCommSettings settings = record;  // the slots hand out references
+  Fields fields;
+  for (const DataCommField& field : DataCommFields()) {
+    if (HeldBy(field, variant)) {
+      fields.emplace_back(std::string(field.name), std::to_string(field.slot(settings)));
+    }
+  }
+  fields.emplace_back(std::string(kBoxName), std::to_string(idleDisconnectOn));
+  return fields;
+}
+
+int ReportDataCommRefusals(const CDataCommSession& session) {
+  for (const CDataCommSession::Refusal& refusal : session.Refusals()) {
+    std::string what = "datacomm " + std::string(refusal.fields);
+    if (refusal.fields.empty()) what = "storing the settings";
+    if (refusal.fields == "clock") what = "clock";
+    Failure("the adapter answered ERROR to " + refusal.command + " (" + what + ")");
+  }
+  return session.Refusals().empty() ? kExitOk : kExitFailed;
+}
 
 int CheckDatacommArgs(const Args& args) {
   if (args.size() == 1 && args[0] == "show") return kExitOk;
@@ -175,6 +193,8 @@ int RunClock(const Args& args, const CliOptions& options) {
   const std::tm now = LocalTimeNow();
   CDataCommSession session(VariantFor(aodiCapable.load()));
   if (!session.SetTaClock(now)) return kExitFailed;
-  PrintFields(std::cout, {{"clock", FormatClockText(now)}}, options);
+  if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
+  // Text keeps the dialog's format; JSON is for programs, which read ISO 8601.
+  PrintFields(std::cout, {{"clock", options.json ? IsoTime(now) : FormatClockText(now)}}, options);
   return kExitOk;
 }

@@ -1,26 +1,55 @@
 // detect, port, speed, reset: the main window's own commands.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
 #include "cli/cli.h"
 #include "link/comm_link.h"
+#include "link/exchange_messages.h"
+#include "link/link_owner.h"
+#include "platform/auto_reset_event.h"
+#include "platform/notifier.h"
 
 namespace {
 
+// How long `reset --yes` listens for the adapter's "OK" after the erase command.
+constexpr auto kResetAnswerWait = std::chrono::milliseconds(1500);
+
+struct Choice {
+  std::string_view name;  // as typed; the menu's label for a speed too
+  std::int32_t value;
+};
+
 // The values the menu offers.
-constexpr std::array<std::int32_t, 4> kMenuPorts{1, 2, 3, 4};
-constexpr std::array<std::int32_t, 3> kMenuSpeeds{57600, 115200, 230400};
+constexpr std::array<Choice, 4> kMenuPorts{{{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}};
+constexpr std::array<Choice, 6> kMenuSpeeds{{{"57600", 57600},
+                                             {"115200", 115200},
+                                             {"230400", 230400},
+                                             {"56K", 57600},
+                                             {"112K", 115200},
+                                             {"230K", 230400}}};
 
 template <std::size_t N>
-bool IsOneOf(const std::array<std::int32_t, N>& allowed, std::int32_t value) {
-  return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+std::optional<std::int32_t> Lookup(const std::array<Choice, N>& choices, std::string_view text) {
+  for (const Choice& choice : choices) {
+    if (choice.name == text) return choice.value;
+  }
+  return std::nullopt;
+}
+
+template <std::size_t N>
+int CheckChoice(const Args& args, const char* what, const std::array<Choice, N>& choices) {
+  if (args.size() != 1) return UsageError(std::string(what) + " takes one value");
+  if (Lookup(choices, args[0])) return kExitOk;
+  std::string names;
+  for (const Choice& choice : choices) names += " " + std::string(choice.name);
+  return UsageError("bad " + std::string(what) + " '" + args[0] + "' (one of" + names + ")");
 }
 
 void PrintPortSettings(const CliOptions& options, bool withAodi) {
@@ -29,24 +58,33 @@ void PrintPortSettings(const CliOptions& options, bool withAodi) {
   PrintFields(std::cout, fields, options);
 }
 
-// Sets one of the two remembered values, as the menu does: stored at once, nothing probed.
+// Sets one remembered value as the menu does (nothing probed) and stores only that value,
+// so a `speed` run at the same time keeps its change.
 template <std::size_t N>
 int SetRemembered(const Args& args, const CliOptions& options, const char* what,
-                  const std::array<std::int32_t, N>& allowed, std::int32_t& target) {
-  if (args.size() != 1) return UsageError(std::string(what) + " takes one value");
-  const auto value = ParseWholeNumber(args[0]);
-  if (!value || !IsOneOf(allowed, *value)) {
-    std::string choices;
-    for (std::int32_t choice : allowed) choices += " " + std::to_string(choice);
-    return UsageError("bad " + std::string(what) + " '" + args[0] + "' (one of" + choices + ")");
-  }
+                  const std::array<Choice, N>& choices, std::int32_t& target,
+                  bool (*store)(CRegistryKey&)) {
+  if (const int check = CheckChoice(args, what, choices); check != kExitOk) return check;
   CRegistryKey key;
   LoadPortSettings(key);
-  target = *value;
-  SavePortSettings(key);
+  target = *Lookup(choices, args[0]);
+  if (!store(key)) {
+    return Failure(std::string("the ") + what + " could not be stored in the registry");
+  }
   PrintPortSettings(options, false);
   return kExitOk;
 }
+
+// Receives the answer to the erase command in the owner-reply mode of the phone page.
+class ResetAnswer final : public CLinkOwner {
+ public:
+  ReplySlot Slot(OwnerKind kind) override {
+    if (kind != OwnerKind::PhonePage) return {};
+    return {nullptr, &reply, &done};
+  }
+  std::string reply;
+  platform::AutoResetEvent done;
+};
 
 }  // namespace
 
@@ -56,12 +94,15 @@ int RunDetect(const Args& args, const CliOptions& options) {
   return kExitOk;
 }
 
+int CheckPortArgs(const Args& args) { return CheckChoice(args, "port", kMenuPorts); }
+int CheckSpeedArgs(const Args& args) { return CheckChoice(args, "speed", kMenuSpeeds); }
+
 int RunPort(const Args& args, const CliOptions& options) {
-  return SetRemembered(args, options, "port", kMenuPorts, currentPort);
+  return SetRemembered(args, options, "port", kMenuPorts, currentPort, SaveRememberedPort);
 }
 
 int RunSpeed(const Args& args, const CliOptions& options) {
-  return SetRemembered(args, options, "speed", kMenuSpeeds, currentSpeed);
+  return SetRemembered(args, options, "speed", kMenuSpeeds, currentSpeed, SaveRememberedSpeed);
 }
 
 int CheckResetArgs(const Args& args) {
@@ -73,8 +114,23 @@ int CheckResetArgs(const Args& args) {
 
 int RunReset(const Args& args, const CliOptions&) {
   if (const int check = CheckResetArgs(args); check != kExitOk) return check;
-  // As the menu's reset: written and closed at once; no reply is awaited.
+  // The same bytes as the menu's reset; only here the adapter's "OK" is awaited, so that
+  // a script learns whether the erase was taken.
+  ResetAnswer answer;
   CCommLink link;
-  link.SendReset();
+  link.SetOwner(&answer);
+  link.SetReceiveMode(kModePhoneWrite);
+  link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
+                 8, 0, 0);
+  link.CreateEvents();
+  if (link.Open() != 1) {
+    platform::Warn(std::string(kPortUnusable));
+    return kExitFailed;
+  }
+  link.Write(kResetCommand.data(), kResetCommand.size());
+  const bool answered = answer.done.Wait(kResetAnswerWait);
+  link.Close();
+  if (!answered) return Failure("the adapter did not answer the erase command within 1500 ms");
+  if (IsErrorReply(answer.reply)) return Failure("the adapter answered ERROR to AT$RESET");
   return kExitOk;
 }

@@ -1,5 +1,6 @@
 // quorvel-cli [--json] [--help] <command> [arguments]
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -25,15 +26,25 @@ int NoArguments(const Args& args) {
 constexpr Command kCommands[] = {
     {"detect", "detect                     port, speed and AODI capability found", true,
      NoArguments, RunDetect},
-    {"port", "port N                     remember COM port N (1..4)", false, nullptr, RunPort},
+    {"port", "port N                     remember COM port N (1..4)", false, CheckPortArgs,
+     RunPort},
     {"speed", "speed S                    remember line speed S (57600, 115200, 230400)", false,
-     nullptr, RunSpeed},
+     CheckSpeedArgs, RunSpeed},
     {"datacomm", "datacomm show | set field=value...", true, CheckDatacommArgs, RunDatacomm},
     {"phone", "phone show 1|2 | set 1|2 field=value...", true, CheckPhoneArgs, RunPhone},
     {"clock", "clock                      set the adapter's clock from this computer's", true,
      NoArguments, RunClock},
     {"reset", "reset --yes                erase every setting of the adapter", true,
      CheckResetArgs, RunReset},
+    {"backup", "backup FILE                all settings to one JSON document", true,
+     CheckBackupArgs, RunBackup},
+    // Looks for the adapter itself: a dry run never does.
+    {"restore", "restore FILE [--dry-run]   all settings back from a backup", false,
+     CheckRestoreArgs, RunRestore},
+    {"console", "console                    the adapter's console in this terminal (Ctrl+] ends it)",
+     true, CheckConsoleArgs, RunConsole},
+    {"flash", "flash FILE [--send TEXT] [--wait S]  load a firmware image when the adapter asks",
+     true, CheckFlashArgs, RunFlash},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -42,7 +53,8 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out, "  %.*s\n", static_cast<int>(command.synopsis.size()),
                  command.synopsis.data());
   }
-  std::fputs("\nexit status: 0 done, 1 the adapter or the port failed, 2 bad usage or value\n",
+  std::fputs("\nexit status: 0 done, 1 the adapter or the port failed, 2 bad usage or value\n"
+             "(quorvel-cli --help says more)\n",
              out);
 }
 
@@ -76,7 +88,7 @@ int main(int argc, char** argv) {
   }
 
   if (help) {
-    PrintUsage(stdout);
+    PrintHelp(std::cout);
     return kExitOk;
   }
   if (commandName.empty()) {
@@ -90,6 +102,8 @@ int main(int argc, char** argv) {
   if (command->checkArgs != nullptr) {
     if (const int check = command->checkArgs(args); check != kExitOk) return check;
   }
-  if (command->talksToAdapter && !StartAsProgram()) return kExitFailed;
+  if (command->talksToAdapter) {
+    if (const int started = StartAsProgram(); started != kExitOk) return started;
+  }
   return command->run(args, options);
 }

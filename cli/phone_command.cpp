@@ -3,6 +3,7 @@
 // Reads the port as the page does when it opens; "set" then applies the changes in the
 // order given, with the page's own couplings (a number sets its check box, the call
 // waiting boxes follow the mode), and sends the port's whole write sequence as Apply does.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -40,10 +41,9 @@ struct PhoneField {
 
 using R = PhonePortSettings;
 
-// New numbers stay within the 19 characters that the read-out format gives a value.
-// The page's list editor allows up to 31; a longer number the adapter already holds is
-// still read and written back unchanged, only not typed in here.
-constexpr std::size_t kReadableDigits = 19;
+// As many digits as the telephone page's list editor takes; a longer number the adapter
+// already holds is still read and written back unchanged, only not typed in here.
+constexpr std::size_t kReadableDigits = 31;
 
 const PhoneField kFields[] = {
     {"forwardNumber", nullptr, 0, 0, &R::forwardNumber, nullptr, kReadableDigits},
@@ -114,25 +114,34 @@ bool SplitIndex(std::string_view name, std::string_view& base, std::optional<std
   return true;
 }
 
-int BadValue(std::string_view name, std::string_view value, std::string_view expected) {
-  return UsageError("phone: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
-                    std::string(expected) + ")");
+std::string BadValue(std::string_view name, std::string_view value, std::string_view expected) {
+  return "phone: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
+         std::string(expected) + ")";
 }
 
-int ParseChange(const std::string& assignment, Change& change) {
+std::string UnknownField(const std::string& name) {
+  std::vector<std::string> names{std::string(kPcmLaw)};
+  for (const PhoneField& field : kFields) {
+    names.push_back(std::string(field.name) + (field.list != nullptr ? "[0..9]" : ""));
+  }
+  return "phone: unknown field '" + name + "' (fields: " + NameList(names) + ")";
+}
+
+// "" when the assignment names a field and a value it takes; else what is wrong.
+std::string ParseChangeText(const std::string& assignment, Change& change) {
   std::string name;
   if (!SplitAssignment(assignment, name, change.value)) {
-    return UsageError("phone: expected field=value, got '" + assignment + "'");
+    return "phone: expected field=value, got '" + assignment + "'";
   }
   std::string_view base;
   std::optional<std::size_t> index;
-  if (!SplitIndex(name, base, index)) return UsageError("phone: unknown field '" + name + "'");
+  if (!SplitIndex(name, base, index)) return UnknownField(name);
 
   if (base == kPcmLaw && !index) {
     const auto number = ParseWholeNumber(change.value);
     if (!number || *number < 0 || *number > 1) return BadValue(name, change.value, "0 or 1");
     change.number = *number;
-    return kExitOk;
+    return {};
   }
   for (const PhoneField& field : kFields) {
     if (field.name != base || (field.list != nullptr) != index.has_value()) continue;
@@ -148,9 +157,14 @@ int ParseChange(const std::string& assignment, Change& change) {
                change.value.find_first_not_of("0123456789") != std::string::npos) {
       return BadValue(name, change.value, "digits, at most " + std::to_string(field.maxDigits));
     }
-    return kExitOk;
+    return {};
   }
-  return UsageError("phone: unknown field '" + name + "'");
+  return UnknownField(name);
+}
+
+int ParseChange(const std::string& assignment, Change& change) {
+  const std::string problem = ParseChangeText(assignment, change);
+  return problem.empty() ? kExitOk : UsageError(problem);
 }
 
 int ParseRequest(const Args& args, PhoneRequest& request) {
@@ -160,9 +174,15 @@ int ParseRequest(const Args& args, PhoneRequest& request) {
   request.port = args[1] == "1" ? 1 : 2;
   if (!request.set && args.size() > 2) return UsageError(kUsage);
   if (request.set && args.size() == 2) return UsageError("phone set: nothing to set");
+  std::vector<std::string> given;
   for (std::size_t i = 2; i < args.size(); ++i) {
     Change change;
     if (const int status = ParseChange(args[i], change); status != kExitOk) return status;
+    const std::string name = args[i].substr(0, args[i].find('='));
+    if (std::find(given.begin(), given.end(), name) != given.end()) {
+      return UsageError("phone: field '" + name + "' given twice");
+    }
+    given.push_back(name);
     request.changes.push_back(std::move(change));
   }
   return kExitOk;
@@ -180,7 +200,9 @@ void Apply(const Change& change, PhonePortSettings& record, std::int32_t& pcmLaw
   if (field->after != nullptr) field->after(record);
 }
 
-Fields ShowFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
+}  // namespace
+
+Fields PhoneRecordFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
   Fields fields;
   fields.emplace_back(kPcmLaw, std::to_string(pcmLaw));
   for (const PhoneField& field : kFields) {
@@ -198,7 +220,8 @@ Fields ShowFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
 }
 
 // As the page's start: read, verify, parse into the record, derive the edit state.
-bool ReadPort(CPhonePageLink& pageLink, int port, PhonePortSettings& record, std::int32_t& pcmLaw) {
+bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
+                   std::int32_t& pcmLaw) {
   if (currentPort == 0) {
     platform::Warn(std::string(kPortUnusable));
     return false;
@@ -213,7 +236,65 @@ bool ReadPort(CPhonePageLink& pageLink, int port, PhonePortSettings& record, std
   return true;
 }
 
-}  // namespace
+int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
+                   std::int32_t pcmLaw) {
+  if (!pageLink.WritePortSettings(port, record, pcmLaw)) return kExitFailed;
+  for (const PortCommand& refused : pageLink.Refusals()) {
+    const std::string line = refused.line.substr(0, refused.line.find_last_not_of("\r\n") + 1);
+    const std::string what = refused.field.empty()
+                                 ? std::string("storing the settings")
+                                 : "phone " + std::to_string(port) + " " + refused.field;
+    Failure("the adapter answered ERROR to " + line + " (" + what + ")");
+  }
+  return pageLink.Refusals().empty() ? kExitOk : kExitFailed;
+}
+
+std::vector<PhoneFieldName> PhoneFieldNames() {
+  std::vector<PhoneFieldName> names{{std::string(kPcmLaw), true}};
+  for (const PhoneField& field : kFields) {
+    if (field.list == nullptr) {
+      names.push_back({std::string(field.name), field.number != nullptr});
+      continue;
+    }
+    for (std::size_t i = 0; i < kNumberListSize; ++i) {
+      names.push_back({std::string(field.name) + "[" + std::to_string(i) + "]", false});
+    }
+  }
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> PhoneFieldRanges() {
+  std::vector<std::pair<std::string, std::string>> ranges{{std::string(kPcmLaw), "0..1"}};
+  for (const PhoneField& field : kFields) {
+    std::string name(field.name);
+    if (field.list != nullptr) name += "[0..9]";
+    ranges.emplace_back(name, field.number != nullptr
+                                  ? std::to_string(field.low) + ".." + std::to_string(field.high)
+                                  : "digits, at most " + std::to_string(field.maxDigits));
+  }
+  return ranges;
+}
+
+std::string RestorePhoneField(const std::string& name, const std::string& value,
+                              PhonePortSettings& record, std::int32_t& pcmLaw) {
+  Change change;
+  if (std::string problem = ParseChangeText(name + "=" + value, change); !problem.empty()) {
+    return problem;
+  }
+  const PhoneField* field = change.field;
+  if (field == nullptr) {
+    pcmLaw = change.number;
+  } else if (field->number != nullptr) {
+    record.*field->number = change.number;
+  } else if (field->digits != nullptr) {
+    record.*field->digits = change.value;
+  } else {
+    (record.*field->list)[change.index] = change.value;
+  }
+  // What the write sends for the wait; the page derives it the same way after a read.
+  record.forwardWaitText = std::to_string(record.forwardWait);
+  return {};
+}
 
 int CheckPhoneArgs(const Args& args) {
   PhoneRequest request;
@@ -227,11 +308,14 @@ int RunPhone(const Args& args, const CliOptions& options) {
   CPhonePageLink pageLink;
   PhonePortSettings record;
   std::int32_t pcmLaw = 0;
-  if (!ReadPort(pageLink, request.port, record, pcmLaw)) return kExitFailed;
-  if (!request.set) {
-    PrintFields(std::cout, ShowFields(record, pcmLaw), options);
-    return kExitOk;
+  if (!ReadPhonePort(pageLink, request.port, record, pcmLaw)) return kExitFailed;
+  if (request.set) {
+    for (const Change& change : request.changes) Apply(change, record, pcmLaw);
+    if (const int written = WritePhonePort(pageLink, request.port, record, pcmLaw);
+        written != kExitOk) {
+      return written;
+    }
   }
-  for (const Change& change : request.changes) Apply(change, record, pcmLaw);
-  return pageLink.WritePortSettings(request.port, record, pcmLaw) ? kExitOk : kExitFailed;
+  PrintFields(std::cout, PhoneRecordFields(record, pcmLaw), options);
+  return kExitOk;
 }

@@ -1,21 +1,34 @@
-// The program's start-up, without the window: settings, detection, settings again.
+// The program's start-up, without the window: settings, detection, settings again. When
+// nothing answered, the warning is followed by one line per port saying why.
+#include <cstdio>
+#include <string>
+
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
 #include "cli/cli.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
+#include "platform/serial_port.h"
 
-bool StartAsProgram() {
+int StartAsProgram() {
+  // A typo in the directory must not send probes to the real ports behind /dev/ttyS*.
+  if (const auto missing = platform::MissingPortsDirectory()) {
+    return UsageError(MissingPortsDirectoryText(missing->string()));
+  }
   CRegistryKey key;
   LoadPortSettings(key);
   CCommLink link;
-  currentPort = DetectAdapter(link);
+  DetectionReport report;
+  currentPort = DetectAdapter(link, &report);
   // Stored whatever the outcome, so that a run that found nothing scans at once next time.
   SavePortSettings(key);
   if (currentPort == 0) {
     platform::Warn("MODEM이 꺼있거나 찾을수가 없습니다.");
-    return false;
+    for (const std::string& line : DescribeDetection(report)) {
+      std::fprintf(stderr, "  %s\n", line.c_str());
+    }
+    return kExitFailed;
   }
-  return true;
+  return kExitOk;
 }

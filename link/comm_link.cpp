@@ -1,6 +1,8 @@
 #include "link/comm_link.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -8,6 +10,19 @@ namespace {
 // Room for the terminating NUL the handlers rely on.
 constexpr std::size_t kReadCapacity = kReaderChunkSize - 1;
 constexpr auto kWriteTimeout = std::chrono::milliseconds(1000);
+
+// NUL is never part of the adapter's text (its commands and replies are ASCII, its texts
+// in a code page without a 0 byte); on a raw line it is what noise or a break reads as.
+// It is dropped and every other byte kept in order, in every receive mode: cutting the
+// chunk at the NUL instead would lose the text after it, and in a read-out that loss can
+// fall on a line boundary where no checksum notices the missing settings. So no handler,
+// reply, receive buffer or console ever holds a NUL, and a reader that stops at the first
+// NUL sees the same text as one that goes by the length.
+std::string_view WithoutNul(char* bytes, std::size_t length) {
+  char* end = std::remove(bytes, bytes + length, '\0');
+  *end = '\0';  // the buffer keeps room for it
+  return {bytes, static_cast<std::size_t>(end - bytes)};
+}
 
 }  // namespace
 
@@ -35,8 +50,14 @@ int CCommLink::Open() {
   if (device) CloseDevice();
 
   const auto path = platform::ResolvePortPath(platform::PortName(portNumber));
-  if (!path) return -1;
-  switch (port.Open(*path, speed)) {
+  devicePath = path ? path->string() : std::string();
+  if (!path) {
+    openFailure = {platform::OpenProblem::NoSuchDevice, ENOENT, std::nullopt};
+    return -1;
+  }
+  const platform::OpenResult result = port.Open(*path, speed);
+  openFailure = port.LastOpenFailure();
+  switch (result) {
     case platform::OpenResult::Failed:
       return -1;
     case platform::OpenResult::SettingsRefused:
@@ -98,9 +119,15 @@ void CCommLink::ReaderThread(std::stop_token stop) {
       buffer.fill('\0');
       const std::size_t n = port.ReadQueued(buffer.data(), kReadCapacity);
       if (n == 0) break;
-      Dispatch(std::string_view(buffer.data(), n), stop);
+      HandOn(buffer.data(), n, stop);
     }
   }
+}
+
+void CCommLink::HandOn(char* bytes, std::size_t length, std::stop_token stop) {
+  const std::string_view text = WithoutNul(bytes, length);
+  if (!text.empty()) Dispatch(text, stop);
+  handledBytes.fetch_add(length);
 }
 
 std::string CCommLink::PendingReply() const {
@@ -111,4 +138,5 @@ std::string CCommLink::PendingReply() const {
 void CCommLink::ClearPendingReply() {
   std::lock_guard lock(pendingMutex);
   pendingReply.clear();
+  probeScanner.Clear();
 }

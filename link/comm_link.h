@@ -2,8 +2,9 @@
 //
 // One exchange: SetOwner, set receiveMode, Configure, CreateEvents, Open, Write and wait,
 // Close. Open starts a reader thread that reads queued input in chunks (at most 2047
-// bytes plus the terminating NUL) until the queue is empty, and hands each chunk to the
-// handler of the current receive mode (receive_modes.cpp). Close stops and joins it.
+// bytes plus the terminating NUL) until the queue is empty, and hands each chunk, with
+// any NUL bytes in it dropped, to the handler of the current receive mode
+// (receive_modes.cpp). Close stops and joins it.
 //
 // Link-driven exchanges: SendReset, ReadOut(6|7), QueryAodi; the probe of detection.
 // ReadOut, QueryAodi and Probe first drop a signal left by a reply that came after an
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include "link/link_owner.h"
+#include "link/probe_scanner.h"
 #include "platform/auto_reset_event.h"
 #include "platform/serial_port.h"
 
@@ -45,6 +47,8 @@ enum ReceiveMode : std::int32_t {
 };
 
 inline constexpr std::size_t kReaderChunkSize = 2048;
+// The erase command that SendReset writes; the adapter answers "OK" after it.
+inline constexpr std::string_view kResetCommand = "AT$RESET\r";
 inline constexpr auto kReadOutWait = std::chrono::milliseconds(1500);
 inline constexpr auto kAodiQueryWait = std::chrono::milliseconds(1500);
 
@@ -61,6 +65,10 @@ class CCommLink {
   int CreateEvents();
   // -1: cannot open; 0: opened but line settings refused (closed again); 1: open.
   int Open();
+  // Why the last Open did not give an open port (problem None when it did), and the
+  // device path it tried ("" when the port name leads to none).
+  platform::OpenFailure LastOpenFailure() const { return openFailure; }
+  const std::string& DevicePath() const { return devicePath; }
   // Writes exactly `length` bytes; returns when they are out or after 1000 ms. Always 1.
   int Write(const void* bytes, std::size_t length);
   std::size_t ReadQueued(void* buffer, std::size_t capacity);
@@ -78,17 +86,28 @@ class CCommLink {
   int ReadOut(std::int32_t mode);
   void QueryAodi();
   // Sets receive mode 5, writes the probe on the open link and waits for an answer.
-  // pendingReply is left alone: the detection empties it once for all candidates.
+  // What the probe has collected is left alone: the detection empties it once for all
+  // candidates.
   bool Probe(std::chrono::milliseconds wait);
   void ClearPendingReply();
-  // Copy of the text collected since the last complete reply.
+  // Copy of the text collected since the last complete reply; in receive mode 5 only the
+  // last few bytes, which the probe keeps for a word split between chunks.
   std::string PendingReply() const;
+  // Bytes the reader has handed to the receive-mode handlers since the link was made;
+  // counted after each handler returns, so a caller that sees its bytes counted knows
+  // they have been judged.
+  std::uint64_t HandledBytes() const { return handledBytes.load(); }
 
   std::uint8_t PortNumber() const { return portNumber; }
   std::uint32_t Speed() const { return speed; }
 
  private:
+  friend class ReceiveFeed;  // tests hand chunks to the receive modes without a device
+
   void ReaderThread(std::stop_token stop);
+  // One chunk of `length` bytes as read (room for one more byte after it): NUL bytes
+  // dropped, then handed to the current receive mode.
+  void HandOn(char* bytes, std::size_t length, std::stop_token stop);
   // Receive-mode handlers (receive_modes.cpp), on the reader thread, one call per chunk.
   void Dispatch(std::string_view chunk, std::stop_token stop);
   void HandleOwnerReply(OwnerKind kind, std::string_view chunk, std::stop_token stop);
@@ -98,7 +117,7 @@ class CCommLink {
   void HandleReadOut(OwnerKind kind, std::string_view chunk);
   void HandleAodi(std::string_view chunk);
   ReplySlot SlotFor(OwnerKind kind) const;
-  // Empties pendingReply and drops a signal left by a reply that came after its wait.
+  // Empties what was collected and drops a signal left by a reply that came after its wait.
   void StartExchange();
   // Sends `command` and waits for receive modes 5..8 to complete a reply.
   bool Exchange(std::string_view command, std::chrono::milliseconds wait);
@@ -109,11 +128,15 @@ class CCommLink {
   std::uint8_t parity = 0;
   std::uint32_t speed = 0;
   platform::SerialPort port;
+  platform::OpenFailure openFailure;
+  std::string devicePath;
   bool device = false;              // open serial device
   std::jthread reader;              // running while open; joined by CloseDevice
   mutable std::mutex pendingMutex;  // guards pendingReply (reader and user-interface thread)
   std::string pendingReply;
+  ProbeScanner probeScanner;        // receive mode 5; guarded by pendingMutex
   std::atomic<CLinkOwner*> owner{nullptr};
   platform::AutoResetEvent replyEvent;
   std::atomic<std::int32_t> receiveMode{0};
+  std::atomic<std::uint64_t> handledBytes{0};
 };

@@ -25,27 +25,33 @@ constexpr std::array<Candidate, 8> kScanOrder{{
 // Opens the link on one port and speed and probes it. True when the adapter answered;
 // the link is then still open for the AODI question. Otherwise it is closed again.
 bool ProbeCandidate(CCommLink& link, std::int32_t port, std::int32_t speed,
-                    std::chrono::milliseconds wait) {
+                    std::chrono::milliseconds wait, DetectionReport* report) {
   link.Configure(static_cast<std::uint32_t>(port), static_cast<std::uint32_t>(speed), 8, 0, 0);
   link.CreateEvents();
-  if (link.Open() != 1 || !link.Probe(wait)) {
+  const bool opened = link.Open() == 1;
+  const bool answered = opened && link.Probe(wait);
+  if (report != nullptr) {
+    report->push_back({port, speed, link.DevicePath(), link.LastOpenFailure(), answered});
+  }
+  if (!answered) {
     link.Close();
     return false;
   }
   return true;
 }
 
-// Text that one candidate produced without being recognised stays in the pending reply
-// and is searched together with the next candidates' text: the probe never empties it.
+// What one candidate produced without being recognised still counts together with the
+// next candidates' text (half an answer on one port, the rest on the next): the probe
+// never empties what it collected.
 void StartProbing(CCommLink& link) {
   link.SetReceiveMode(kModeProbe);
   link.ClearPendingReply();
 }
 
 // The first candidate of the scan that answers, its link still open; null when none did.
-const Candidate* ScanCandidates(CCommLink& link) {
+const Candidate* ScanCandidates(CCommLink& link, DetectionReport* report) {
   for (const Candidate& candidate : kScanOrder) {
-    if (ProbeCandidate(link, candidate.port, candidate.speed, kCandidateProbeWait)) {
+    if (ProbeCandidate(link, candidate.port, candidate.speed, kCandidateProbeWait, report)) {
       return &candidate;
     }
   }
@@ -54,11 +60,11 @@ const Candidate* ScanCandidates(CCommLink& link) {
 
 }  // namespace
 
-int DetectAdapter(CCommLink& link) {
+int DetectAdapter(CCommLink& link, DetectionReport* report) {
   StartProbing(link);
 
   if (currentPort != 0 && currentSpeed != 0) {
-    if (ProbeCandidate(link, currentPort, currentSpeed, kRememberedProbeWait)) {
+    if (ProbeCandidate(link, currentPort, currentSpeed, kRememberedProbeWait, report)) {
       link.QueryAodi();
       link.Close();
       return currentPort;
@@ -67,7 +73,7 @@ int DetectAdapter(CCommLink& link) {
     currentSpeed = kDefaultSpeed;
   }
 
-  const Candidate* found = ScanCandidates(link);
+  const Candidate* found = ScanCandidates(link, report);
   if (found == nullptr) return 0;
   currentSpeed = found->speed;
   link.QueryAodi();
@@ -77,7 +83,7 @@ int DetectAdapter(CCommLink& link) {
 
 int ScanForAdapter(CCommLink& link) {
   StartProbing(link);
-  const Candidate* found = ScanCandidates(link);
+  const Candidate* found = ScanCandidates(link, nullptr);
   if (found == nullptr) return 0;
   link.Close();
   return found->port;

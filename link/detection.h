@@ -5,14 +5,35 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/serial_port.h"
 
 class CCommLink;
+
+// What happened at one candidate: the open's failure, or (opened) whether it answered.
+struct CandidateResult {
+  std::int32_t port = 0;
+  std::int32_t speed = 0;
+  std::string path;              // the device tried; "" when the name leads to none
+  platform::OpenFailure failure;  // problem None: opened and probed
+  bool answered = false;
+};
+using DetectionReport = std::vector<CandidateResult>;
 
 inline constexpr auto kRememberedProbeWait = std::chrono::milliseconds(2000);
 inline constexpr auto kCandidateProbeWait = std::chrono::milliseconds(1500);
 
 // Uses and updates currentSpeed (not currentPort); returns the port found or 0.
-int DetectAdapter(CCommLink& link);
+// With a report, every candidate tried is added to it in order.
+int DetectAdapter(CCommLink& link, DetectionReport* report = nullptr);
+
+// One line per port tried, saying why nothing was found there ("COM2 (/dev/ttyS1): no
+// such device"); a missing ports directory first. For the not-found warning's details.
+std::vector<std::string> DescribeDetection(const DetectionReport& report);
+// The line for a ports directory that was named but is not there.
+std::string MissingPortsDirectoryText(const std::string& directory);
 
 // The scan alone: no remembered try, no AODI query, nothing stored. Port found or 0.
 int ScanForAdapter(CCommLink& link);

@@ -8,3 +8,9 @@ inline constexpr std::string_view kNoPortChosen = "포트가 정해져 있지 �
 inline constexpr std::string_view kPortUnusable = "포트가 이미 열려 있거나 올바르지 않습니다.";
 inline constexpr std::string_view kLinkNotUp = "1.TA에 쓸 수가 없습니다.";
 inline constexpr std::string_view kReadError = "Reading TA DATA Error!!!";
+
+// A reply of the owner-reply modes (1 and 2) that refused its command: they complete on
+// "OK" or "ERROR", "OK" winning when both came.
+inline bool IsErrorReply(std::string_view reply) {
+  return reply.find("OK") == std::string_view::npos && reply.find("ERROR") != std::string_view::npos;
+}

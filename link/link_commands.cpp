@@ -8,7 +8,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr auto kResetCommand = "AT$RESET\r"sv;
 constexpr auto kReadOutCommand = "\rAT$OUTCUR\r\n"sv;
 constexpr auto kAodiQueryCommand = "AT$AODI\r\n"sv;
 constexpr auto kProbeCommand = "\rAT*MRNIX\r\n"sv;
@@ -22,6 +21,7 @@ constexpr auto kProbeCommand = "\rAT*MRNIX\r\n"sv;
 void CCommLink::StartExchange() {
   std::lock_guard lock(pendingMutex);
   pendingReply.clear();
+  probeScanner.Clear();
   replyEvent.Reset();
 }
 
@@ -57,8 +57,8 @@ void CCommLink::QueryAodi() {
   Exchange(kAodiQueryCommand, kAodiQueryWait);  // no answer: aodiCapable keeps its value
 }
 
-// The detection empties pendingReply itself, once, so that text of one candidate is
-// searched together with the next; only the stale signal is dropped here.
+// The detection empties what the probe collected itself, once, so that text of one
+// candidate is searched together with the next; only the stale signal is dropped here.
 bool CCommLink::Probe(std::chrono::milliseconds wait) {
   SetReceiveMode(kModeProbe);
   {

@@ -52,6 +52,7 @@ class CLinkOwner {
   virtual ReplySlot Slot(OwnerKind kind) = 0;
   virtual ConsoleSink* Console() { return nullptr; }
   // Where the adapter's "Error" box goes: the window that owns the link shows it, so it
-  // never lands on whichever window happens to be on top.
+  // never lands on whichever window happens to be on top. The reader uses it until the
+  // link is closed: an owner holding its own notifier closes the link before it goes.
   virtual platform::Notifier& Notifier() { return platform::CurrentNotifier(); }
 };

@@ -17,17 +17,40 @@ bool Contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
 
+// An unfinished reply is searched only where the last chunk added text, starting this many
+// bytes earlier so that a word split between chunks ("ERR" + "OR") is still found. Text
+// searched once is never searched again, so a line full of noise costs time in proportion
+// to its length, not to its square.
+constexpr std::size_t kWordOverlap = std::string_view("ERROR").size() - 1;
+
+// Appends `chunk` to `text` and returns where the search for a completing word starts.
+std::size_t AppendForSearch(std::string& text, std::string_view chunk) {
+  const std::size_t before = text.size();
+  text.append(chunk);
+  return before > kWordOverlap ? before - kWordOverlap : 0;
+}
+
+bool ContainsFrom(const std::string& text, std::size_t from, std::string_view word) {
+  return text.find(word, from) != std::string::npos;
+}
+
+// What an unfinished reply may keep. A reply handed to an owner keeps its last bytes (the
+// adapter's answer is at the end; the "Error" box shows it). A read-out keeps what its
+// receive buffer can take plus the bytes a split word needs: the rest would be cut off
+// when it is copied anyway. An AODI answer hands nothing over and keeps only those bytes.
+constexpr std::size_t kKeptReply = kReceiveBufferSize;
+
+void KeepTail(std::string& text, std::size_t keep) {
+  if (text.size() > keep) text.erase(0, text.size() - keep);
+}
+
+void KeepHeadAndTail(std::string& text, std::size_t head) {
+  if (text.size() > head + kWordOverlap) text.erase(head, text.size() - head - kWordOverlap);
+}
+
 // Modes 2 and 7 address the dialog kind that the AODI flag names, as the program opens.
 OwnerKind DataCommKind() {
   return aodiCapable.load() == 1 ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
-}
-
-// Upper case for the ASCII letters only: in UTF-8 every byte of a multi-byte character
-// is >= 0x80, so those characters pass unchanged.
-void ToUpperAscii(std::string& text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  });
 }
 
 // A read-out longer than the buffer is cut to what fits, NUL included. A cut that reaches
@@ -80,19 +103,25 @@ void CCommLink::HandleOwnerReply(OwnerKind kind, std::string_view chunk,
   bool error = false;
   {
     std::lock_guard lock(pendingMutex);
-    pendingReply.append(chunk);
-    if (!Contains(pendingReply, "OK")) {
-      if (!Contains(pendingReply, "ERROR")) return;
+    const std::size_t from = AppendForSearch(pendingReply, chunk);
+    if (!ContainsFrom(pendingReply, from, "OK")) {
+      if (!ContainsFrom(pendingReply, from, "ERROR")) {
+        KeepTail(pendingReply, kKeptReply);
+        return;
+      }
       error = true;
     }
     reply.swap(pendingReply);
   }
-  // Shown without the lock held; the stop token ends the box when the link closes.
+  // Shown without the lock held. The reply is handed over once the box is closed; when the
+  // link closes first (the owner's wait has given up), it is not handed over at all: it
+  // would land in the owner's next exchange.
   if (error) {
     CLinkOwner* target = owner.load();
     platform::Notifier& notifier = target ? target->Notifier() : platform::CurrentNotifier();
     notifier.ShowFromReader(
         platform::Message{"Error", reply, platform::MessageIcon::None}, stop);
+    if (stop.stop_requested()) return;
   }
   const ReplySlot slot = SlotFor(kind);
   if (slot.reply) *slot.reply = std::move(reply);
@@ -143,14 +172,14 @@ void CCommLink::HandleConsole(std::string_view chunk) {
   if (sink && !chunk.empty()) sink->AdapterText(chunk);
 }
 
-// Mode 5: the probe answer, in any case, or the console prompt.
+// Mode 5: the probe answer, in any case, or the console prompt. The scanner looks at each
+// byte once and keeps only a few, so a line full of garbage costs the same per byte
+// however long the search goes on.
 void CCommLink::HandleProbe(std::string_view chunk) {
   std::lock_guard lock(pendingMutex);
-  pendingReply.append(chunk);
-  ToUpperAscii(pendingReply);
-  if ((Contains(pendingReply, "MRNIX") && Contains(pendingReply, "OK")) ||
-      Contains(pendingReply, "COMMAND>")) {
-    pendingReply.clear();
+  const bool answered = probeScanner.Feed(chunk);
+  pendingReply = probeScanner.Kept();
+  if (answered) {
     // Set under the lock: StartExchange resets under it too, so a reply either counts
     // for the exchange that starts next or is discarded by it, never half of each.
     replyEvent.Set();
@@ -161,8 +190,11 @@ void CCommLink::HandleProbe(std::string_view chunk) {
 void CCommLink::HandleReadOut(OwnerKind kind, std::string_view chunk) {
   const ReplySlot slot = SlotFor(kind);
   std::lock_guard lock(pendingMutex);
-  pendingReply.append(chunk);
-  if (!Contains(pendingReply, "OK")) return;
+  const std::size_t from = AppendForSearch(pendingReply, chunk);
+  if (!ContainsFrom(pendingReply, from, "OK")) {
+    KeepHeadAndTail(pendingReply, kReceiveBufferSize);
+    return;
+  }
   if (slot.readOut) CopyIntoReceiveBuffer(pendingReply, *slot.readOut);
   pendingReply.clear();
   replyEvent.Set();
@@ -171,12 +203,13 @@ void CCommLink::HandleReadOut(OwnerKind kind, std::string_view chunk) {
 // Mode 8: the AODI answer; "OK" wins when both words are there.
 void CCommLink::HandleAodi(std::string_view chunk) {
   std::lock_guard lock(pendingMutex);
-  pendingReply.append(chunk);
-  if (Contains(pendingReply, "OK")) {
+  const std::size_t from = AppendForSearch(pendingReply, chunk);
+  if (ContainsFrom(pendingReply, from, "OK")) {
     aodiCapable.store(1);
-  } else if (Contains(pendingReply, "ERROR")) {
+  } else if (ContainsFrom(pendingReply, from, "ERROR")) {
     aodiCapable.store(0);
   } else {
+    KeepTail(pendingReply, kWordOverlap);
     return;
   }
   pendingReply.clear();

@@ -6,16 +6,33 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf16.h"
+
 namespace platform::hivetext {
 namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+// The older ANSI form: regedit and Wine still read it, so it is a hive too.
+constexpr std::string_view kOldHeader = "REGEDIT4";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return lower(x) == lower(y);
   });
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// A line that holds nothing but its line end.
+bool IsBlank(std::string_view raw) {
+  return raw.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
 std::string EscapeName(std::string_view name) {
@@ -43,16 +60,11 @@ std::optional<std::string> TakeQuoted(std::string_view& text) {
 
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
   std::vector<std::uint8_t> bytes;
-  auto trim = [](std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-  };
-  text = trim(text);
+  text = Trim(text);
   if (text.empty()) return bytes;
   while (true) {
     std::size_t comma = text.find(',');
-    std::string_view item = trim(text.substr(0, comma));
+    std::string_view item = Trim(text.substr(0, comma));
     std::uint8_t byte = 0;
     auto [end, status] = std::from_chars(item.data(), item.data() + item.size(), byte, 16);
     if (item.size() != 2 || status != std::errc() || end != item.data() + item.size()) {
@@ -64,77 +76,88 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
   }
 }
 
-// Data of a value line. Known forms we cannot read exactly are an error (the file is
-// damaged); forms we have no use for yield a value line without data.
-enum class DataParse { Read, Unused, Damaged };
-
-DataParse ParseData(std::string_view data, std::optional<RegistryValue>& value) {
+// The data of a value line, when it is of a form we read exactly; any other form is a
+// line we keep without reading it.
+std::optional<RegistryValue> ParseData(std::string_view data) {
   if (data.starts_with("dword:")) {
     data.remove_prefix(6);
     std::uint32_t number = 0;
     auto [end, status] = std::from_chars(data.data(), data.data() + data.size(), number, 16);
     if (data.size() != 8 || status != std::errc() || end != data.data() + data.size()) {
-      return DataParse::Damaged;
+      return std::nullopt;
     }
-    value = RegistryValue{RegistryValue::Type::Dword,
-                          {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-                           static_cast<std::uint8_t>(number >> 16),
-                           static_cast<std::uint8_t>(number >> 24)}};
-    return DataParse::Read;
+    return RegistryValue{RegistryValue::Type::Dword,
+                         {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+                          static_cast<std::uint8_t>(number >> 16),
+                          static_cast<std::uint8_t>(number >> 24)}};
   }
   if (data.starts_with("hex")) {
     std::size_t colon = data.find(':');
-    std::string_view type = data.substr(3, colon == std::string_view::npos ? 0 : colon - 3);
-    bool typed = type.size() > 2 && type.front() == '(' && type.back() == ')';
-    if (colon == std::string_view::npos || !(type.empty() || typed)) return DataParse::Damaged;
+    if (colon == std::string_view::npos) return std::nullopt;
+    std::string_view type = data.substr(3, colon - 3);
+    bool typed = type.size() > 2 && type.front() == '(' && type.back() == ')' &&
+                 type.substr(1, type.size() - 2).find_first_not_of("0123456789abcdefABCDEF") ==
+                     std::string_view::npos;
+    if (!(type.empty() || typed)) return std::nullopt;
     auto bytes = ParseHexBytes(data.substr(colon + 1));
-    if (!bytes) return DataParse::Damaged;
-    value = RegistryValue{RegistryValue::Type::Binary, std::move(*bytes)};
-    return DataParse::Read;
+    if (!bytes) return std::nullopt;
+    return RegistryValue{RegistryValue::Type::Binary, std::move(*bytes)};
   }
   if (data.starts_with('"')) {
     auto text = TakeQuoted(data);
-    if (!text || !data.empty()) return DataParse::Damaged;
+    if (!text || !data.empty()) return std::nullopt;
     // A string's stored bytes include its terminating NUL.
     std::vector<std::uint8_t> bytes(text->begin(), text->end());
     bytes.push_back(0);
-    value = RegistryValue{RegistryValue::Type::Binary, std::move(bytes)};
-    return DataParse::Read;
+    return RegistryValue{RegistryValue::Type::Binary, std::move(bytes)};
   }
-  return data == "-" ? DataParse::Unused : DataParse::Damaged;
+  return std::nullopt;
 }
 
-// Splits into logical lines: a value line that ends in a backslash goes on in the next
-// line (long hex values are wrapped that way).
-std::vector<std::pair<std::string, std::string>> LogicalLines(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> lines;  // raw, joined
+struct Line {
+  std::string raw;      // as in the file, line ends included
+  std::string content;  // without line ends and outer blanks; continuations joined
+};
+
+// Splits into logical lines: a hex value line that ends in a backslash goes on in the
+// next line (long values are wrapped that way).
+std::vector<Line> LogicalLines(std::string_view text) {
+  std::vector<Line> lines;
   bool continuing = false;
   while (!text.empty()) {
     std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    std::string_view content = line;
-    if (continuing) {
-      while (!content.empty() && (content.front() == ' ' || content.front() == '\t')) {
-        content.remove_prefix(1);
-      }
-      lines.back().first += '\n';
-      lines.back().first += line;
-    } else {
-      lines.emplace_back(std::string(line), std::string());
+    std::size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
+    std::string_view raw = text.substr(0, length);
+    text.remove_prefix(length);
+    std::string_view content = raw;
+    while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
+      content.remove_suffix(1);
     }
-    continuing = content.ends_with('\\') && lines.back().first.starts_with('"');
+    content = Trim(content);
+    // A key header never continues a value, whatever the line before it ended with.
+    const bool joins = continuing && !content.starts_with('[');
+    if (joins) {
+      lines.back().raw += raw;
+    } else {
+      lines.push_back(Line{std::string(raw), {}});
+    }
+    Line& line = lines.back();
+    const std::string_view first = joins ? std::string_view(line.content) : content;
+    continuing = (first.starts_with('"') || first.starts_with('@')) && content.ends_with('\\') &&
+                 (line.content + std::string(content)).find("=hex") != std::string::npos;
     if (continuing) content.remove_suffix(1);
-    lines.back().second += content;
+    line.content += content;
   }
   return lines;
 }
 
-std::string& LastLine(Hive& hive) {
-  if (hive.keys.empty()) return hive.preamble.back();
-  Key& last = hive.keys.back();
-  return last.entries.empty() ? last.rawHeader : last.entries.back().raw;
+// The value line's name and data, when it has the form "name"=data.
+std::optional<Entry> ParseValueLine(const Line& line) {
+  if (!line.content.starts_with('"')) return std::nullopt;
+  std::string_view rest = line.content;
+  auto name = TakeQuoted(rest);
+  if (!name || !rest.starts_with('=')) return std::nullopt;
+  return Entry{line.raw, std::move(*name), ParseData(Trim(rest.substr(1))), true};
 }
 
 std::string FormatValue(const std::string& name, const RegistryValue& value) {
@@ -156,52 +179,96 @@ std::string FormatValue(const std::string& name, const RegistryValue& value) {
   return line;
 }
 
+Hive EmptyHive(Encoding encoding) {
+  Hive hive;
+  hive.encoding = encoding;
+  if (encoding == Encoding::Utf16LE) {
+    hive.newline = "\r\n";
+    hive.header = std::string(kHeader) + "\r\n";
+    hive.preamble = {"\r\n"};
+  }
+  return hive;
+}
+
+const std::string& LastLine(const Hive& hive) {
+  if (hive.keys.empty()) return hive.preamble.empty() ? hive.header : hive.preamble.back();
+  const Key& last = hive.keys.back();
+  return last.entries.empty() ? last.rawHeader : last.entries.back().raw;
+}
+
 }  // namespace
 
-std::optional<Hive> ParseHive(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+std::optional<Hive> ParseHive(std::string_view bytes) {
+  Encoding encoding = Encoding::Utf8;
+  std::string decoded;
+  std::string undecoded;
+  std::string_view text = bytes;
+  if (bytes.starts_with(kUtf16Bom)) {
+    encoding = Encoding::Utf16LE;
+    decoded = utf16::ToUtf8(bytes.substr(kUtf16Bom.size()), undecoded);
+    text = decoded;
+  } else if (bytes.starts_with(kUtf8Bom)) {
+    encoding = Encoding::Utf8WithBom;
+    text.remove_prefix(kUtf8Bom.size());
+  }
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;  // binary, not text
   auto lines = LogicalLines(text);
-  if (lines.empty()) return Hive{};  // an empty file holds nothing and loses nothing
-  if (lines.front().second != kHeader) return std::nullopt;
+  if (lines.empty()) {
+    if (!undecoded.empty()) return std::nullopt;
+    return EmptyHive(encoding);  // an empty file holds nothing and loses nothing
+  }
+  if (lines.front().content != kHeader && lines.front().content != kOldHeader) return std::nullopt;
 
-  Hive hive;
+  Hive hive = EmptyHive(encoding);
+  hive.undecoded = std::move(undecoded);
+  hive.header = lines.front().raw;
   hive.preamble.clear();
+  // Lines we add end as the header line does (a doubled CR is not copied).
+  if (hive.header.ends_with('\n')) hive.newline = hive.header.ends_with("\r\n") ? "\r\n" : "\n";
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    auto& [raw, line] = lines[i];
-    if (line.starts_with('[')) {
-      if (!line.ends_with(']') || line.size() < 3) return std::nullopt;
-      hive.keys.push_back(Key{line.substr(1, line.size() - 2), raw, {}});
+    Line& line = lines[i];
+    const std::string& c = line.content;
+    if (c.size() >= 3 && c.front() == '[' && c.back() == ']') {
+      hive.keys.push_back(Key{c.substr(1, c.size() - 2), std::move(line.raw), {}});
       continue;
     }
-    Entry entry{raw, std::nullopt, std::nullopt};
-    if (line.starts_with('"')) {
-      std::string_view rest = line;
-      auto name = TakeQuoted(rest);
-      if (!name || !rest.starts_with('=') || hive.keys.empty()) return std::nullopt;
-      if (ParseData(rest.substr(1), entry.value) == DataParse::Damaged) return std::nullopt;
-      entry.name = std::move(*name);
-    }
     if (hive.keys.empty()) {
-      hive.preamble.push_back(raw);
-    } else {
-      hive.keys.back().entries.push_back(std::move(entry));
+      hive.preamble.push_back(std::move(line.raw));
+      continue;
     }
+    auto entry = ParseValueLine(line);
+    if (!entry) entry = Entry{std::move(line.raw), {}, {}, c.starts_with("@=")};
+    hive.keys.back().entries.push_back(std::move(*entry));
   }
   return hive;
 }
 
 std::string SerializeHive(const Hive& hive) {
-  std::string out(kHeader);
-  out += '\n';
-  for (const auto& line : hive.preamble) out += line + '\n';
+  std::string out;
+  // Only a file's last line can lack its line end; one is added before anything follows.
+  auto put = [&](const std::string& line) {
+    if (!out.empty() && out.back() != '\n') out += hive.newline;
+    out += line;
+  };
+  put(hive.header);
+  for (const auto& line : hive.preamble) put(line);
   for (const auto& key : hive.keys) {
-    out += key.rawHeader + '\n';
-    for (const auto& entry : key.entries) out += entry.raw + '\n';
+    put(key.rawHeader);
+    for (const auto& entry : key.entries) put(entry.raw);
   }
-  // An export ends every key block with a blank line, the last one too. A hive read
-  // from a file that ends that way keeps its blank line as the last key's last entry.
-  if (!hive.keys.empty() && !out.ends_with("\n\n")) out += '\n';
+  switch (hive.encoding) {
+    case Encoding::Utf8:
+      return out;
+    case Encoding::Utf8WithBom:
+      return std::string(kUtf8Bom) + out;
+    case Encoding::Utf16LE:
+      return std::string(kUtf16Bom) + utf16::FromUtf8(out) + hive.undecoded;
+  }
   return out;
+}
+
+bool CanStore(const Hive& hive, std::string_view name) {
+  return hive.encoding != Encoding::Utf16LE || utf16::CanEncode(name);
 }
 
 Key* FindKey(Hive& hive, std::string_view name) {
@@ -210,15 +277,15 @@ Key* FindKey(Hive& hive, std::string_view name) {
 }
 
 void AddKey(Hive& hive, const std::string& name) {
-  if (hive.preamble.empty()) hive.preamble.emplace_back();
-  if (!LastLine(hive).empty()) {
+  if (!IsBlank(LastLine(hive))) {
     if (hive.keys.empty()) {
-      hive.preamble.emplace_back();
+      hive.preamble.push_back(hive.newline);
     } else {
-      hive.keys.back().entries.push_back(Entry{});
+      hive.keys.back().entries.push_back(Entry{hive.newline, {}, {}, false});
     }
   }
-  hive.keys.push_back(Key{name, "[" + name + "]", {}});
+  // With the blank line that ends every key block in an export.
+  hive.keys.push_back(Key{name, "[" + name + "]" + hive.newline, {Entry{hive.newline, {}, {}, false}}});
 }
 
 const Entry* FindValue(const Key& key, std::string_view name) {
@@ -227,18 +294,48 @@ const Entry* FindValue(const Key& key, std::string_view name) {
   return found == key.entries.end() ? nullptr : &*found;
 }
 
-void SetValue(Key& key, const std::string& name, const RegistryValue& value) {
-  Entry entry{FormatValue(name, value), name, value};
+namespace {
+
+bool AwaitsContinuation(const Entry& entry) {
+  std::string_view text = entry.raw;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  text = Trim(text);
+  return entry.valueLine && text.ends_with('\\') && entry.raw.find("=hex") != std::string::npos;
+}
+
+}  // namespace
+
+void SetValue(const Hive& hive, Key& key, const std::string& name, const RegistryValue& value) {
+  Entry entry{FormatValue(name, value), name, value, true};
   auto found = std::ranges::find_if(
       key.entries, [&](const Entry& e) { return e.name && SameName(*e.name, name); });
   if (found != key.entries.end()) {
+    // The replaced line keeps its own line end.
+    std::string_view old = found->raw;
+    std::size_t end = old.size();
+    while (end > 0 && (old[end - 1] == '\n' || old[end - 1] == '\r')) --end;
+    entry.raw += old.substr(end);
     *found = std::move(entry);
     return;
   }
-  // After the key's last value, before the blank line that separates it from the next.
-  auto lastFilled = std::find_if(key.entries.rbegin(), key.entries.rend(),
-                                 [](const Entry& e) { return !e.raw.empty(); });
-  key.entries.insert(lastFilled.base(), std::move(entry));
+  entry.raw += hive.newline;
+  // After the key's last value (a comment or other line below it may belong to the next
+  // key); in a key without values, after its last line that is not blank.
+  auto after = std::find_if(key.entries.rbegin(), key.entries.rend(),
+                            [](const Entry& e) { return e.valueLine; });
+  if (after == key.entries.rend()) {
+    after = std::find_if(key.entries.rbegin(), key.entries.rend(),
+                         [](const Entry& e) { return !IsBlank(e.raw); });
+  }
+  // A value wrapped with a backslash whose continuation never came would take our line as
+  // its next part; a blank line ends it first.
+  if (after != key.entries.rend() && AwaitsContinuation(*after)) entry.raw.insert(0, hive.newline);
+  auto inserted = key.entries.insert(after.base(), std::move(entry));
+  // An export ends every key block with a blank line, the last one too.
+  if (&key == &hive.keys.back() &&
+      std::none_of(inserted, key.entries.end(), [](const Entry& e) { return IsBlank(e.raw); })) {
+    key.entries.push_back(Entry{hive.newline, {}, {}, false});
+  }
 }
 
 }  // namespace platform::hivetext

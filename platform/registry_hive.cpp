@@ -1,21 +1,20 @@
-// Registry hives as files: where they live, the lock around every change, the
-// temporary file and rename that replace a hive whole, and damaged hives kept aside.
+// Registry hives as files: where they live, which hive holds a key, the lock around
+// every change, and the reports of hives that cannot be used.
 #include "platform/registry_hive.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
-#include "platform/eintr.h"
+#include "platform/hive_file.h"
 #include "platform/hive_text.h"
 #include "platform/user_folders.h"
 
@@ -26,128 +25,130 @@ namespace fs = std::filesystem;
 using hivetext::Hive;
 using hivetext::Key;
 
-enum class ReadStatus { Read, Missing, Failed };
-
-ReadStatus ReadWhole(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code error;
-    return fs::exists(path, error) || error ? ReadStatus::Failed : ReadStatus::Missing;
+class StderrHiveReporter final : public HiveReporter {
+ public:
+  void Report(const std::string& line) override {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fflush(stderr);
   }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.bad() ? ReadStatus::Failed : ReadStatus::Read;
-}
+};
 
-// The hive as it can be read: damaged or unreadable hives read as empty.
-Hive LoadForReading(HiveKind kind) {
-  std::string text;
-  if (ReadWhole(HivePath(kind), text) != ReadStatus::Read) return Hive{};
-  return hivetext::ParseHive(text).value_or(Hive{});
-}
+std::atomic<HiveReporter*> installedReporter{nullptr};
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = RetryOnEintr([&] { return ::write(fd, data.data(), data.size()); });
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
+// Every operation reads the hives afresh; a problem is told once, not at every read.
+void Report(const std::string& line) {
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  {
+    std::lock_guard lock(mutex);
+    if (!told.insert(line).second) return;
   }
-  return true;
+  static StderrHiveReporter fallback;
+  HiveReporter* reporter = installedReporter.load();
+  (reporter != nullptr ? *reporter : fallback).Report(line);
 }
+
+std::string Named(const fs::path& hive) { return "registry hive " + hive.string(); }
+
+std::string Reason(int error) { return std::strerror(error); }
 
 fs::path SharedTmpFolder() { return fs::path("/tmp") / ("quorvel-" + std::to_string(getuid())); }
 
-// Creates the missing folders of `folder`, private to the user.
-bool EnsureFolder(const fs::path& folder) {
-  fs::path partial;
-  for (const auto& part : folder) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+enum class HiveState { Usable, Unreadable, Damaged };
+
+struct LoadedHive {
+  HiveState state = HiveState::Usable;
+  Hive hive;  // empty unless Usable
+};
+
+// A missing hive is an empty one; a damaged one reads as empty too, an unreadable one
+// not at all.
+LoadedHive Load(HiveKind kind) {
+  const fs::path path = HivePath(kind);
+  std::string bytes;
+  int error = 0;
+  switch (hivefile::ReadFileBytes(path, bytes, error)) {
+    case hivefile::ReadStatus::Missing:
+      return {};
+    case hivefile::ReadStatus::Failed:
+      Report(Named(path) + " cannot be read: " + Reason(error));
+      return {HiveState::Unreadable, {}};
+    case hivefile::ReadStatus::Read:
+      break;
   }
-  struct stat info{};
-  if (folder == SharedTmpFolder()) {
-    // Anyone can create this name in /tmp first; use it only if it is really ours.
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == getuid() && (info.st_mode & 077) == 0;
-  }
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (auto hive = hivetext::ParseHive(bytes)) return {HiveState::Usable, std::move(*hive)};
+  Report(Named(path) + " is not a registry file; its keys read as missing, and the next change sets it aside as " +
+         path.filename().string() + ".corrupt");
+  return {HiveState::Damaged, {}};
 }
 
 // Holds the exclusive lock on "<hive>.lock" for as long as it lives.
 class HiveLock {
  public:
-  HiveLock(HiveKind kind, bool createFolder) {
-    fs::path hive = HivePath(kind);
-    if (hive.empty()) return;
-    if (createFolder && !EnsureFolder(hive.parent_path())) return;
+  // `target`: the hive about to be written, whose folder is made if missing.
+  HiveLock(HiveKind kind, bool target) {
+    const fs::path hive = HivePath(kind);
+    int error = 0;
+    if (target && !hivefile::EnsurePrivateFolder(hive.parent_path(),
+                                                 hive.parent_path() == SharedTmpFolder(), error)) {
+      Report(Named(hive) + " cannot be written: its folder cannot be made: " + Reason(error));
+      return;
+    }
     fs::path lockPath = hive;
     lockPath += ".lock";
-    fd_ = RetryOnEintr([&] { return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); });
-    if (fd_ >= 0 && RetryOnEintr([&] { return flock(fd_, LOCK_EX); }) != 0) {
-      ::close(std::exchange(fd_, -1));
+    lock_.emplace(lockPath, kHiveLockWait);
+    if (lock_->GetState() == hivefile::HiveFileLock::State::TimedOut) {
+      Report(Named(hive) + " stayed locked by another process (" + lockPath.string() + ") for " +
+             std::to_string(kHiveLockWait.count() / 1000) + " s; nothing was changed");
+    } else if (target && !lock_->Held()) {
+      Report(Named(hive) + " cannot be locked: " + Reason(lock_->Error()));
     }
   }
-  ~HiveLock() {
-    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  bool Held() const { return lock_ && lock_->Held(); }
+  bool TimedOut() const {
+    return lock_ && lock_->GetState() == hivefile::HiveFileLock::State::TimedOut;
   }
-  HiveLock(const HiveLock&) = delete;
-  HiveLock& operator=(const HiveLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
 
  private:
-  int fd_ = -1;
+  std::optional<hivefile::HiveFileLock> lock_;
 };
 
-// Moves a damaged hive out of the way under a name that is not taken yet, so that no
-// earlier copy is lost either.
-bool MoveAside(const fs::path& hive) {
-  for (int n = 0; n < 1000; ++n) {
-    fs::path target = hive;
-    target += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(target, error))) continue;
-    return ::rename(hive.c_str(), target.c_str()) == 0;
-  }
-  return false;
-}
-
 // Reads the hive for a change; the caller holds its lock. A damaged hive is moved aside
-// and the change starts from an empty one.
+// and the change starts from an empty one; an unreadable one is never overwritten.
 std::optional<Hive> LoadForWriting(HiveKind kind) {
-  fs::path path = HivePath(kind);
-  std::string text;
-  switch (ReadWhole(path, text)) {
-    case ReadStatus::Missing:
-      return Hive{};
-    case ReadStatus::Failed:
+  LoadedHive loaded = Load(kind);
+  switch (loaded.state) {
+    case HiveState::Usable:
+      return std::move(loaded.hive);
+    case HiveState::Unreadable:
       return std::nullopt;
-    case ReadStatus::Read:
+    case HiveState::Damaged:
       break;
   }
-  if (auto hive = hivetext::ParseHive(text)) return hive;
-  if (!MoveAside(path)) return std::nullopt;
+  const fs::path path = HivePath(kind);
+  int error = 0;
+  const fs::path aside = hivefile::MoveAside(path, error);
+  if (aside.empty()) {
+    Report(Named(path) + " cannot be moved aside: " + Reason(error));
+    return std::nullopt;
+  }
   return Hive{};
 }
 
-// Replaces the hive file as a whole: temporary file in the same folder, fsync, rename.
 bool Store(HiveKind kind, const Hive& hive) {
-  fs::path path = HivePath(kind);
-  std::string temp = path.string() + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, hivetext::SerializeHive(hive)) &&
-            RetryOnEintr([&] { return ::fsync(fd); }) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    RetryOnEintr([&] { return ::fsync(folder); });
-    ::close(folder);
-  }
-  return true;
+  const fs::path path = HivePath(kind);
+  int error = 0;
+  if (hivefile::ReplaceFile(path, hivetext::SerializeHive(hive), error)) return true;
+  Report(Named(path) + " cannot be written: " + Reason(error));
+  return false;
+}
+
+// A UTF-16 hive holds UTF-8 names only; a name in another encoding would come back
+// changed, and so could not be found again.
+bool CanHold(HiveKind kind, const Hive& hive, const std::string& name) {
+  if (hivetext::CanStore(hive, name)) return true;
+  Report(Named(HivePath(kind)) + " is in UTF-16 and cannot hold a name that is not UTF-8");
+  return false;
 }
 
 constexpr std::array kSearchOrder{HiveKind::Persistent, HiveKind::Volatile};
@@ -171,30 +172,47 @@ fs::path HivePath(HiveKind kind) {
   return SharedTmpFolder() / file;
 }
 
+void SetHiveReporter(HiveReporter* reporter) { installedReporter.store(reporter); }
+
 std::optional<HiveKind> RegistryStore::FindKey(const std::string& key) {
   for (HiveKind kind : kSearchOrder) {
-    Hive hive = LoadForReading(kind);
-    if (hivetext::FindKey(hive, key) != nullptr) return kind;
+    LoadedHive loaded = Load(kind);
+    if (hivetext::FindKey(loaded.hive, key) != nullptr) return kind;
   }
   return std::nullopt;
 }
 
 std::optional<HiveKind> RegistryStore::CreateKey(const std::string& key, HiveKind kindIfNew) {
   if (!ValidKeyName(key)) return std::nullopt;
+  // Most opens find their key: that needs no lock, so a lock held elsewhere delays only
+  // the creation of a key.
+  bool unsure = false;
+  for (HiveKind kind : kSearchOrder) {
+    LoadedHive loaded = Load(kind);
+    if (loaded.state == HiveState::Unreadable) unsure = true;
+    if (hivetext::FindKey(loaded.hive, key) != nullptr) return kind;
+  }
+  // The key may be in the hive that cannot be read: a copy in the other would split it.
+  if (unsure) return std::nullopt;
+
   const HiveKind other =
       kindIfNew == HiveKind::Persistent ? HiveKind::Volatile : HiveKind::Persistent;
   // Both locks, always in the same order, so that two processes cannot create the same
   // key in different hives. The other hive's folder is not created just to lock it.
   HiveLock persistentLock(HiveKind::Persistent, kindIfNew == HiveKind::Persistent);
+  if (persistentLock.TimedOut()) return std::nullopt;
   HiveLock volatileLock(HiveKind::Volatile, kindIfNew == HiveKind::Volatile);
+  if (volatileLock.TimedOut()) return std::nullopt;
   const HiveLock& targetLock = kindIfNew == HiveKind::Persistent ? persistentLock : volatileLock;
 
-  Hive otherHive = LoadForReading(other);
-  if (hivetext::FindKey(otherHive, key) != nullptr) return other;
+  LoadedHive otherHive = Load(other);
+  if (otherHive.state == HiveState::Unreadable) return std::nullopt;
+  if (hivetext::FindKey(otherHive.hive, key) != nullptr) return other;
   if (!targetLock.Held()) return std::nullopt;
   auto hive = LoadForWriting(kindIfNew);
   if (!hive) return std::nullopt;
   if (hivetext::FindKey(*hive, key) != nullptr) return kindIfNew;
+  if (!CanHold(kindIfNew, *hive, key)) return std::nullopt;
   hivetext::AddKey(*hive, key);
   if (!Store(kindIfNew, *hive)) return std::nullopt;
   return kindIfNew;
@@ -210,16 +228,16 @@ bool RegistryStore::SetValue(const std::string& key, const std::string& name,
   auto hive = LoadForWriting(*kind);
   if (!hive) return false;
   Key* target = hivetext::FindKey(*hive, key);
-  if (target == nullptr) return false;
-  hivetext::SetValue(*target, name, value);
+  if (target == nullptr || !CanHold(*kind, *hive, name)) return false;
+  hivetext::SetValue(*hive, *target, name, value);
   return Store(*kind, *hive);
 }
 
 std::optional<RegistryValue> RegistryStore::GetValue(const std::string& key,
                                                      const std::string& name) {
   for (HiveKind kind : kSearchOrder) {
-    Hive hive = LoadForReading(kind);
-    if (Key* found = hivetext::FindKey(hive, key)) {
+    LoadedHive loaded = Load(kind);
+    if (Key* found = hivetext::FindKey(loaded.hive, key)) {
       const hivetext::Entry* entry = hivetext::FindValue(*found, name);
       return entry != nullptr ? entry->value : std::nullopt;
     }

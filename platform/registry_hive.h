@@ -8,12 +8,20 @@
 //   "blob"=hex:0a,1b,ff
 //   (a blank line after every key block, the last one included)
 // Two hives: persistent and volatile (cleared by a restart). Every change is made under
-// an exclusive flock on "<hive>.lock", written to a temporary file, fsync'ed and renamed,
-// so concurrent processes lose nothing and a crash never leaves a torn file. A hive that
-// cannot be parsed is moved aside to "<hive>.corrupt" before the next write and read as
-// empty. Lines we do not understand inside a valid hive are kept as they are.
+// an exclusive flock on "<hive>.lock", written to a temporary file "<hive>.tmp-XXXXXX",
+// fsync'ed and renamed, so concurrent processes lose nothing and a crash never leaves a
+// torn file; temporary files that a killed writer left are removed by the next write.
+// The lock is waited for at most kHiveLockWait; after that the change fails.
+//
+// Lines we do not understand are kept byte for byte; a hive exported by Windows or Wine
+// (UTF-16) is read and written back in UTF-16. Only a file that is not a hive at all is
+// damaged: it is moved aside to "<hive>.corrupt" before the next write and read as
+// empty. A hive that cannot be read (a folder in its place, an I/O error) makes the
+// operations that need it fail; nothing is thrown. Both, and a lock held too long, are
+// told to the HiveReporter, once per problem and process.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,13 +42,27 @@ struct RegistryValue {
 // $XDG_RUNTIME_DIR/quorvel/volatile.reg (or /tmp/quorvel-<uid>/volatile.reg).
 std::filesystem::path HivePath(HiveKind kind);
 
+// How long a change waits for another process's lock before it fails.
+inline constexpr std::chrono::milliseconds kHiveLockWait{3000};
+
+// Where problems with the hive files are told. The default writes one line to stderr
+// ("<program>: registry hive <path> ..."); a library installs one that says nothing.
+class HiveReporter {
+ public:
+  virtual ~HiveReporter() = default;
+  virtual void Report(const std::string& line) = 0;
+};
+// nullptr puts the default back.
+void SetHiveReporter(HiveReporter* reporter);
+
 // Full key names are "HKEY_LOCAL_MACHINE\SOFTWARE\MARONIX" (no trailing backslash).
 class RegistryStore {
  public:
-  // Which hive holds `key`, if any.
+  // Which hive holds `key`, if any (hives that cannot be read are skipped).
   static std::optional<HiveKind> FindKey(const std::string& key);
   // Creates the key in the hive of `kindIfNew` unless it exists in either hive.
-  // Returns the hive that holds it, or nothing when the store cannot be written.
+  // Returns the hive that holds it, or nothing when the store cannot be written, or when
+  // a hive cannot be read, so that it is unknown whether the key is there already.
   static std::optional<HiveKind> CreateKey(const std::string& key, HiveKind kindIfNew);
   // Sets a value of an existing key (in whichever hive holds it). False on failure.
   static bool SetValue(const std::string& key, const std::string& name, const RegistryValue& value);

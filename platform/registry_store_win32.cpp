@@ -1,4 +1,5 @@
-// Windows implementation of the registry store: the real registry, not hive files.
+// Windows implementation of the registry store: the real registry, not hive files
+// (HivePath and the lock wait have no meaning here and are not defined).
 // Key names are the same full names ("HKEY_LOCAL_MACHINE\SOFTWARE\MARONIX"); a new key
 // made for the volatile hive is created with REG_OPTION_VOLATILE, so Windows drops it
 // and its values at the next restart just as the volatile hive is dropped on Linux.
@@ -60,6 +61,10 @@ bool Open(const std::string& key, REGSAM access, OpenedKey& opened) {
 }
 
 }  // namespace
+
+// No hive files on Windows, so nothing for a reporter to hear about: the registry's own
+// failures come back as the results below.
+void SetHiveReporter(HiveReporter*) {}
 
 std::optional<HiveKind> RegistryStore::FindKey(const std::string& key) {
   OpenedKey opened;

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -12,7 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <atomic>
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -74,7 +79,72 @@ bool ApplyLineSettings(int fd, speed_t speed) {
          (applied.c_cflag & CSIZE) == CS8 && (applied.c_cflag & (PARENB | CSTOPB | CRTSCTS)) == 0;
 }
 
+std::atomic<OpenListener> openListener{nullptr};
+
+OpenProblem ProblemOfErrno(int error) {
+  switch (error) {
+    case ENOENT: case ENXIO: case ENODEV: case ENOTDIR: case ELOOP:
+      return OpenProblem::NoSuchDevice;
+    case EACCES: case EPERM: case EROFS:
+      return OpenProblem::PermissionDenied;
+    case EBUSY: case EWOULDBLOCK:
+      return OpenProblem::InUse;
+    case EISDIR: case ENOTTY:
+      return OpenProblem::NotASerialDevice;
+    default:
+      return OpenProblem::Other;
+  }
+}
+
+// /proc/locks names a file by "MAJOR:MINOR:INODE", the numbers of the device in hex.
+bool SameFile(std::string_view field, const struct stat& file) {
+  unsigned devMajor = 0;
+  unsigned devMinor = 0;
+  unsigned long inode = 0;
+  const char* p = field.data();
+  const char* end = p + field.size();
+  auto r = std::from_chars(p, end, devMajor, 16);
+  if (r.ec != std::errc() || r.ptr == end || *r.ptr != ':') return false;
+  r = std::from_chars(r.ptr + 1, end, devMinor, 16);
+  if (r.ec != std::errc() || r.ptr == end || *r.ptr != ':') return false;
+  r = std::from_chars(r.ptr + 1, end, inode);
+  if (r.ec != std::errc() || r.ptr != end) return false;
+  return devMajor == major(file.st_dev) && devMinor == minor(file.st_dev) && inode == file.st_ino;
+}
+
 }  // namespace
+
+std::optional<long> LockHolder(const std::filesystem::path& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return std::nullopt;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  // "1: FLOCK  ADVISORY  WRITE 1234 00:19:5 0 EOF"; a line with "->" is a waiter.
+  while (std::getline(locks, line)) {
+    if (line.find("->") != std::string::npos) continue;
+    std::istringstream fields(line);
+    std::string id, kind, mode, access, where;
+    long pid = 0;
+    if (!(fields >> id >> kind >> mode >> access >> pid >> where)) continue;
+    if (pid > 0 && SameFile(where, file)) return pid;
+  }
+  return std::nullopt;
+}
+
+void SetOpenListener(OpenListener listener) { openListener.store(listener); }
+
+std::optional<std::filesystem::path> MissingPortsDirectory() {
+  const char* named = NonEmptyEnv("QUORVEL_PORTS_DIR");
+  if (named == nullptr) return std::nullopt;
+  std::error_code error;
+  const auto status = std::filesystem::status(named, error);
+  // Only what is surely not a folder counts; an unreadable parent is not a typo.
+  if (status.type() == std::filesystem::file_type::not_found ||
+      (!error && status.type() != std::filesystem::file_type::directory)) {
+    return std::filesystem::path(named);
+  }
+  return std::nullopt;
+}
 
 std::string PortName(unsigned portNumber) {
   unsigned number = portNumber % 256;
@@ -88,13 +158,17 @@ std::filesystem::path PortsDirectory() {
 
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName) {
   if (portName.empty() || portName.find('/') != std::string::npos) return std::nullopt;
+  // A named ports directory that is not there is a mistake, not a wish for /dev/ttyS*.
+  if (MissingPortsDirectory()) return std::nullopt;
 
   // An entry that is there wins even when its link dangles: the user chose that device,
   // and opening it then fails as a missing port does.
   std::filesystem::path entry = PortsDirectory() / portName;
   std::error_code error;
-  if (std::filesystem::symlink_status(entry, error).type() != std::filesystem::file_type::not_found &&
-      !error) {
+  const auto type = std::filesystem::symlink_status(entry, error).type();
+  if (type != std::filesystem::file_type::not_found) {
+    // A folder that cannot be read may hold an entry: never guess a real port then.
+    if (error) return std::nullopt;
     return entry;
   }
 
@@ -133,37 +207,54 @@ SerialPort::~SerialPort() {
 
 OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bitsPerSecond) {
   Close();
+  lastFailure_ = {};
+  const auto fail = [&](OpenProblem problem, int error, OpenResult result) {
+    lastFailure_ = {problem, error, std::nullopt};
+    return result;
+  };
   if (cancelFd_ < 0) cancelFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (cancelFd_ < 0) return OpenResult::Failed;
+  if (cancelFd_ < 0) return fail(OpenProblem::Other, errno, OpenResult::Failed);
   std::uint64_t pending = 0;  // re-arm: forget a cancel left from the last session
   while (RetryOnEintr([&] { return ::read(cancelFd_, &pending, sizeof pending); }) > 0) {
   }
 
+  if (const OpenListener listener = openListener.load()) listener(path);
   int fd = RetryOnEintr(
       [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
-  if (fd < 0) return OpenResult::Failed;
+  if (fd < 0) {
+    const int error = errno;
+    const OpenResult result = fail(ProblemOfErrno(error), error, OpenResult::Failed);
+    // TIOCEXCL refuses a second opener with EBUSY; the holder's flock names it.
+    if (lastFailure_.problem == OpenProblem::InUse) lastFailure_.holderPid = LockHolder(path);
+    return result;
+  }
 
   // TIOCEXCL keeps other users out but not root; the flock also stops a second opener
   // running as root. Between open() and flock() another opener may slip in: whichever
   // locks second gives up, so at most one of them ever holds the port.
   if (RetryOnEintr([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    const int error = errno;
     ::close(fd);
-    return OpenResult::Failed;
+    const OpenResult result = fail(ProblemOfErrno(error), error, OpenResult::Failed);
+    if (lastFailure_.problem == OpenProblem::InUse) lastFailure_.holderPid = LockHolder(path);
+    return result;
   }
   if (!isatty(fd)) {
+    const int error = errno;
     ::close(fd);
-    return OpenResult::SettingsRefused;
+    return fail(OpenProblem::NotASerialDevice, error, OpenResult::SettingsRefused);
   }
   if (ioctl(fd, TIOCEXCL) != 0) {
+    const int error = errno;
     ::close(fd);
-    return OpenResult::Failed;
+    return fail(ProblemOfErrno(error), error, OpenResult::Failed);
   }
   fd_ = fd;
 
   std::optional<unsigned> speed = SpeedConstant(bitsPerSecond);
   if (!speed || !ApplyLineSettings(fd_, static_cast<speed_t>(*speed))) {
     Close();
-    return OpenResult::SettingsRefused;
+    return fail(OpenProblem::SettingsRefused, 0, OpenResult::SettingsRefused);
   }
   // The adapter has always been driven with DTR and RTS inactive; opening raised them.
   // A pseudo-terminal has no modem lines and refuses this, which is harmless.

@@ -5,6 +5,9 @@
 //                      on Windows the device \\.\COMn itself (no ports directory).
 //   SerialPort         open exclusively, raw 8N1 at a speed, write all, read what is
 //                      queued, purge, drop DTR, wait for input (interruptible), close.
+//                      After a failed open, LastOpenFailure() says why.
+//   MissingPortsDirectory()  a ports directory the user named that is not there; no
+//                      COMn then falls back to /dev/ttyS*, so a typo probes nothing.
 //
 // serial_port.cpp is the POSIX implementation, serial_port_win32.cpp the Windows one.
 // All calls but CancelWait() belong to the thread that owns the port; CancelWait() may
@@ -25,6 +28,9 @@ std::string PortName(unsigned portNumber);
 
 // $QUORVEL_PORTS_DIR, else $XDG_CONFIG_HOME/quorvel/ports, else ~/.config/quorvel/ports.
 std::filesystem::path PortsDirectory();
+// $QUORVEL_PORTS_DIR when it is set but names no directory. The default directory may be
+// missing: then the usual fallback to /dev/ttyS* holds.
+std::optional<std::filesystem::path> MissingPortsDirectory();
 
 // Path of the device behind a port name: the ports-directory entry when it exists
 // (a symbolic link or a device node), else /dev/ttyS{n-1} for COM1..COM4, else nothing.
@@ -40,6 +46,31 @@ enum class OpenResult {
   SettingsRefused = 0,  // opened, but not a terminal or the speed was refused; closed again
   Opened = 1,
 };
+
+// Why the last Open did not give an open port; a small fixed set beside OpenResult.
+enum class OpenProblem {
+  None,              // opened
+  NoSuchDevice,      // nothing at the path (ENOENT, ENXIO, ENODEV, a dangling link)
+  NotASerialDevice,  // there, but not a terminal: a regular file, /dev/null, a folder
+  PermissionDenied,  // EACCES or EPERM: usually the dialout group is missing
+  InUse,             // held by another opener (its flock, or TIOCEXCL: EBUSY)
+  SettingsRefused,   // a terminal that refused 8N1 at the speed asked for
+  Other,             // any other error; `error` holds errno
+};
+
+struct OpenFailure {
+  OpenProblem problem = OpenProblem::None;
+  int error = 0;                  // errno of the failing call, 0 when none applies
+  std::optional<long> holderPid;  // InUse: the process whose lock /proc/locks shows
+};
+
+// The process holding a flock (or POSIX/OFD lock) on the file at `path`, from /proc/locks.
+std::optional<long> LockHolder(const std::filesystem::path& path);
+
+// Every path SerialPort::Open is asked to open goes here first (tests watch that a
+// missing ports directory sends nothing to real ports). Null: nobody listens.
+using OpenListener = void (*)(const std::filesystem::path& path);
+void SetOpenListener(OpenListener listener);
 
 enum class WaitResult {
   Readable,   // bytes are queued
@@ -59,6 +90,8 @@ class SerialPort {
   // DTR and RTS inactive, then purges both queues. Also re-arms the cancel signal.
   OpenResult Open(const std::filesystem::path& path, std::uint32_t bitsPerSecond);
   bool IsOpen() const;
+  // Why the last Open failed; problem None after a successful one.
+  const OpenFailure& LastOpenFailure() const { return lastFailure_; }
 
   // Writes all bytes unless `timeout` passes first; returns the count written.
   std::size_t Write(const void* data, std::size_t length,
@@ -90,6 +123,7 @@ class SerialPort {
   int fd_ = -1;
   int cancelFd_ = -1;  // eventfd that CancelWait() signals
 #endif
+  OpenFailure lastFailure_;
 };
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <utility>
@@ -95,7 +97,38 @@ std::optional<DWORD> InputQueued(HANDLE device) {
   return status.cbInQue;
 }
 
+std::atomic<OpenListener> openListener{nullptr};
+
+// Why CreateFileA refused, as the reasons the POSIX side gives. A port that another
+// program holds answers ERROR_ACCESS_DENIED on Windows (the device is opened without
+// sharing), so that is "in use", not a permission matter. `error` keeps the errno
+// convention of OpenFailure: the nearest errno, EIO when none fits.
+OpenFailure FailureOfWin32Error(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_UNIT:
+    case ERROR_DEV_NOT_EXIST:
+      return {OpenProblem::NoSuchDevice, ENOENT, std::nullopt};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+      return {OpenProblem::InUse, EBUSY, std::nullopt};
+    default:
+      return {OpenProblem::Other, EIO, std::nullopt};
+  }
+}
+
 }  // namespace
+
+// Windows names its ports itself: there is no ports directory to point elsewhere.
+std::filesystem::path PortsDirectory() { return {}; }
+std::optional<std::filesystem::path> MissingPortsDirectory() { return std::nullopt; }
+
+// Windows does not say which process holds a device.
+std::optional<long> LockHolder(const std::filesystem::path&) { return std::nullopt; }
+
+void SetOpenListener(OpenListener listener) { openListener.store(listener); }
 
 std::string PortName(unsigned portNumber) {
   unsigned number = portNumber % 256;
@@ -139,13 +172,27 @@ bool SerialPort::IsOpen() const { return handle_ != nullptr; }
 
 OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bitsPerSecond) {
   Close();
-  if (!cancelEvent_ || !readEvent_ || !writeEvent_) return OpenResult::Failed;
+  lastFailure_ = {};
+  if (!cancelEvent_ || !readEvent_ || !writeEvent_) {
+    lastFailure_ = {OpenProblem::Other, ENOMEM, std::nullopt};
+    return OpenResult::Failed;
+  }
   ResetEvent(Native(cancelEvent_));  // re-arm: forget a cancel left from the last session
 
+  if (const OpenListener listener = openListener.load()) listener(path);
   // Share mode 0: Windows refuses every other opener while we hold the port.
   HANDLE device = CreateFileA(path.string().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  if (device == INVALID_HANDLE_VALUE) return OpenResult::Failed;
+  if (device == INVALID_HANDLE_VALUE) {
+    lastFailure_ = FailureOfWin32Error(GetLastError());
+    return OpenResult::Failed;
+  }
+  // A file or a pipe opens too; only a communications device takes line settings.
+  if (GetFileType(device) != FILE_TYPE_CHAR) {
+    CloseHandle(device);
+    lastFailure_ = {OpenProblem::NotASerialDevice, ENOTTY, std::nullopt};
+    return OpenResult::SettingsRefused;
+  }
   handle_ = device;
 
   // No driver time-outs at all: a read ends when its bytes are there, and every wait is
@@ -154,6 +201,7 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
   if (!SpeedConstant(bitsPerSecond) || !ApplyLineSettings(device, bitsPerSecond) ||
       !SetCommTimeouts(device, &timeouts)) {
     Close();
+    lastFailure_ = {OpenProblem::SettingsRefused, 0, std::nullopt};
     return OpenResult::SettingsRefused;
   }
   // The lines are already inactive by the settings above; some drivers (and a

@@ -8,6 +8,7 @@
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
+#include "platform/registry_hive.h"
 #include "portfinder/hex_items.h"
 
 #ifdef _WIN32
@@ -24,15 +25,25 @@ class NullNotifier final : public platform::Notifier {
   void Show(const platform::Message&) override {}
 };
 
+// Nor does it write to the caller's stderr about the registry: its failures stay unreported.
+class SilentHiveReporter final : public platform::HiveReporter {
+ public:
+  void Report(const std::string&) override {}
+};
+
 // Lives from load to unload: the destructor runs on dlclose (or at exit) and closes a
 // key the caller left open.
 class Library {
  public:
-  Library() { platform::SetNotifier(&quiet_); }
+  Library() {
+    platform::SetNotifier(&quiet_);
+    platform::SetHiveReporter(&silent_);
+  }
   ~Library() {
     std::lock_guard lock(keyMutex_);
     currentKey_.CloseKey();
     platform::SetNotifier(nullptr);
+    platform::SetHiveReporter(nullptr);
   }
 
   template <typename Action>
@@ -43,6 +54,7 @@ class Library {
 
  private:
   NullNotifier quiet_;
+  SilentHiveReporter silent_;
   std::mutex keyMutex_;
   CRegistryKey currentKey_;
 };

@@ -2,17 +2,22 @@
 # Installs the Debian packages the build and the tests need, once; quiet when all are there.
 set -euo pipefail
 
-# clang is not among them: g++ builds everything; clang++ does too where it is installed.
+# g++ builds everything; clang with its runtime builds the fuzz targets (libFuzzer).
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
+  bash-completion
+  lrzsz                # the firmware benchmark compares with XMODEM-1K
+  xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
 )
-[ "${QUORVEL_WITH_DISPLAY:-0}" = 1 ] && packages+=(xvfb xauth)
 # The Windows build (./test --windows): mingw-w64 with posix threads, and Wine to run it.
 [ "${QUORVEL_WITH_WINDOWS:-0}" = 1 ] && packages+=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+# scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages.
+[ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(man-db desktop-file-utils appstream dpkg-dev file lintian)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -18,3 +18,18 @@ void SavePortSettings(CRegistryKey& key) {
   key.WriteDword(kPortSpeedValue, currentSpeed);
   key.CloseKey();
 }
+
+namespace {
+
+bool SaveOne(CRegistryKey& key, const char* valueName, std::int32_t value) {
+  key.OpenKey(RegistryRoot::LocalMachine, kSettingsKey);
+  const bool stored = key.IsOpen() && key.WriteDword(valueName, value) == kRegistryOk;
+  key.CloseKey();
+  return stored;
+}
+
+}  // namespace
+
+bool SaveRememberedPort(CRegistryKey& key) { return SaveOne(key, kComNumValue, currentPort); }
+
+bool SaveRememberedSpeed(CRegistryKey& key) { return SaveOne(key, kPortSpeedValue, currentSpeed); }

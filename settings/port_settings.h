@@ -18,3 +18,8 @@ inline constexpr const char* kPortSpeedValue = "SOFTWARE\\MARONIX\\PortSpeed";
 // Reads both values into the globals; a missing or malformed value leaves its global.
 void LoadPortSettings(CRegistryKey& key);
 void SavePortSettings(CRegistryKey& key);
+// Store one of the two values alone, leaving the other as the store holds it: two
+// processes changing port and speed at the same time each keep their change.
+// True when the value was stored.
+bool SaveRememberedPort(CRegistryKey& key);
+bool SaveRememberedSpeed(CRegistryKey& key);

@@ -1,7 +1,10 @@
 // CRegistryKey: a key below HKEY_LOCAL_MACHINE, created on first use with the volatile
 // option (a key that already exists keeps its kind), holding 4-byte numbers and binary
-// values. Failures are silent by design: reads leave the variable unchanged, writes
-// store nothing; the returned status is there for callers that want it.
+// values. Failures are values, never exceptions: reads leave the variable unchanged,
+// writes store nothing; the returned status is there for callers that want it. Hive
+// files that cannot be used (unreadable, not a hive, locked too long) are told by the
+// store's HiveReporter: one line on stderr in the program and the command line, nothing
+// in the library.
 #pragma once
 
 #include <cstdint>

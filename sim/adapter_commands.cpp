@@ -81,7 +81,7 @@ std::optional<std::string> AdapterCommands::ReadOut(std::string_view, bool hasVa
                                                     const Options& options) {
   if (hasValue) return Reply(kReplyError);
   std::string text = options.echoReadOut ? "AT$OUTCUR\r\n" : "";
-  text += settings_.ReadOutText(options.wrongChecksum);
+  text += settings_.ReadOutText(options.wrongChecksum, options.omittedFromReadOut);
   text += "OK\r\n";
   return text;
 }

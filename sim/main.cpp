@@ -44,6 +44,21 @@ What the adapter answers (a command ends with CR or LF; case does not matter):
   AT                   OK
 It stays silent while the program's side of the line is at any other speed.
 
+The adapter's console: a line that is no AT command is echoed as it is typed
+(backspace rubs out a character) and, at CR, runs a console command, then the
+prompt "ISDN TA> ":
+  help                 the list of console commands
+  ver                  the loader's version line
+  download             announces "Download" and takes a firmware image: blocks of
+                       2 length bytes (low first), at most 4000 data bytes and the
+                       8-bit sum; a block under 4000 bytes is the last, then the end
+                       marker 0x00 0x00
+  c_download           announces "C_Download": the same blocks with a 2-byte check
+                       word (PPP FCS XOR 0xF0B8, low byte first), no end marker
+Each block whose length and check are right is acknowledged with "."; a wrong one
+ends the download with "length error" or "check error". A complete image is
+reported with "Firmware received, N bytes" and written to --image-file.
+
 Options:
   --ports-dir DIR      use DIR (created if missing) instead of a fresh temporary one
   --port NAME          the adapter's port: COM1..COM4, TELNET, or none (default COM1)
@@ -61,11 +76,21 @@ Options:
                        repeatable
   --error CMD          answer command CMD with ERROR; repeatable
   --wrong-checksum     every checksum line of the read-out is off by one
+  --omit KEY           leave setting KEY out of the read-out (older firmware); repeatable
   --hang-up-after N    hang up after N replies
   --hang-up-mid-reply  with --hang-up-after: cut the next reply off halfway
   --log-dir DIR        keep DIR/received-<port>.bin (every byte received on that port) and
                        DIR/lines.log (one line per received line: port, speed, the line
                        with \r, \n and other control bytes escaped) up to date
+  --image-file PATH    write each completely received firmware image to PATH
+  --ack dot|none|wrong acknowledge a firmware block with "." (default), not at
+                       all, or with "ACK" (no full stop)
+  --ack-delay MS       wait MS milliseconds before each acknowledgement (bytes that
+                       come meanwhile are lost, as on a loader busy writing flash)
+  --announce-suffix T  put text T after the word on the announcement line
+  --loader-timeout MS  once a block has passed, silence this long ends the download
+                       with "timeout error" (default 6000, longer than
+                       the program's 5 s wait for an acknowledgement)
   --help               show this text
 
 Exit status: 0 after a signal, 1 when the pseudo-terminals could not be made,
@@ -217,8 +242,30 @@ int main(int argc, char** argv) {
       {"--hang-up-after", number(0, 1'000'000'000, [&](long long n) {
          options.hangUpAfter = static_cast<int>(n);
        })},
+      {"--image-file", [&](const std::string&, const std::string& v) { options.imageFile = v; }},
+      {"--ack",
+       [&](const std::string& name, const std::string& v) {
+         if (v == "dot") {
+           options.firmwareAck = sim::Options::FirmwareAck::Dot;
+         } else if (v == "none") {
+           options.firmwareAck = sim::Options::FirmwareAck::None;
+         } else if (v == "wrong") {
+           options.firmwareAck = sim::Options::FirmwareAck::Wrong;
+         } else {
+           problem = "bad value for " + name + ": '" + v + "'";
+         }
+       }},
+      {"--ack-delay", number(0, 600'000, [&](long long n) {
+         options.ackDelay = std::chrono::milliseconds(n);
+       })},
+      {"--loader-timeout", number(1, 600'000, [&](long long n) {
+         options.loaderTimeout = std::chrono::milliseconds(n);
+       })},
+      {"--announce-suffix",
+       [&](const std::string&, const std::string& v) { options.announceSuffix = v; }},
       {"--silent", [&](const std::string&, const std::string& v) { options.silentCommands.insert(v); }},
       {"--error", [&](const std::string&, const std::string& v) { options.errorCommands.insert(v); }},
+      {"--omit", [&](const std::string&, const std::string& v) { options.omittedFromReadOut.insert(v); }},
   };
   const std::map<std::string, std::function<void()>> flags = {
       {"--prompt-only", [&] { options.promptOnly = true; }},

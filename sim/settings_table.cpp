@@ -126,9 +126,10 @@ std::optional<std::string> SettingsStore::Get(const std::string& key) const {
   return it->second;
 }
 
-std::string SettingsStore::ReadOutText(bool wrongChecksum) const {
+std::string SettingsStore::ReadOutText(bool wrongChecksum, const std::set<std::string>& omitted) const {
   std::string text;
   auto addLine = [&](const std::string& key, const std::string& value) {
+    if (omitted.contains(key)) return;
     const std::string line = key + "=" + value;
     const unsigned crc = (Crc16X25(line) + (wrongChecksum ? 1u : 0u)) & 0xFFFFu;
     text += line;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,9 @@ struct KnownSetting {
   std::string factory;
 };
 
-// Longest telephone number the adapter keeps; a read-out value of this length still
-// fits what the program takes from a line.
-inline constexpr std::size_t kMaxDigits = 19;
+// Longest telephone number the adapter keeps: as long as the telephone page's list editor
+// lets one type, so a number entered there is never refused.
+inline constexpr std::size_t kMaxDigits = 31;
 
 const std::vector<KnownSetting>& KnownSettings();
 const KnownSetting* FindSetting(std::string_view key);
@@ -56,7 +57,7 @@ class SettingsStore {
 
   // Table keys first, in table order, then keys added with Put(); with `wrongChecksum`
   // each checksum is one more than it should be.
-  std::string ReadOutText(bool wrongChecksum) const;
+  std::string ReadOutText(bool wrongChecksum, const std::set<std::string>& omitted = {}) const;
 
  private:
   std::map<std::string, std::string> values_;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/eintr.h"
 #include "platform/pseudo_terminal.h"
 #include "sim/adapter_commands.h"
+#include "sim/adapter_console.h"
 #include "sim/reply_schedule.h"
 
 namespace sim {
@@ -58,6 +60,7 @@ struct PortState {
   bool isAdapter = false;
   std::string raw;      // everything received since the start or ClearLog()
   std::string line;     // the command being collected
+  std::size_t echoed = 0;  // characters of a console line echoed so far
   std::optional<std::size_t> lastLogEntry;  // where a CR's following LF is added
   bool lastEndedWithCr = false;
   ReplySchedule schedule;
@@ -74,6 +77,10 @@ struct SimAdapter::Impl {
   std::vector<Received> log;
   std::vector<std::string> commandLog;
   int replies = 0;  // since Start() or SetOptions(): what dropAfter/hangUpAfter count
+  FirmwareReceiver receiver;
+  std::vector<FirmwareReceipt> receipts;
+  Clock::time_point ackDue{};  // until then the adapter is busy with the last block
+  Clock::time_point lastFirmwareByte{};
 
   std::thread thread;
   int wakeFd = -1;
@@ -85,6 +92,16 @@ struct SimAdapter::Impl {
   void Serve(std::unique_lock<std::mutex>& lock);
   void ReadFrom(PortState& port);
   void Collect(PortState& port, std::string_view chunk);
+  bool AtAdapterSpeed(PortState& port);
+  void Send(PortState& port, std::string_view bytes, Clock::duration after = {});
+  void ConsoleCharacter(PortState& port, char c);
+  void ConsoleLine(PortState& port, const std::string& line);
+  void StartDownload(PortState& port, const std::string& variant);
+  std::size_t ReceiveFirmware(PortState& port, std::string_view bytes);
+  void EndDownload(PortState& port);
+  // When the loader gives up on a silent program; nothing while no block has passed yet
+  // (the user may still be choosing the file).
+  std::optional<Clock::time_point> LoaderDeadline() const;
   void OnCommand(PortState& port, const std::string& line, std::optional<std::uint32_t> speed);
   void QueueReply(PortState& port, const std::string& reply);
   void HangUpPort(PortState& port);
@@ -104,8 +121,13 @@ void SimAdapter::Impl::HangUpPort(PortState& port) {
   port.schedule.Clear();
   if (port.pty) port.pty->HangUp();
   // The slave's name may be handed to another terminal now; nobody should open it by us.
+  // The entry stays, pointing nowhere: without it the program would fall back to the
+  // machine's own /dev/ttyS<n> and send its commands to a real serial port.
   std::error_code ec;
-  if (!port.link.empty()) fs::remove(port.link, ec);
+  if (!port.link.empty()) {
+    fs::remove(port.link, ec);
+    fs::create_symlink(port.link.string() + ".unplugged", port.link, ec);
+  }
 }
 
 void SimAdapter::Impl::QueueReply(PortState& port, const std::string& reply) {
@@ -147,9 +169,22 @@ void SimAdapter::Impl::OnCommand(PortState& port, const std::string& line,
 // (a CR's following LF included); empty lines are no commands.
 void SimAdapter::Impl::Collect(PortState& port, std::string_view chunk) {
   port.raw.append(chunk);
-  for (char c : chunk) {
+  while (!chunk.empty()) {
+    if (port.isAdapter && receiver.Active()) {
+      chunk.remove_prefix(ReceiveFirmware(port, chunk));
+      continue;
+    }
+    const char c = chunk.front();
+    chunk.remove_prefix(1);
     if (c != '\r' && c != '\n') {
+      if (port.isAdapter && IsConsoleLine(port.line) && (c == '\b' || c == '\x7f')) {
+        if (!port.line.empty()) port.line.pop_back();
+        port.echoed = std::min(port.echoed, port.line.size());
+        if (AtAdapterSpeed(port)) Send(port, "\b \b");
+        continue;
+      }
       if (port.line.size() < kMaxLine) port.line += c;
+      if (port.isAdapter) ConsoleCharacter(port, c);
       continue;
     }
     if (port.line.empty()) {
@@ -165,11 +200,101 @@ void SimAdapter::Impl::Collect(PortState& port, std::string_view chunk) {
     log.push_back({port.name, speed, port.line + c, Clock::now()});
     const std::string line = std::move(port.line);
     port.line.clear();
+    port.echoed = 0;
     if (port.isAdapter) {
       commandLog.push_back(line);
-      OnCommand(port, line, speed);
+      if (IsConsoleLine(line)) {
+        ConsoleLine(port, line);
+      } else {
+        OnCommand(port, line, speed);
+      }
     }
   }
+}
+
+bool SimAdapter::Impl::AtAdapterSpeed(PortState& port) {
+  const std::optional<std::uint32_t> speed = port.pty->SlaveSpeed();
+  return speed && options.speeds.count(*speed) != 0;
+}
+
+void SimAdapter::Impl::Send(PortState& port, std::string_view bytes, Clock::duration after) {
+  port.schedule.Add(std::string(bytes), Clock::now() + after, 0, std::chrono::milliseconds(0));
+}
+
+// A console line is echoed once it can no longer be an AT command (those are not echoed).
+void SimAdapter::Impl::ConsoleCharacter(PortState& port, char) {
+  if (!IsConsoleLine(port.line) || !AtAdapterSpeed(port)) return;
+  Send(port, std::string_view(port.line).substr(port.echoed));
+  port.echoed = port.line.size();
+}
+
+void SimAdapter::Impl::ConsoleLine(PortState& port, const std::string& line) {
+  if (!AtAdapterSpeed(port) || port.schedule.HangUpQueued()) return;
+  const ConsoleAnswer answer = RunConsoleCommand(line, options.announceSuffix);
+  Send(port, "\r\n" + answer.text);
+  if (!answer.announce.empty()) StartDownload(port, answer.announce);
+}
+
+void SimAdapter::Impl::StartDownload(PortState&, const std::string& variant) {
+  receiver.Start(variant);
+  receipts.push_back(receiver.Receipt());
+  ackDue = {};
+  changed.notify_all();
+}
+
+std::optional<Clock::time_point> SimAdapter::Impl::LoaderDeadline() const {
+  if (!receiver.Active() || receiver.Receipt().blocks == 0) return std::nullopt;
+  return std::max(lastFirmwareByte, ackDue) + options.loaderTimeout;
+}
+
+std::size_t SimAdapter::Impl::ReceiveFirmware(PortState& port, std::string_view bytes) {
+  const Clock::time_point now = Clock::now();
+  lastFirmwareByte = now;
+  if (now < ackDue) {
+    // Still busy with the last block: a real loader loses what comes meanwhile.
+    receiver.Receipt().overrunBytes += bytes.size();
+    receipts.back() = receiver.Receipt();
+    return bytes.size();
+  }
+  std::size_t consumed = 0;
+  const FirmwareReceiver::Event event = receiver.Feed(bytes, consumed);
+  switch (event) {
+    case FirmwareReceiver::Event::None:
+      break;
+    case FirmwareReceiver::Event::BlockPassed:
+      switch (options.firmwareAck) {
+        case Options::FirmwareAck::Dot: Send(port, ".", options.ackDelay); break;
+        case Options::FirmwareAck::Wrong: Send(port, "ACK\r\n", options.ackDelay); break;
+        case Options::FirmwareAck::None: break;
+      }
+      ackDue = now + options.ackDelay;
+      if (receiver.Receipt().complete) EndDownload(port);
+      break;
+    case FirmwareReceiver::Event::Complete:
+      EndDownload(port);
+      break;
+    case FirmwareReceiver::Event::Failed:
+      Send(port, "\r\n" + receiver.Receipt().error + " error" + std::string(kConsolePrompt));
+      EndDownload(port);
+      break;
+  }
+  receipts.back() = receiver.Receipt();
+  changed.notify_all();
+  return consumed;
+}
+
+// The image goes to the file the options name; the console then reports and prompts,
+// a moment after the last acknowledgement so that the program is back in terminal mode.
+void SimAdapter::Impl::EndDownload(PortState& port) {
+  const FirmwareReceipt& receipt = receiver.Receipt();
+  if (!receipt.complete) return;
+  if (!options.imageFile.empty()) {
+    std::ofstream out(options.imageFile, std::ios::binary | std::ios::trunc);
+    out.write(receipt.image.data(), static_cast<std::streamsize>(receipt.image.size()));
+  }
+  Send(port, "\r\nFirmware received, " + std::to_string(receipt.image.size()) + " bytes" +
+                 std::string(kConsolePrompt),
+       options.ackDelay + std::chrono::milliseconds(200));
 }
 
 void SimAdapter::Impl::ReadFrom(PortState& port) {
@@ -199,7 +324,16 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
       hangUpRequested = false;
       changed.notify_all();
     }
-    std::optional<Clock::time_point> wake;
+    std::optional<Clock::time_point> wake = LoaderDeadline();
+    if (wake && *wake <= now) {
+      receiver.Abandon("timeout");
+      receipts.back() = receiver.Receipt();
+      if (PortState* adapter = AdapterPort()) {
+        Send(*adapter, "\r\ntimeout error" + std::string(kConsolePrompt));
+      }
+      changed.notify_all();
+      continue;
+    }
     fds.assign(1, pollfd{wakeFd, POLLIN, 0});
     polled.clear();
     for (auto& port : ports) {
@@ -404,6 +538,27 @@ int SimAdapter::StoreCount() const {
 int SimAdapter::ResetCount() const {
   std::unique_lock lock(impl_->mutex);
   return impl_->commands.ResetCount();
+}
+
+void SimAdapter::Announce(const std::string& variant) {
+  std::unique_lock lock(impl_->mutex);
+  PortState* adapter = impl_->AdapterPort();
+  if (adapter == nullptr || !adapter->pty || !adapter->pty->IsOpen()) return;
+  impl_->Send(*adapter, AnnouncementLine(variant, impl_->options.announceSuffix));
+  impl_->StartDownload(*adapter, variant);
+  Signal(impl_->wakeFd);
+}
+
+std::vector<FirmwareReceipt> SimAdapter::Firmware() const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->receipts;
+}
+
+bool SimAdapter::WaitForFirmware(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, timeout, [&] {
+    return !impl_->receipts.empty() && !impl_->receiver.Active();
+  });
 }
 
 void SimAdapter::HangUp() {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware_receiver.h"
+
 namespace sim {
 
 struct Options {
@@ -36,10 +38,19 @@ struct Options {
   std::set<std::string> silentCommands;          // command keys never answered ("ATW", "AT$ATHP")
   std::set<std::string> errorCommands;           // command keys answered with ERROR
   bool wrongChecksum = false;                    // every read-out checksum off by one
+  std::set<std::string> omittedFromReadOut;      // keys the read-out leaves out (older firmware)
   bool noAodiAnswer = false;                     // AT$AODI gets no answer at all
   int hangUpAfter = -1;                          // >=0: hang up after this many replies
   bool hangUpMidReply = false;                   // with hangUpAfter: the next reply is cut
                                                  // off halfway by the hang-up
+  // Firmware download (console commands "download" and "c_download", or Announce()).
+  enum class FirmwareAck { Dot, None, Wrong };   // "." / nothing / "ACK" without a full stop
+  FirmwareAck firmwareAck = FirmwareAck::Dot;
+  std::chrono::milliseconds ackDelay{0};         // before each acknowledgement
+  std::string announceSuffix;                    // text after the word on the announcement line
+  std::filesystem::path imageFile;               // each completed image is written here
+  std::chrono::milliseconds loaderTimeout{6000}; // after a block, silence this long ends
+                                                 // the download ("timeout error")
 };
 // dropAfter and hangUpAfter count the replies sent since Start() or the last SetOptions().
 
@@ -86,6 +97,13 @@ class SimAdapter {
   std::string ClockTime() const;
   int StoreCount() const;  // how many ATW were received
   int ResetCount() const;  // how many AT$RESET were received
+
+  // The console announces a firmware download ("Download" or "C_Download") by itself.
+  void Announce(const std::string& variant);
+  // One receipt per announcement, the latest last; the latest may still be filling.
+  std::vector<FirmwareReceipt> Firmware() const;
+  // Blocks until the latest download has ended (complete or failed) or `timeout` passes.
+  bool WaitForFirmware(std::chrono::milliseconds timeout) const;
 
   // Closes the adapter port's master side: the program sees a hang-up.
   void HangUp();

@@ -8,14 +8,14 @@ namespace {
 
 using Get = std::int32_t (*)(const DataCommSettings&);
 
-constexpr WriteStep One(const char* format, Get value, std::chrono::milliseconds wait,
-                        std::string_view message) {
-  return {format, 1, value, nullptr, wait, message};
+constexpr WriteStep One(const char* format, std::string_view field, Get value,
+                        std::chrono::milliseconds wait, std::string_view message) {
+  return {format, 1, value, nullptr, wait, message, field};
 }
-constexpr WriteStep Two(const char* format, Get open, Get close) {
-  return {format, 2, open, close, kSettingReplyWait, kCannotWrite};
+constexpr WriteStep Two(const char* format, std::string_view fields, Get open, Get close) {
+  return {format, 2, open, close, kSettingReplyWait, kCannotWrite, fields};
 }
-constexpr WriteStep kStore = {"ATW\r", 0, nullptr, nullptr, kShortReplyWait, kNoStoreAnswer};
+constexpr WriteStep kStore = {"ATW\r", 0, nullptr, nullptr, kShortReplyWait, kNoStoreAnswer, ""};
 
 constexpr Get kIdleDisconnect = [](const DataCommSettings& s) { return s.idleDisconnect; };
 constexpr Get kCallBump = [](const DataCommSettings& s) { return s.callBump; };
@@ -27,41 +27,49 @@ constexpr Get kMlCloseTime = [](const DataCommSettings& s) { return s.closeMonit
 constexpr Get kTraffic = [](const DataCommSettings& s) { return s.trafficLinkControl; };
 
 constexpr WriteStep kAodiSequence[] = {
-    One("AT$DISC=%d\r", kIdleDisconnect, kSettingReplyWait, kCannotWrite),
-    One("AT$Z=%d\r", kCallBump, kSettingReplyWait, kCannotWrite),
-    One("AT$MLSCTM=%d\r", kModemBilling, kSettingReplyWait, kCannotWrite),
-    Two("AT$MLTHP=%.3d%.3d\r", kMlOpen, kMlClose),
-    One("AT$MLOND=%d\r", kMlOpenTime, kSettingReplyWait, kCannotWrite),
-    One("AT$MLCLD=%d\r", kMlCloseTime, kSettingReplyWait, kCannotWrite),
-    One("AT$MLTPF=%d\r", kTraffic, kSettingReplyWait, kCannotWrite),
-    One("AT$SCTM=%d\r", [](const DataCommSettings& s) { return s.billingInterval[kGroupAodi]; },
+    One("AT$DISC=%d\r", "idleDisconnect", kIdleDisconnect, kSettingReplyWait, kCannotWrite),
+    One("AT$Z=%d\r", "callBump", kCallBump, kSettingReplyWait, kCannotWrite),
+    One("AT$MLSCTM=%d\r", "billingInterval[1]", kModemBilling, kSettingReplyWait, kCannotWrite),
+    Two("AT$MLTHP=%.3d%.3d\r", "openThreshold[2], closeThreshold[2]", kMlOpen, kMlClose),
+    One("AT$MLOND=%d\r", "openMonitorTime[2]", kMlOpenTime, kSettingReplyWait, kCannotWrite),
+    One("AT$MLCLD=%d\r", "closeMonitorTime[2]", kMlCloseTime, kSettingReplyWait, kCannotWrite),
+    One("AT$MLTPF=%d\r", "trafficLinkControl", kTraffic, kSettingReplyWait, kCannotWrite),
+    One("AT$SCTM=%d\r", "billingInterval[0]",
+        [](const DataCommSettings& s) { return s.billingInterval[kGroupAodi]; },
         kSettingReplyWait, kCannotWrite),
-    Two("AT$ATHP=%.3d%.3d\r", [](const DataCommSettings& s) { return s.openThreshold[kLinkFirstB]; },
+    Two("AT$ATHP=%.3d%.3d\r", "openThreshold[0], closeThreshold[0]",
+        [](const DataCommSettings& s) { return s.openThreshold[kLinkFirstB]; },
         [](const DataCommSettings& s) { return s.closeThreshold[kLinkFirstB]; }),
-    Two("AT$BTHP=%.3d%.3d\r", [](const DataCommSettings& s) { return s.openThreshold[kLinkSecondB]; },
+    Two("AT$BTHP=%.3d%.3d\r", "openThreshold[1], closeThreshold[1]",
+        [](const DataCommSettings& s) { return s.openThreshold[kLinkSecondB]; },
         [](const DataCommSettings& s) { return s.closeThreshold[kLinkSecondB]; }),
-    One("AT$AOND=%d\r", [](const DataCommSettings& s) { return s.openMonitorTime[kLinkFirstB]; },
+    One("AT$AOND=%d\r", "openMonitorTime[0]",
+        [](const DataCommSettings& s) { return s.openMonitorTime[kLinkFirstB]; },
         kSettingReplyWait, kCannotWrite),
-    One("AT$BOND=%d\r", [](const DataCommSettings& s) { return s.openMonitorTime[kLinkSecondB]; },
+    One("AT$BOND=%d\r", "openMonitorTime[1]",
+        [](const DataCommSettings& s) { return s.openMonitorTime[kLinkSecondB]; },
         kSettingReplyWait, kCannotWrite),
-    One("AT$ACLD=%d\r", [](const DataCommSettings& s) { return s.closeMonitorTime[kLinkFirstB]; },
+    One("AT$ACLD=%d\r", "closeMonitorTime[0]",
+        [](const DataCommSettings& s) { return s.closeMonitorTime[kLinkFirstB]; },
         kSettingReplyWait, kCannotWrite),
-    One("AT$BCLD=%d\r", [](const DataCommSettings& s) { return s.closeMonitorTime[kLinkSecondB]; },
+    One("AT$BCLD=%d\r", "closeMonitorTime[1]",
+        [](const DataCommSettings& s) { return s.closeMonitorTime[kLinkSecondB]; },
         kSettingReplyWait, kCannotWrite),
-    One("AT$HFML=%d\r", [](const DataCommSettings& s) { return s.secondChannelOff; },
+    One("AT$HFML=%d\r", "secondChannelOff",
+        [](const DataCommSettings& s) { return s.secondChannelOff; },
         kSettingReplyWait, kCannotWrite),
     kStore,
 };
 
 // The first command has the short wait and its own numbered message.
 constexpr WriteStep kMlpppSequence[] = {
-    One("AT$Z=%d\r", kCallBump, kShortReplyWait, kNoFirstAnswer),
-    One("AT$MLSCTM=%d\r", kModemBilling, kSettingReplyWait, kCannotWrite),
-    Two("AT$MLTHP=%.3d%.3d\r", kMlOpen, kMlClose),
-    One("AT$MLOND=%d\r", kMlOpenTime, kSettingReplyWait, kCannotWrite),
-    One("AT$MLCLD=%d\r", kMlCloseTime, kSettingReplyWait, kCannotWrite),
-    One("AT$MLTPF=%d\r", kTraffic, kSettingReplyWait, kCannotWrite),
-    One("AT$DISC=%d\r", kIdleDisconnect, kSettingReplyWait, kCannotWrite),
+    One("AT$Z=%d\r", "callBump", kCallBump, kShortReplyWait, kNoFirstAnswer),
+    One("AT$MLSCTM=%d\r", "billingInterval[1]", kModemBilling, kSettingReplyWait, kCannotWrite),
+    Two("AT$MLTHP=%.3d%.3d\r", "openThreshold[2], closeThreshold[2]", kMlOpen, kMlClose),
+    One("AT$MLOND=%d\r", "openMonitorTime[2]", kMlOpenTime, kSettingReplyWait, kCannotWrite),
+    One("AT$MLCLD=%d\r", "closeMonitorTime[2]", kMlCloseTime, kSettingReplyWait, kCannotWrite),
+    One("AT$MLTPF=%d\r", "trafficLinkControl", kTraffic, kSettingReplyWait, kCannotWrite),
+    One("AT$DISC=%d\r", "idleDisconnect", kIdleDisconnect, kSettingReplyWait, kCannotWrite),
     kStore,
 };
 
@@ -100,6 +108,16 @@ std::string FormatCommand(const WriteStep& step, const DataCommSettings& setting
   return Printed(buffer, length);
 }
 #pragma GCC diagnostic pop
+
+std::vector<std::string> WriteCommands(DataCommVariant variant, DataCommSettings settings,
+                                       std::int32_t idleDisconnectOn) {
+  if (idleDisconnectOn == 0) settings.idleDisconnect = 0;
+  std::vector<std::string> commands;
+  for (const WriteStep& step : WriteSequence(variant)) {
+    commands.push_back(FormatCommand(step, settings));
+  }
+  return commands;
+}
 
 std::string ClockDateCommand(const std::tm& t) {
   CommandBuffer buffer{};

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datacomm/core/data_comm_settings.h"
 #include "link/exchange_messages.h"
@@ -20,6 +21,7 @@ struct WriteStep {
   std::int32_t (*second)(const DataCommSettings&);
   std::chrono::milliseconds wait;  // for the reply
   std::string_view timeoutMessage;
+  std::string_view fields;  // the record fields it carries ("" for "ATW")
 };
 
 inline constexpr auto kSettingReplyWait = std::chrono::milliseconds(5000);
@@ -35,6 +37,10 @@ inline constexpr std::string_view kClockPortUnusable = "Port is aleady open, or 
 std::span<const WriteStep> WriteSequence(DataCommVariant variant);
 // The bytes of one step for the given record (no terminating NUL).
 std::string FormatCommand(const WriteStep& step, const DataCommSettings& settings);
+// Every command of the variant's write for the record and the idle-disconnect box, as
+// CDataCommSession::WriteTaData sends them (with the box off, idleDisconnect goes as 0).
+std::vector<std::string> WriteCommands(DataCommVariant variant, DataCommSettings settings,
+                                       std::int32_t idleDisconnectOn);
 
 // "AT$DATE=YYYYMMDD\r" and "AT$TIME=HHMMSS\r" for a broken-down local time.
 std::string ClockDateCommand(const std::tm& localTime);

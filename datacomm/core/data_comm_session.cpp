@@ -6,6 +6,7 @@
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_parse.h"
 #include "datacomm/core/read_out.h"
+#include "link/exchange_messages.h"
 #include "platform/notifier.h"
 
 namespace {
@@ -87,6 +88,7 @@ void CDataCommSession::CloseIfOpen() {
 
 int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleDisconnectOn) {
   link_.SetReceiveMode(kModeDataCommWrite);
+  refusals_.clear();
   if (currentPort == 0) {
     Warn(kNoPortChosen);
     return 0;
@@ -96,10 +98,15 @@ int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleD
   if (idleDisconnectOn == 0) settings.idleDisconnect = 0;
 
   for (const WriteStep& step : WriteSequence(variant_)) {
-    if (!SendAndWait(FormatCommand(step, settings), step.wait)) {
+    const std::string command = FormatCommand(step, settings);
+    if (!SendAndWait(command, step.wait)) {
       Warn(step.timeoutMessage);
       CloseIfOpen();
       return 0;
+    }
+    // The reader has written reply_ before it signalled the wait that just ended.
+    if (IsErrorReply(reply_)) {
+      refusals_.push_back({command.substr(0, command.find_last_not_of("\r\n") + 1), step.fields});
     }
   }
   link_.Close();
@@ -108,6 +115,7 @@ int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleD
 
 bool CDataCommSession::SetTaClock(const std::tm& localTime) {
   link_.SetReceiveMode(kModeDataCommWrite);
+  refusals_.clear();
   if (currentPort == 0) {
     Warn(kCannotWrite);
     return false;
@@ -120,6 +128,7 @@ bool CDataCommSession::SetTaClock(const std::tm& localTime) {
       CloseIfOpen();
       return false;
     }
+    if (IsErrorReply(reply_)) refusals_.push_back({command.substr(0, command.size() - 1), "clock"});
   }
   link_.Close();
   return true;

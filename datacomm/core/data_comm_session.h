@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
@@ -37,6 +38,14 @@ class CDataCommSession : public CLinkOwner {
   // set to 0 first. 1 on success, 0 on failure (the message has been shown).
   int WriteTaData(DataCommSettings& settings, std::int32_t idleDisconnectOn);
 
+  // Commands of the last WriteTaData or SetTaClock that the adapter answered with ERROR
+  // (the sequence goes on after one, as the dialog's does), each with what it carried.
+  struct Refusal {
+    std::string command;      // as sent, without its CR
+    std::string_view fields;  // "openThreshold[2], closeThreshold[2]"; "clock"
+  };
+  const std::vector<Refusal>& Refusals() const { return refusals_; }
+
   // Sends the date and the time of `localTime` (no "ATW"). False on failure (shown).
   bool SetTaClock(const std::tm& localTime);
 
@@ -54,6 +63,7 @@ class CDataCommSession : public CLinkOwner {
   ReceiveBuffer receiveBuffer_{};
   platform::AutoResetEvent done_;
   std::string reply_;
+  std::vector<Refusal> refusals_;
   // Last, so that it is closed (its reader joined) before the buffers above go away.
   CCommLink link_;
 };

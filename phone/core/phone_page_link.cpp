@@ -6,6 +6,11 @@
 #include "phone/core/phone_commands.h"
 #include "platform/notifier.h"
 
+void CPhonePageLink::Warn(std::string_view text) {
+  Notifier().Show(platform::Message{platform::kProgramCaption, std::string(text),
+                                    platform::MessageIcon::Warning});
+}
+
 CPhonePageLink::CPhonePageLink() {
   link.SetReceiveMode(kModePhoneWrite);
   link.SetOwner(this);
@@ -43,13 +48,14 @@ std::string_view CPhonePageLink::ReadOutText() const {
 bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record,
                                        std::int32_t pcmLaw) {
   link.SetReceiveMode(kModePhoneWrite);
+  refusals.clear();
   if (currentPort == 0) {
-    platform::Warn(std::string(kNoPortChosen));
+    Warn(kNoPortChosen);
     return false;
   }
   const std::vector<PortCommand> commands = BuildPortCommands(record, PortLetter(port), pcmLaw);
   if (const auto unsendable = FindUnsendableCommand(commands)) {
-    platform::Warn(UnsendableMessage(*unsendable));
+    Warn(UnsendableMessage(*unsendable));
     return false;
   }
 
@@ -60,12 +66,12 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
     link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed), 8, 0, 0);
     link.CreateEvents();
     if (link.Open() == -1) {
-      platform::Warn(std::string(kPortUnusable));
+      Warn(kPortUnusable);
       return false;
     }
     link.SetOwner(this);
     if (!link.IsOpen()) {
-      platform::Warn(std::string(kLinkNotUp));
+      Warn(kLinkNotUp);
       return false;
     }
   }
@@ -73,10 +79,12 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
   for (const PortCommand& command : commands) {
     link.Write(command.line.data(), command.line.size());
     if (!ackEvent.Wait(command.wait)) {
-      platform::Warn(std::string{command.timeoutMessage});
+      Warn(command.timeoutMessage);
       link.Close();
       return false;
     }
+    // The reader wrote replyText before it signalled the wait that just ended.
+    if (IsErrorReply(replyText)) refusals.push_back(command);
   }
   link.Close();
   return true;

@@ -5,7 +5,8 @@
 //                         verify it: 3 attempts of up to 2 read-outs and 2 verifications.
 //   ReadOutText()         the verified text, for ParsePortSettings.
 //   WritePortSettings()   the port's 41 command lines in receive mode 1, each waiting for
-//                         the acknowledgement event; shows its own messages (Notifier).
+//                         the acknowledgement event; shows its own messages through the
+//                         owner's Notifier(), so they belong to the page that writes.
 //
 // Both use currentPort and currentSpeed; the link is closed when either returns.
 #pragma once
@@ -13,9 +14,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/comm_link.h"
 #include "link/link_owner.h"
+#include "phone/core/phone_commands.h"
 #include "phone/core/phone_port_settings.h"
 #include "platform/auto_reset_event.h"
 
@@ -43,11 +46,18 @@ class CPhonePageLink : public CLinkOwner {
   // within the command-line limits are refused before anything is sent.
   bool WritePortSettings(int port, const PhonePortSettings& record, std::int32_t pcmLaw);
 
+  // Lines of the last WritePortSettings that the adapter answered with ERROR; the write
+  // goes on after one, as the page's does.
+  const std::vector<PortCommand>& Refusals() const { return refusals; }
+
   CCommLink& Link() { return link; }
 
  private:
+  void Warn(std::string_view text);
+
   ReceiveBuffer receiveBuffer{};
-  std::string replyText;            // filled by receive mode 1; nothing reads it
+  std::string replyText;            // filled by receive mode 1; read for ERROR answers
+  std::vector<PortCommand> refusals;
   platform::AutoResetEvent ackEvent;
   CCommLink link;                   // last: closed and joined before the slots above go
 };

@@ -271,6 +271,7 @@ void DrawLogo(QPainter& p) {
   p.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
+// resources/pictures/icon.svg is this drawing at s = 256, written by hand: change both.
 void DrawIcon(QPainter& p, qreal s) {
   const QRectF tile(s * 0.03, s * 0.03, s * 0.94, s * 0.94);
   QLinearGradient fill(tile.topLeft(), tile.bottomRight());

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 #include "app/logo_wnd.h"
@@ -30,12 +31,15 @@ BoxRecorder::BoxRecorder(QList<QMessageBox::StandardButton> pressed) : answers(s
     RecordedBox seen;
     seen.caption = box.windowTitle();
     seen.text = box.text();
+    seen.details = box.detailedText();
     seen.icon = box.icon();
     seen.buttons = box.standardButtons();
     seen.visible = box.isVisible();
     seen.logoShown = CLogoWnd::Current() != nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
       if (qobject_cast<CMainFrame*>(window) && window->isVisible()) seen.mainWindowShown = true;
+    if (const QWidget* parent = box.parentWidget())
+      seen.ownerWindow = QString::fromLatin1(parent->window()->metaObject()->className());
     boxes.append(seen);
     QAbstractButton* button =
         answers.isEmpty() ? EscapeChoice(box) : box.button(answers.takeFirst());
@@ -44,6 +48,17 @@ BoxRecorder::BoxRecorder(QList<QMessageBox::StandardButton> pressed) : answers(s
 }
 
 BoxRecorder::~BoxRecorder() { SetMessageBoxObserver({}); }
+
+WindowCloser::WindowCloser() {
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [this] {
+    auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!window || qobject_cast<QMessageBox*>(window) || !window->isVisible()) return;
+    closed << QString::fromLatin1(window->metaObject()->className());
+    window->reject();
+  });
+  timer.start();
+}
 
 SimulatedSetup::SimulatedSetup(sim::Options options) {
   currentPort = 0;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,11 +28,13 @@ class ScopedEnvironment {
 struct RecordedBox {
   QString caption;
   QString text;
+  QString details;  // behind "Show Details..."
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   bool visible = false;
   bool logoShown = false;  // the start-up picture was still up when the box came
   bool mainWindowShown = false;  // the main window was on screen when the box came
+  QString ownerWindow;  // class of the window the box belongs to ("" for none)
 };
 
 // Records every box the program shows and presses the given answers in order (the box's
@@ -47,6 +50,20 @@ class BoxRecorder {
 
  private:
   QList<QMessageBox::StandardButton> answers;
+};
+
+// Closes each settings window (a modal dialog other than a message box) as soon as it
+// is up, as Cancel would, and keeps its class name.
+class WindowCloser {
+ public:
+  WindowCloser();
+  WindowCloser(const WindowCloser&) = delete;
+  WindowCloser& operator=(const WindowCloser&) = delete;
+
+  QStringList closed;
+
+ private:
+  QTimer timer;
 };
 
 // A private folder with ports/ (the simulated adapter's) and registry/, pointed at by

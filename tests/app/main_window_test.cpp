@@ -1,6 +1,8 @@
 // The program's start-up, main window, menu, button panel and start-up picture, run
 // in-process against the simulated adapter.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -15,11 +17,14 @@
 #include "app/button_panel.h"
 #include "app/logo_wnd.h"
 #include "app/main_frame.h"
+#include "app/message_box.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_view.h"
 #include "settings/port_settings.h"
 #include "app/selected_phone_port.h"
 #include "app_test_support.h"
+#include "phone/phone_setup_dlg.h"
+#include "phone_test_support.h"
 #include "link/comm_link.h"
 
 namespace {
@@ -82,6 +87,7 @@ class MainWindowTest : public QObject {
   void checkMarksFollowSettings();
   void resetModem_data();
   void resetModem();
+  void boxButtonsSpeakTheSystemLanguage();
   void viewCommandsFromMenuAndPanel();
   void acceleratorsReachTheView();
   void panelLayoutAndKeys();
@@ -345,12 +351,33 @@ void MainWindowTest::resetModem() {
   QCOMPARE(boxes.boxes.size(), 1);
 }
 
+// On a Korean system the reset question's buttons read as Qt's own translation says.
+void MainWindowTest::boxButtonsSpeakTheSystemLanguage() {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+  QStringList buttons;
+  {
+    RunningProgram program(true);
+    QVERIFY(program.Start());
+    SetMessageBoxObserver([&](QMessageBox& box) {
+      for (QAbstractButton* button : box.buttons()) buttons << button->text();
+      box.button(QMessageBox::No)->click();
+    });
+    program.Action("resetAction")->trigger();
+    SetMessageBoxObserver({});
+  }
+  QLocale::setDefault(before);
+  buttons.sort();
+  QCOMPARE(buttons, QStringList({"아니요(&N)", "예(&Y)"}));
+}
+
 void MainWindowTest::viewCommandsFromMenuAndPanel() {
   RunningProgram program(true);
   QVERIFY(program.Start());
   CQuorvelView* view = program.Frame().View();
   CButtonPanel* panel = view->Panel();
   QSignalSpy opened(view, &CQuorvelView::windowRequested);
+  PhoneWindowCloser closer(*view->PhoneSetup());
   using W = CQuorvelView::Window;
   auto last = [&] { return opened.takeLast().at(0).value<W>(); };
 
@@ -366,7 +393,11 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QTest::mouseClick(panel->Phone1Button(), Qt::LeftButton);
   QCOMPARE(selectedPhonePort, 1);
   QCOMPARE(last(), W::PhoneSetup);
+  // The telephone window opened each time on the tab of the chosen port.
+  QCOMPARE(closer.openedOnTabs, QList<int>({1, 0, 1, 0}));
 
+  // The data-communication window that aodiCapable names opens (and is closed here).
+  WindowCloser dataCommCloser;
   aodiCapable = 1;
   program.Action("dataCommAction")->trigger();
   QCOMPARE(last(), W::DataCommAodi);
@@ -377,7 +408,13 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   QCOMPARE(last(), W::DataCommMlppp);
   QTest::mouseClick(panel->DataCommButton(), Qt::LeftButton);
   QCOMPARE(last(), W::DataCommMlppp);
+  QCOMPARE(dataCommCloser.closed,
+           QStringList({"CDataCommDlg", "CDataCommDlg", "CMlpppCommDlg", "CMlpppCommDlg"}));
 
+  // The console opens modally; Escape closes it, as a user would.
+  QTimer::singleShot(300, [] {
+    if (QWidget* console = QApplication::activeModalWidget()) QTest::keyClick(console, Qt::Key_Escape);
+  });
   program.Action("monitorAction")->trigger();
   QCOMPARE(last(), W::Monitor);
   QVERIFY(opened.isEmpty());
@@ -391,13 +428,22 @@ void MainWindowTest::acceleratorsReachTheView() {
   frame.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&frame));
   QSignalSpy opened(frame.View(), &CQuorvelView::windowRequested);
+  PhoneWindowCloser closer(*frame.View()->PhoneSetup());
 
   QTest::keyClick(&frame, Qt::Key_2, Qt::ControlModifier);
   QCOMPARE(selectedPhonePort, 2);
+  // The telephone window came and went; the main window is active again.
+  frame.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &frame);
   QTest::keyClick(&frame, Qt::Key_1, Qt::ControlModifier);
   QCOMPARE(selectedPhonePort, 1);
+  QCOMPARE(closer.openedOnTabs, QList<int>({1, 0}));
+  frame.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &frame);
   aodiCapable = 1;
+  WindowCloser dataCommCloser;
   QTest::keyClick(&frame, Qt::Key_D, Qt::ControlModifier);
+  QCOMPARE(dataCommCloser.closed, QStringList({"CDataCommDlg"}));
   QCOMPARE(opened.size(), 3);
   QCOMPARE(opened.last().at(0).value<CQuorvelView::Window>(), CQuorvelView::Window::DataCommAodi);
 }

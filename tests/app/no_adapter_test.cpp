@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "app/quorvel_app.h"
 #include "settings/port_settings.h"
+#include "settings/registry_key.h"
 #include "app_test_support.h"
 
 namespace {
@@ -32,6 +33,7 @@ class NoAdapterTest : public QObject {
 
  private slots:
   void warnsStoresPortZeroAndKeepsPainting();
+  void missingPortsDirectoryWarnsAndTriesNothing();
 };
 
 void NoAdapterTest::warnsStoresPortZeroAndKeepsPainting() {
@@ -78,6 +80,14 @@ void NoAdapterTest::warnsStoresPortZeroAndKeepsPainting() {
   QCOMPARE(box.icon, QMessageBox::Warning);
   QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QVERIFY(box.visible);
+  // Why, port by port, behind the box's details.
+  QStringList why;
+  for (const char* port : {"COM1", "COM2", "COM3", "COM4"}) {
+    why << QStringLiteral("%1 (%2/%1 -> %3): no answer at 115200 and 230400 bit/s")
+               .arg(port, setup.PortsDir(),
+                    QString::fromStdString(setup.Adapter().SlavePath(port).string()));
+  }
+  QCOMPARE(box.details, why.join('\n'));
   QVERIFY2(!box.logoShown, "the picture goes once the search is over");
   QVERIFY2(!box.mainWindowShown, "the warning comes before the main window");
 
@@ -95,6 +105,31 @@ void NoAdapterTest::warnsStoresPortZeroAndKeepsPainting() {
   QVERIFY2(logoPaints.paints >= 80, qPrintable(QString::number(logoPaints.paints)));
   // The main window opens only after the search and the warning.
   QVERIFY(!mainWindowShownDuringSearch);
+}
+
+// A ports directory named but not there: one warning saying so, no port opened (no
+// fallback to /dev/ttyS*), and the remembered port kept for when the folder is back.
+void NoAdapterTest::missingPortsDirectoryWarnsAndTriesNothing() {
+  SimulatedSetup setup(AdapterOn("COM1"));
+  CRegistryKey key;
+  currentPort = 1;
+  SavePortSettings(key);
+  currentPort = 0;
+  const QByteArray typo = (setup.PortsDir() + QStringLiteral("-typo")).toLocal8Bit();
+  ScopedEnvironment ports("QUORVEL_PORTS_DIR", typo);
+  BoxRecorder boxes;
+
+  auto app = std::make_unique<CQuorvelApp>();
+  QVERIFY(app->InitInstance({QStringLiteral("quorvel")}));
+
+  QCOMPARE(boxes.boxes.size(), 1);
+  QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
+  QCOMPARE(boxes.boxes.first().text,
+           QStringLiteral("the ports directory %1 (QUORVEL_PORTS_DIR) does not exist; "
+                          "no port was tried").arg(QString::fromLocal8Bit(typo)));
+  QCOMPARE(Traffic(setup.Adapter()), QStringList());
+  QCOMPARE(currentPort, 0);
+  QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(1));
 }
 
 QTEST_MAIN(NoAdapterTest)

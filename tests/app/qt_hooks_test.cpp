@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -15,6 +16,10 @@
 #include "app/qt_wait_hook.h"
 #include "app_test_support.h"
 #include "platform/auto_reset_event.h"
+#include "platform/registry_hive.h"
+#include "settings/port_settings.h"
+#include "settings/registry_key.h"
+#include "tests/support/test_support.h"
 
 using namespace std::chrono_literals;
 
@@ -41,9 +46,11 @@ class QtHooksTest : public QObject {
   void waitTimesOutWithoutSpinning();
   void waitKeepsTimersAndShowsWaitCursor();
   void otherThreadsWaitPlainly();
+  void registryLockHeldElsewhereKeepsTimersRunning();
   void notifierShowsWarningBox();
   void readerBoxWaitsForDismissal();
   void readerBoxReturnsWhenLinkCloses();
+  void readerBoxNeverHoldsAWait();
 };
 
 void QtHooksTest::waitEndsWhenAnotherThreadSetsTheEvent() {
@@ -94,6 +101,35 @@ void QtHooksTest::waitKeepsTimersAndShowsWaitCursor() {
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Start-up while another process sits on the registry's lock: the wait for it ends at
+// its bound and the window goes on painting meanwhile (timers and paints keep running).
+void QtHooksTest::registryLockHeldElsewhereKeepsTimersRunning() {
+  InstalledWaitHook installed;
+  testsupport::IsolatedFolders folders;
+  testsupport::RecordingReporter reports;
+  testsupport::LockHolder holder(folders.RegistryDir() / "volatile.reg.lock");
+  QVERIFY(holder.Holding());
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(50);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+
+  currentPort = 0;
+  currentSpeed = kDefaultSpeed;
+  CRegistryKey key;
+  QElapsedTimer clock;
+  clock.start();
+  LoadPortSettings(key);
+  const qint64 took = clock.elapsed();
+
+  QVERIFY2(took >= platform::kHiveLockWait.count() && took < platform::kHiveLockWait.count() + 1500,
+           qPrintable(QString::number(took)));
+  QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
+  QCOMPARE(currentPort, 0);
+  QCOMPARE(reports.Lines().size(), std::size_t{1});
+}
+
 void QtHooksTest::otherThreadsWaitPlainly() {
   InstalledWaitHook installed;
   platform::AutoResetEvent event;
@@ -121,8 +157,8 @@ void QtHooksTest::notifierShowsWarningBox() {
   QVERIFY(boxes.boxes[0].visible);
 }
 
-// The box runs its own loop on this (the user-interface) thread; everything about it is
-// looked at from inside that loop, through the observer.
+// The box is opened on this (the user-interface) thread; everything about it is looked at
+// through the observer, once it is on screen.
 void QtHooksTest::readerBoxWaitsForDismissal() {
   QtNotifier notifier;
   std::atomic<bool> returned{false};
@@ -170,6 +206,39 @@ void QtHooksTest::readerBoxReturnsWhenLinkCloses() {
   SetMessageBoxObserver({});
   QVERIFY(returnedWhileShown);
   QVERIFY(stillShown);
+}
+
+// The box is opened from inside a wait (as when an ERROR reply comes while the owner
+// waits); the wait still ends at its deadline, with the box up, owned by its window.
+void QtHooksTest::readerBoxNeverHoldsAWait() {
+  InstalledWaitHook installed;
+  QWidget window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QtNotifier notifier(&window);
+  QPointer<QMessageBox> shown;
+  SetMessageBoxObserver([&](QMessageBox& box) { shown = &box; });
+  std::stop_source stop;
+  std::atomic<bool> returned{false};
+  std::jthread reader([&] {
+    notifier.ShowFromReader({"Error", "ERROR", platform::MessageIcon::None}, stop.get_token());
+    returned = true;
+  });
+  platform::AutoResetEvent event;
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(!event.Wait(500ms));
+  const qint64 waited = clock.elapsed();
+  SetMessageBoxObserver({});
+  QVERIFY2(waited >= 495 && waited < 800, qPrintable(QString::number(waited)));
+  QVERIFY(shown);
+  QVERIFY(shown->isVisible());
+  QCOMPARE(shown->parentWidget(), &window);
+  QCOMPARE(shown->windowModality(), Qt::WindowModal);
+  QVERIFY(!returned.load());
+  shown->button(QMessageBox::Ok)->click();
+  QTRY_VERIFY(returned.load());
+  QTRY_VERIFY(shown.isNull());  // deleted once closed
 }
 
 QTEST_MAIN(QtHooksTest)

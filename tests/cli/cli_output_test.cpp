@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "datacomm/core/data_comm_settings.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct AssignmentCase {
+  const char* name;
   const char* text;
   bool ok;
   const char* field;
@@ -65,11 +67,50 @@ TEST_P(SplitAssignmentTest, Splits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitAssignmentTest,
-    ::testing::Values(AssignmentCase{"openThreshold[0]=50", true, "openThreshold[0]", "50"},
-                      AssignmentCase{"name=", true, "name", ""},
-                      AssignmentCase{"a=b=c", true, "a", "b=c"},  // the first '=' splits
-                      AssignmentCase{"noEquals", false, "unchanged", "unchanged"},
-                      AssignmentCase{"=5", false, "unchanged", "unchanged"},
-                      AssignmentCase{"", false, "unchanged", "unchanged"}));
+    ::testing::Values(AssignmentCase{"IndexedField", "openThreshold[0]=50", true, "openThreshold[0]", "50"},
+                      AssignmentCase{"EmptyValue", "name=", true, "name", ""},
+                      AssignmentCase{"FirstEqualsSplits", "a=b=c", true, "a", "b=c"},  // the first '=' splits
+                      AssignmentCase{"NoEquals", "noEquals", false, "unchanged", "unchanged"},
+                      AssignmentCase{"NoName", "=5", false, "unchanged", "unchanged"},
+                      AssignmentCase{"EmptyText", "", false, "unchanged", "unchanged"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(IsoTimeTest, ExtendedFormWithTheOffset) {
+  std::tm seoul{};
+  seoul.tm_year = 2026 - 1900;
+  seoul.tm_mon = 11;
+  seoul.tm_mday = 3;
+  seoul.tm_hour = 9;
+  seoul.tm_min = 5;
+  seoul.tm_sec = 7;
+  seoul.tm_gmtoff = 9 * 3600;
+  EXPECT_EQ(IsoTime(seoul), "2026-12-03T09:05:07+09:00");
+  std::tm west = seoul;
+  west.tm_gmtoff = -(3 * 3600 + 30 * 60);
+  EXPECT_EQ(IsoTime(west), "2026-12-03T09:05:07-03:30");
+}
+
+// --help names every field of both tables, each with its range and a meaning.
+TEST(HelpTest, EveryFieldWithItsRangeAndMeaning) {
+  std::ostringstream help;
+  PrintHelp(help);
+  const std::string text = help.str();
+  EXPECT_TRUE(EveryFieldHasAMeaning());
+  for (const DataCommField& field : DataCommFields()) {
+    const std::string range = std::to_string(field.minimum) + ".." + std::to_string(field.maximum);
+    const auto at = text.find("  " + std::string(field.name) + " ");
+    ASSERT_NE(at, std::string::npos) << field.name;
+    EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(range), std::string::npos) << field.name;
+  }
+  for (const auto& [name, range] : PhoneFieldRanges()) {
+    const auto at = text.find("  " + name + " ");
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(range), std::string::npos) << name;
+  }
+  for (const char* part : {"QUORVEL_PORTS_DIR", "QUORVEL_REGISTRY_DIR", "Exit status:", "  0  done",
+                           "  1  the adapter or the port failed", "  2  bad usage"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+}
 
 }  // namespace

@@ -187,6 +187,25 @@ TEST_F(DatacommCliTest, ClockSetsDateAndTime) {
   EXPECT_EQ(commands[1].size(), 14u);
   EXPECT_EQ(adapter->StoreCount(), 0);
   EXPECT_TRUE(out.starts_with("clock=")) << out;
+
+  // No port to set the clock on: a failure, never reported as done.
+  currentPort = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunClock({}, CliOptions{}), kExitFailed);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can not write to TA!."});
+}
+
+// Pays the first ML-PPP command's 1000 ms wait: a write that gets no answer is exit 1.
+TEST_F(DatacommCliTest, SlowSetWithoutAnAnswerFails) {
+  sim::Options options;
+  options.aodiModel = false;
+  options.silentCommands = {"AT$Z"};
+  StartSim(options);
+  std::string out;
+  EXPECT_EQ(Run({"set", "callBump=1"}, &out), kExitFailed);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"2.TA에 쓸수가 없습니다."});
 }
 
 }  // namespace

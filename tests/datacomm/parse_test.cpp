@@ -151,8 +151,29 @@ TEST(DataCommSettings, FieldTableNamesEveryField) {
   std::int32_t value = 1000;
   for (const DataCommField& field : DataCommFields()) field.slot(s) = value++;
   EXPECT_EQ(DataCommFields().size(), 18u);
-  EXPECT_EQ(s.callBump, 1000);
-  EXPECT_EQ(s.closeThreshold[2], 1017);
+  DataCommSettings expected;
+  expected.callBump = 1000;
+  expected.secondChannelOff = 1001;
+  expected.idleDisconnect = 1002;
+  expected.trafficLinkControl = 1003;
+  expected.billingInterval = {1004, 1005};
+  expected.openMonitorTime = {1006, 1007, 1008};
+  expected.closeMonitorTime = {1009, 1010, 1011};
+  expected.openThreshold = {1012, 1013, 1014};
+  expected.closeThreshold = {1015, 1016, 1017};
+  EXPECT_EQ(s, expected);
+  // Each name reaches its own member: the names are those of the record, in its order.
+  const char* const names[] = {
+      "callBump", "secondChannelOff", "idleDisconnect", "trafficLinkControl",
+      "billingInterval[0]", "billingInterval[1]", "openMonitorTime[0]", "openMonitorTime[1]",
+      "openMonitorTime[2]", "closeMonitorTime[0]", "closeMonitorTime[1]", "closeMonitorTime[2]",
+      "openThreshold[0]", "openThreshold[1]", "openThreshold[2]", "closeThreshold[0]",
+      "closeThreshold[1]", "closeThreshold[2]"};
+  for (std::int32_t i = 0; i < 18; ++i) {
+    const DataCommField* field = FindDataCommField(names[i]);
+    ASSERT_NE(field, nullptr) << names[i];
+    EXPECT_EQ(field->slot(s), 1000 + i) << names[i];
+  }
   ASSERT_NE(FindDataCommField("openThreshold[0]"), nullptr);
   EXPECT_EQ(FindDataCommField("openThreshold[0]")->maximum, 100);
   EXPECT_EQ(FindDataCommField("billingInterval[1]")->maximum, 32000);

@@ -32,6 +32,11 @@ TEST(Crc16X25, CheckValues) {
   for (const char* text : {"AT$HFML=0", "AT$ATHP=050030", "AT$MLSCTM=32000", "\xff\x80"}) {
     EXPECT_EQ(Crc16X25(text), bitwise(text)) << text;
   }
+  // Each single byte reaches a different entry of the table: all 256 are checked.
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    EXPECT_EQ(Crc16X25(text), bitwise(text)) << "byte " << byte;
+  }
 }
 
 struct VerifyCase {

@@ -76,7 +76,10 @@ TEST_P(ReadOutEcho, ReadsAndParsesTheAdapterSettings) {
   EXPECT_EQ(notifier.Count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithout, ReadOutEcho, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, ReadOutEcho, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& tested) {
+                           return std::string(tested.param ? "Echoed" : "NotEchoed");
+                         });
 
 TEST_F(SessionTest, MlpppReadTakesOnlyItsKeysAndKeepsTheRest) {
   sim::Options options;
@@ -231,7 +234,7 @@ TEST_F(SessionTest, ErrorReplyShowsTheErrorBoxAndTheSequenceGoesOn) {
   EXPECT_EQ(notifier.Messages()[0].text, "\r\nERROR\r\n");
 }
 
-TEST_F(SessionTest, NoAnswerToAtwGivesStepSeven) {
+TEST_F(DataCommSlowTest, NoAnswerToAtwGivesStepSeven) {
   sim::Options options;
   options.silentCommands = {"ATW"};
   StartSim(options);
@@ -248,7 +251,7 @@ TEST_F(SessionTest, NoAnswerToAtwGivesStepSeven) {
   EXPECT_FALSE(session.Link().IsOpen());
 }
 
-TEST_F(SessionTest, MlpppWithoutAdapterGivesStepTwoAfterASecond) {
+TEST_F(DataCommSlowTest, MlpppWithoutAdapterGivesStepTwoAfterASecond) {
   sim::Options options;
   options.aodiModel = false;
   options.adapterPort = "";  // every port silent
@@ -266,9 +269,9 @@ TEST_F(SessionTest, MlpppWithoutAdapterGivesStepTwoAfterASecond) {
   EXPECT_FALSE(session.Link().IsOpen());
 }
 
-// An "Error" box still open when the wait gives up is closed with the link, and the
-// link then signals the completion event after all. That late signal must not answer
-// the first command of the next write. Pays two 1000 ms waits.
+// An "Error" box still open when the wait gives up releases the reader when the link
+// closes. The reply it held back must not answer the first command of the next write.
+// Pays two 1000 ms waits.
 TEST_F(DataCommSlowTest, LateErrorAnswerDoesNotAnswerTheNextWrite) {
   sim::Options options;
   options.aodiModel = false;
@@ -382,7 +385,12 @@ TEST_F(DataCommSlowTest, ClockTimeoutStopsAfterTheDate) {
   options.silentCommands = {"AT$DATE"};
   StartSim(options);
   CDataCommSession session(DataCommVariant::Mlppp);
+  const auto start = Clock::now();
   EXPECT_FALSE(session.SetTaClock(At(2024, 3, 5, 7, 8, 9)));
+  const auto elapsed = Clock::now() - start;
+  // The date's reply is waited for 5000 ms, no less, and no second wait follows.
+  EXPECT_GE(elapsed, 5000ms);
+  EXPECT_LT(elapsed, 6500ms);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can not write to TA!."});
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(adapter->RawBytes("COM1"), "AT$DATE=20240305\r");

@@ -41,27 +41,29 @@ class ReceiveModeTest : public ::testing::Test {
     ASSERT_EQ(link.Open(), 1);
   }
 
-  // Sends each chunk as a read of its own: before the next one goes out, the reader has
-  // taken the last (seen in pendingReply where the mode collects, else by pausing).
-  void SendChunks(const std::vector<std::string>& chunks, bool collects) {
-    std::size_t total = 0;
+  // Sends each chunk as a read of its own: before the next one goes out, the link has
+  // handled the last.
+  void SendChunks(const std::vector<std::string>& chunks) {
+    const std::uint64_t before = link.HandledBytes();
+    std::uint64_t total = 0;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
       ASSERT_TRUE(line.Send(chunks[i]));
       total += chunks[i].size();
       if (i + 1 == chunks.size()) break;
-      if (collects) {
-        ASSERT_TRUE(WaitUntil([&] { return link.PendingReply().size() == total; }));
-      } else {
-        std::this_thread::sleep_for(100ms);
-      }
+      ASSERT_TRUE(WaitUntil([&] { return link.HandledBytes() == before + total; }));
     }
+  }
+
+  // Waits until the link has handled `count` bytes more than `before`.
+  bool Handled(std::uint64_t before, std::uint64_t count) {
+    return WaitUntil([&] { return link.HandledBytes() == before + count; });
   }
 
   // Far end that answers the next command line with `chunks`.
   std::jthread Answer(std::vector<std::string> chunks, std::string& command) {
     return std::jthread([this, chunks, &command] {
       command = line.ReceiveLine();
-      SendChunks(chunks, true);
+      SendChunks(chunks);
     });
   }
 
@@ -90,7 +92,7 @@ TEST_P(OwnerReplyModes, DeliversCompleteReplyToTheRightOwner) {
   testsupport::RecordingNotifier notifier;
   aodiCapable = c.aodi;
   OpenLink(c.mode);
-  SendChunks(c.chunks, c.mode != kModeDot);
+  SendChunks(c.chunks);
 
   ASSERT_TRUE(owner.Of(c.kind).done.Wait(2000ms));
   EXPECT_EQ(owner.Of(c.kind).reply, c.reply);
@@ -136,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReceiveModeTest, IncompleteReplyKeepsCollecting) {
   testsupport::RecordingNotifier notifier;
   OpenLink(kModePhoneWrite);
-  SendChunks({"AT#ICFA=1\r", "\r\n"}, true);
-  EXPECT_FALSE(owner.Of(OwnerKind::PhonePage).done.Wait(100ms));
+  SendChunks({"AT#ICFA=1\r", "\r\n"});
+  ASSERT_TRUE(Handled(0, 12));
+  EXPECT_FALSE(owner.Of(OwnerKind::PhonePage).done.TryConsume());
   EXPECT_EQ(link.PendingReply(), "AT#ICFA=1\r\r\n");
 }
 
@@ -164,18 +167,35 @@ TEST_F(ReceiveModeTest, ErrorBoxHeldByTheUserNeverBlocksAClose) {
   const auto start = Clock::now();
   link.Close();
   EXPECT_LT(Clock::now() - start, 500ms);
+  // The owner's wait has given up by then: the reply would land in its next exchange.
+  auto& page = owner.Of(OwnerKind::PhonePage);
+  EXPECT_FALSE(page.done.TryConsume());
+  EXPECT_EQ(page.reply, "");
 }
 
 TEST_F(ReceiveModeTest, LinkWithoutOwnerDeliversNothing) {
   link.SetOwner(nullptr);
   OpenLink(kModePhoneWrite);
-  SendChunks({"OK\r\n"}, true);
-  ASSERT_TRUE(WaitUntil([&] { return link.PendingReply().empty(); }));
+  const std::uint64_t before = link.HandledBytes();
+  ASSERT_TRUE(line.Send("OK\r\n"));
+  ASSERT_TRUE(Handled(before, 4));
   link.SetReceiveMode(kModeConsole);
-  SendChunks({"Download\r\n"}, false);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(owner.Of(OwnerKind::PhonePage).reply, "");
+  ASSERT_TRUE(line.Send("Download\r\n"));
+  ASSERT_TRUE(Handled(before, 14));
+  auto& page = owner.Of(OwnerKind::PhonePage);
+  EXPECT_EQ(page.reply, "");
+  EXPECT_FALSE(page.done.TryConsume());
   EXPECT_EQ(owner.ConsoleCallCount(), 0u);
+
+  // The same text reaches the owner once it is attached, so the checks above can fail.
+  link.SetOwner(&owner);
+  ASSERT_TRUE(line.Send("Download\r\n"));
+  ASSERT_TRUE(Handled(before, 24));
+  EXPECT_EQ(owner.ConsoleCalls(), (std::vector<std::string>{"T:Download\r", "D"}));
+  link.SetReceiveMode(kModePhoneWrite);
+  ASSERT_TRUE(line.Send("OK\r\n"));
+  ASSERT_TRUE(page.done.Wait(2000ms));
+  EXPECT_EQ(page.reply, "OK\r\n");
 }
 
 // Mode 4: text streams to the console; the download announcement's LF is handed over
@@ -192,13 +212,10 @@ class ConsoleMode : public ReceiveModeTest, public ::testing::WithParamInterface
 TEST_P(ConsoleMode, HandsTextOverPerChunkAndSpotsTheDownloadLine) {
   const ConsoleCase& c = GetParam();
   OpenLink(kModeConsole);
-  for (const auto& chunk : c.chunks) {
-    const std::size_t before = owner.ConsoleCallCount();
-    ASSERT_TRUE(line.Send(chunk));
-    ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() > before; }));
-  }
-  ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() >= c.calls.size(); }));
-  std::this_thread::sleep_for(30ms);
+  SendChunks(c.chunks);
+  std::uint64_t size = 0;
+  for (const auto& chunk : c.chunks) size += chunk.size();
+  ASSERT_TRUE(Handled(0, size));
   link.Close();
   EXPECT_EQ(owner.ConsoleCalls(), c.calls);
   EXPECT_EQ(monitorLineLength, c.lineLength);
@@ -258,11 +275,19 @@ TEST_P(ProbeMode, RecognisesTheAnswerInAnyCase) {
   const ProbeCase& c = GetParam();
   OpenLink(kModeProbe);
   std::string command;
+  const std::uint64_t before = link.HandledBytes();
+  std::uint64_t size = 0;
+  for (const auto& chunk : c.chunks) size += chunk.size();
   {
     auto farEnd = Answer(c.chunks, command);
-    EXPECT_EQ(link.Probe(c.found ? 2000ms : 300ms), c.found);
+    // Without an answer the wait only has to let the command out: the verdict comes once
+    // every byte of the reply has been handled.
+    EXPECT_EQ(link.Probe(c.found ? 2000ms : 50ms), c.found);
   }
   EXPECT_EQ(command, "\rAT*MRNIX\r\n");
+  ASSERT_TRUE(Handled(before, size));
+  // A recognised answer empties what the probe kept; an unrecognised one stays there.
+  EXPECT_EQ(link.PendingReply().empty(), c.found) << link.PendingReply();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,16 +297,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"MixedCaseSplit", {"\r\nMrNi", "x\r\nO", "k\r\n"}, true},
                       ProbeCase{"PromptAlone", {"COMMAND>"}, true},
                       ProbeCase{"PromptLowerCase", {"\r\ncommand>"}, true},
+                      ProbeCase{"OkBeforeName", {"\r\nOK\r\n", "MRNIX\r\n"}, true},
+                      ProbeCase{"PromptSplit", {"\r\ncomm", "and>"}, true},
+                      ProbeCase{"PromptSplitByteByByte", {"CO", "M", "M", "A", "N", "D", ">"}, true},
                       ProbeCase{"NameWithoutOk", {"\r\nMRNIX\r\n"}, false},
                       ProbeCase{"OkWithoutName", {"\r\nOK\r\n"}, false}),
     CaseName());
 
 TEST_F(ReceiveModeTest, ProbeDiscardsAnAnswerThatCameBeforeIt) {
   OpenLink(kModeProbe);
+  const std::uint64_t before = link.HandledBytes();
   ASSERT_TRUE(line.Send("COMMAND>"));
-  std::this_thread::sleep_for(100ms);  // recognised and signalled, nobody waiting
+  ASSERT_TRUE(Handled(before, 8));  // recognised and signalled, nobody waiting
   EXPECT_FALSE(link.Probe(200ms));
   EXPECT_EQ(line.Receive(), "\rAT*MRNIX\r\n");
+}
+
+// A line full of garbage: the probe keeps only a few bytes of it, and the name seen early
+// on still counts with an "OK" that comes much later.
+TEST_F(ReceiveModeTest, ProbeKeepsOnlyAFewBytesOfALongReply) {
+  OpenLink(kModeProbe);
+  std::string garbage;
+  while (garbage.size() < (256u << 10)) garbage += "0123456789 abcdefghij mrnix xyz\r\n";
+  const std::uint64_t before = link.HandledBytes();
+  ASSERT_TRUE(line.Send(garbage));
+  ASSERT_TRUE(Handled(before, garbage.size()));
+  EXPECT_LE(link.PendingReply().size(), 7u);
+  std::string command;
+  {
+    auto farEnd = Answer({"\r\nO", "K\r\n"}, command);
+    EXPECT_TRUE(link.Probe(2000ms));
+  }
 }
 
 // Modes 6 and 7 through the read-out.
@@ -342,7 +388,7 @@ TEST_F(ReceiveModeTest, OversizedReadOutIsCutAtTheBuffer) {
 // next read-out must wait for its own reply, not return at once with the old buffer.
 TEST_F(ReceiveModeTest, ReadOutIgnoresASignalLeftByALateReply) {
   OpenLink(kModePhoneReadOut);
-  SendChunks({"old\r\n", "OK\r\n"}, true);
+  SendChunks({"old\r\n", "OK\r\n"});
   ASSERT_TRUE(WaitUntil([&] { return link.PendingReply().empty(); }));  // delivered
   link.Close();
   auto& page = owner.Of(OwnerKind::PhonePage);

@@ -59,8 +59,8 @@ TEST_F(PhoneSimTest, CliSetAppliesChangesAndWritesThePort) {
   EXPECT_EQ(adapter->StoreCount(), 1);
 }
 
-// A number longer than the command line lets one type (the page allows 31 digits) is
-// read and sent back as it was when another field is set.
+// A number as long as the page allows (31 digits) is read and sent back whole when
+// another field is set, and the adapter takes it back.
 TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
   Start();
   adapter->SetSetting("AT%AB3", "0512345678901234567890123456789");
@@ -69,6 +69,8 @@ TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
   EXPECT_NE(sent.find("\nAT%AB3=0512345678901234567890123456789\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\nAT#P=1\r\n"), std::string::npos) << sent;
   EXPECT_TRUE(sent.ends_with("\r\nATW\r")) << sent;
+  // The adapter takes the number back: no "Error" box.
+  for (const auto& message : notifier.Messages()) EXPECT_NE(message.caption, "Error") << message.text;
 }
 
 TEST_F(PhoneSimTest, CliCallWaitingOffSendsZero) {
@@ -80,8 +82,18 @@ TEST_F(PhoneSimTest, CliCallWaitingOffSendsZero) {
 
 struct BadArgs {
   std::vector<std::string> args;
-  const char* message;
+  std::string message;
 };
+
+// An unknown field is answered with the names there are.
+std::string Unknown(const std::string& field) {
+  return "quorvel-cli: phone: unknown field '" + field +
+         "' (fields: pcmLaw, forwardNumber, forwardWait, multipleNumber, multipleNumberOn, "
+         "mainNumberOn, subNumber, subNumberOn, dialingMode, priorityRing, extensionCall, "
+         "speedDialOn, speedDial[0..9], selectiveOn, selectiveNumbers[0..9], threeParty, "
+         "callTransfer, ownCallWaiting, callWaitingMode, callWaitingOn, onlyWhenOtherBusy, "
+         "callPickup, internalTransfer, setupByPhone, ownThreeParty, endOfDialTime)\n";
+}
 
 TEST_F(PhoneSimTest, CliRefusesBadArgumentsBeforeAnythingIsSent) {
   Start();
@@ -93,20 +105,20 @@ TEST_F(PhoneSimTest, CliRefusesBadArgumentsBeforeAnythingIsSent) {
       {{"show", "3"}, "quorvel-cli: phone: port must be 1 or 2\n"},
       {{"set", "1"}, "quorvel-cli: phone set: nothing to set\n"},
       {{"set", "1", "dialingMode"}, "quorvel-cli: phone: expected field=value, got 'dialingMode'\n"},
-      {{"set", "1", "bogus=1"}, "quorvel-cli: phone: unknown field 'bogus'\n"},
-      {{"set", "1", "speedDial=1"}, "quorvel-cli: phone: unknown field 'speedDial'\n"},
-      {{"set", "1", "speedDial[10]=1"}, "quorvel-cli: phone: unknown field 'speedDial[10]'\n"},
-      {{"set", "1", "dialingMode[1]=1"}, "quorvel-cli: phone: unknown field 'dialingMode[1]'\n"},
+      {{"set", "1", "bogus=1"}, Unknown("bogus")},
+      {{"set", "1", "speedDial=1"}, Unknown("speedDial")},
+      {{"set", "1", "speedDial[10]=1"}, Unknown("speedDial[10]")},
+      {{"set", "1", "dialingMode[1]=1"}, Unknown("dialingMode[1]")},
       {{"set", "2", "dialingMode=7"}, "quorvel-cli: phone: bad value '7' for dialingMode (0..1)\n"},
       {{"set", "2", "dialingMode=+1"}, "quorvel-cli: phone: bad value '+1' for dialingMode (0..1)\n"},
       {{"set", "2", "forwardWait=31"}, "quorvel-cli: phone: bad value '31' for forwardWait (0..30)\n"},
       {{"set", "2", "callWaitingMode=3"}, "quorvel-cli: phone: bad value '3' for callWaitingMode (0..2)\n"},
       {{"set", "2", "endOfDialTime="}, "quorvel-cli: phone: bad value '' for endOfDialTime (0..2)\n"},
       {{"set", "2", "pcmLaw=2"}, "quorvel-cli: phone: bad value '2' for pcmLaw (0 or 1)\n"},
-      {{"set", "2", "speedDial[3]=05a"}, "quorvel-cli: phone: bad value '05a' for speedDial[3] (digits, at most 19)\n"},
+      {{"set", "2", "speedDial[3]=05a"}, "quorvel-cli: phone: bad value '05a' for speedDial[3] (digits, at most 31)\n"},
       {{"set", "2", "subNumber=12345"}, "quorvel-cli: phone: bad value '12345' for subNumber (digits, at most 4)\n"},
-      {{"set", "2", "forwardNumber=01234567890123456789"},
-       "quorvel-cli: phone: bad value '01234567890123456789' for forwardNumber (digits, at most 19)\n"},
+      {{"set", "2", "forwardNumber=01234567890123456789012345678901"},
+       "quorvel-cli: phone: bad value '01234567890123456789012345678901' for forwardNumber (digits, at most 31)\n"},
       {{"set", "2", "speedDial[1]=1", "mainNumberOn=2"},
        "quorvel-cli: phone: bad value '2' for mainNumberOn (0..1)\n"},
   };
@@ -130,6 +142,17 @@ TEST_F(PhoneSimTest, CliReadFailureIsTheReadMessageAndExit1) {
   EXPECT_EQ(RunPhone({"set", "1", "pcmLaw=1"}, {}), kExitFailed);
   ASSERT_EQ(notifier.Count(), 1u);
   EXPECT_EQ(notifier.Messages()[0].text, "Reading TA DATA Error!!!");
+  EXPECT_EQ(adapter->StoreCount(), 0);
+}
+
+// A write that fails (a stored entry too long to send back) is exit 1, never success.
+TEST_F(PhoneSimTest, CliWriteFailureIsExit1) {
+  Start();
+  adapter->SetSetting("AT%AB3", std::string(60, '5'));
+  EXPECT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitFailed);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                "번호가 너무 길거나 올바르지 않아 TA에 쓸 수가 없습니다. (speedDial[3])"});
+  EXPECT_EQ(adapter->Commands(), std::vector<std::string>{"AT$OUTCUR"});
   EXPECT_EQ(adapter->StoreCount(), 0);
 }
 

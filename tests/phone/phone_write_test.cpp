@@ -202,9 +202,9 @@ TEST_F(PhoneSimTest, SlowTimeOutAtSpeedDial7StopsEverything) {
   EXPECT_EQ(notifier.Count(), 0u);
 }
 
-// An "Error" box still open when the wait gives up is closed with the link, and the
-// link then signals the page's event after all. That late signal must not acknowledge
-// the first line of the next write. Pays two 1000 ms waits.
+// An "Error" box still open when the wait gives up releases the reader when the link
+// closes. The reply it held back must not acknowledge the first line of the next write.
+// Pays two 1000 ms waits.
 TEST_F(PhoneSimTest, SlowLateErrorAcknowledgementDoesNotAnswerTheNextWrite) {
   sim::Options options;
   options.errorCommands = {"AT#ICFB"};

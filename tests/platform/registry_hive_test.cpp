@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -17,6 +19,7 @@
 namespace {
 
 using testsupport::ReadText;
+using testsupport::RecordingReporter;
 using testsupport::WriteText;
 
 namespace fs = std::filesystem;
@@ -36,11 +39,23 @@ RegistryValue Binary(std::vector<std::uint8_t> bytes) {
   return {RegistryValue::Type::Binary, std::move(bytes)};
 }
 
+constexpr const char* kHeader = "Windows Registry Editor Version 5.00\n\n";
+
 class RegistryHiveTest : public testsupport::IsolatedTest {
  protected:
   fs::path Persistent() const { return folders.RegistryDir() / "persistent.reg"; }
   fs::path Volatile() const { return folders.RegistryDir() / "volatile.reg"; }
+  fs::path Hive(HiveKind kind) const { return kind == HiveKind::Persistent ? Persistent() : Volatile(); }
+  std::set<std::string> FilesInRegistryDir() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folders.RegistryDir())) {
+      names.insert(entry.path().filename());
+    }
+    return names;
+  }
 };
+
+std::string KindName(HiveKind kind) { return kind == HiveKind::Persistent ? "persistent" : "volatile"; }
 
 TEST(HivePathTest, EnvironmentDecidesTheFiles) {
   testsupport::ScopedEnv home("HOME", "/home/someone");
@@ -112,12 +127,19 @@ TEST_F(RegistryHiveTest, EveryKeyBlockEndsWithABlankLine) {
   EXPECT_EQ(ReadText(Persistent()), expected) << "a rewrite adds no blank lines";
 }
 
-// Files written by hand may end after the last value, with or without its line end.
+// Files written by hand may end after the last value, with or without its line end; the
+// lines already there keep their own line ends.
 TEST_F(RegistryHiveTest, ReadsFilesWithOrWithoutTheFinalLineEnd) {
   const std::string body =
       "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n"
       "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000002";
-  for (const char* ending : {"", "\n", "\n\n", "\r\n\r\n"}) {
+  const std::pair<const char*, const char*> endings[] = {
+      {"", "\n\"n\"=dword:00000005\n\n"},
+      {"\n", "\n\"n\"=dword:00000005\n\n"},
+      {"\n\n", "\n\"n\"=dword:00000005\n\n"},
+      {"\r\n\r\n", "\r\n\"n\"=dword:00000005\n\r\n"},
+  };
+  for (const auto& [ending, after] : endings) {
     SCOPED_TRACE(testing::PrintToString(ending));
     fs::remove_all(folders.RegistryDir());
     WriteText(Persistent(), body + ending);
@@ -126,7 +148,7 @@ TEST_F(RegistryHiveTest, ReadsFilesWithOrWithoutTheFinalLineEnd) {
     EXPECT_EQ(value->data, Dword(2).data);
 
     ASSERT_TRUE(RegistryStore::SetValue(kKey, "n", Dword(5)));
-    EXPECT_EQ(ReadText(Persistent()), body + "\n\"n\"=dword:00000005\n\n");
+    EXPECT_EQ(ReadText(Persistent()), body + after);
     EXPECT_FALSE(fs::exists(fs::path(Persistent()) += ".corrupt"));
   }
 }
@@ -240,6 +262,35 @@ TEST_F(RegistryHiveTest, ReadsWhatOtherEditorsWrite) {
   EXPECT_EQ(RegistryStore::GetValue(kKey, "typed")->data, Dword(5).data);
 }
 
+// As Windows and Wine export a hive: UTF-16LE with its byte-order mark, CR LF, long
+// values wrapped. Read at once, and written back in the same form.
+TEST_F(RegistryHiveTest, UsesUtf16HivesInTheirOwnForm) {
+  const auto utf16 = [](std::string_view ascii) {
+    std::string out("\xFF\xFE", 2);
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+  };
+  const std::string head =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\r\n"
+      "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000003\r\n"
+      "\"Long\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\r\n"
+      "  17,18\r\n";
+  WriteText(Persistent(), utf16(head + "\r\n"));
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "SOFTWARE\\MARONIX\\ComNum")->data, Dword(3).data);
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "Long")->data.size(), 25u);
+
+  ASSERT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Volatile), HiveKind::Persistent);
+  ASSERT_TRUE(RegistryStore::SetValue(kKey, "n", Dword(5)));
+  EXPECT_EQ(ReadText(Persistent()), utf16(head + "\"n\"=dword:00000005\r\n\r\n"));
+  EXPECT_FALSE(fs::exists(Volatile()));
+
+  // A name that is not UTF-8 could not be found again after a trip through UTF-16.
+  RecordingReporter reports;
+  EXPECT_FALSE(RegistryStore::SetValue(kKey, "\xB0\xA1", Dword(1)));
+  EXPECT_EQ(reports.Lines().size(), 1u);
+  EXPECT_EQ(ReadText(Persistent()), utf16(head + "\"n\"=dword:00000005\r\n\r\n"));
+}
+
 TEST_F(RegistryHiveTest, EmptyFileIsAnEmptyHive) {
   WriteText(Volatile(), "");
   EXPECT_EQ(RegistryStore::FindKey(kKey), std::nullopt);
@@ -247,22 +298,18 @@ TEST_F(RegistryHiveTest, EmptyFileIsAnEmptyHive) {
   EXPECT_FALSE(fs::exists(fs::path(Volatile()) += ".corrupt"));
 }
 
-TEST_F(RegistryHiveTest, DamagedHiveReadsEmptyAndIsKeptAside) {
-  const std::string good =
-      "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n"
-      "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000002\n";
+// Only a file that is not a hive at all is damaged.
+TEST_F(RegistryHiveTest, DamagedHiveReadsEmptyIsKeptAsideAndReported) {
+  RecordingReporter reports;
   const struct {
     const char* what;
     std::string text;
   } cases[] = {
       {"garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0 binary junk \xff\xfe", 26)},
       {"truncated header", "Windows Registry Ed"},
-      {"truncated key", good.substr(0, 50)},
-      {"truncated name", good.substr(0, good.find("ComNum"))},
-      {"truncated dword", good.substr(0, good.size() - 4)},
-      {"bad hex", "Windows Registry Editor Version 5.00\n[K]\n\"b\"=hex:0g,11\n"},
-      {"value outside a key", "Windows Registry Editor Version 5.00\n\"a\"=dword:00000001\n"},
-      {"old header", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n"},
+      {"no header line", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n\"n\"=dword:00000001\n"},
+      {"NUL bytes after the header",
+       std::string("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n\0\0\0", 77)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,6 +324,41 @@ TEST_F(RegistryHiveTest, DamagedHiveReadsEmptyAndIsKeptAside) {
     EXPECT_EQ(ReadText(fs::path(Persistent()) += ".corrupt"), c.text);
     ASSERT_TRUE(RegistryStore::SetValue(kKey, "n", Dword(1)));
     EXPECT_EQ(RegistryStore::GetValue(kKey, "n")->data, Dword(1).data);
+  }
+  // Told once per file and problem, however often it was read.
+  const std::string hive = Persistent().string();
+  EXPECT_EQ(reports.Lines(), (std::vector<std::string>{
+                                 "registry hive " + hive +
+                                 " is not a registry file; its keys read as missing, and the next change "
+                                 "sets it aside as persistent.reg.corrupt",
+                             }));
+}
+
+// A file cut off in the middle of a line is still a hive: its lines are kept and the
+// key goes on being written.
+TEST_F(RegistryHiveTest, CutOffHiveKeepsItsLines) {
+  const std::string good =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n"
+      "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000002\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"truncated key", good.substr(0, 50)},
+      {"truncated name", good.substr(0, good.find("ComNum"))},
+      {"truncated dword", good.substr(0, good.size() - 4)},
+      {"bad hex", "Windows Registry Editor Version 5.00\n[K]\n\"b\"=hex:0g,11\n"},
+      {"value outside a key", "Windows Registry Editor Version 5.00\n\"a\"=dword:00000001\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folders.RegistryDir());
+    WriteText(Persistent(), c.text);
+    ASSERT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Persistent), HiveKind::Persistent);
+    ASSERT_TRUE(RegistryStore::SetValue(kKey, "n", Dword(1)));
+    EXPECT_EQ(RegistryStore::GetValue(kKey, "n")->data, Dword(1).data);
+    EXPECT_TRUE(ReadText(Persistent()).starts_with(c.text)) << ReadText(Persistent());
+    EXPECT_FALSE(fs::exists(fs::path(Persistent()) += ".corrupt"));
   }
 }
 
@@ -295,6 +377,98 @@ TEST_F(RegistryHiveTest, UnwritableStoreFailsQuietly) {
   EXPECT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Volatile), std::nullopt);
   EXPECT_FALSE(RegistryStore::SetValue(kKey, "n", Dword(1)));
   EXPECT_EQ(RegistryStore::GetValue(kKey, "n"), std::nullopt);
+}
+
+// A folder in a hive's place (any read error): no exception, no crash. Keys of the hive
+// that can be read stay usable; a key that may be in the unreadable hive is neither
+// created in the other one nor written.
+TEST_F(RegistryHiveTest, FolderInPlaceOfAHiveFailsCleanly) {
+  RecordingReporter reports;
+  constexpr const char* kKept = "HKEY_LOCAL_MACHINE\\KEPT";
+  for (HiveKind broken : {HiveKind::Persistent, HiveKind::Volatile}) {
+    SCOPED_TRACE(KindName(broken));
+    const HiveKind good = broken == HiveKind::Persistent ? HiveKind::Volatile : HiveKind::Persistent;
+    fs::remove_all(folders.RegistryDir());
+    WriteText(Hive(good), std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\KEPT]\n\"n\"=dword:00000001\n\n");
+    fs::create_directories(Hive(broken));
+
+    EXPECT_EQ(RegistryStore::FindKey(kKept), good);
+    EXPECT_EQ(RegistryStore::CreateKey(kKept, broken), good);
+    EXPECT_EQ(RegistryStore::GetValue(kKept, "n")->data, Dword(1).data);
+    EXPECT_TRUE(RegistryStore::SetValue(kKept, "m", Dword(2)));
+    EXPECT_EQ(RegistryStore::GetValue(kKept, "m")->data, Dword(2).data);
+
+    EXPECT_EQ(RegistryStore::FindKey(kKey), std::nullopt);
+    EXPECT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Volatile), std::nullopt);
+    EXPECT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Persistent), std::nullopt);
+    EXPECT_FALSE(RegistryStore::SetValue(kKey, "n", Dword(1)));
+    EXPECT_EQ(RegistryStore::GetValue(kKey, "n"), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(Hive(broken)));
+    EXPECT_EQ(ReadText(Hive(good)).find("MARONIX"), std::string::npos);
+
+    const auto lines = reports.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "registry hive " + Hive(broken).string() + " cannot be read: Is a directory"),
+              1);
+  }
+}
+
+// A process that holds the lock and never lets go (stuck, stopped in a debugger) must
+// not hold up anybody for longer than the bound: reads need no lock, opening an
+// existing key needs none, and a change gives up after the bound.
+TEST_F(RegistryHiveTest, LockHeldElsewhereGivesUpWithinTheBoundSlow) {
+  using Clock = std::chrono::steady_clock;
+  RecordingReporter reports;
+  const std::string original = std::string(kHeader) +
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000003\n\n";
+  WriteText(Volatile(), original);
+  testsupport::LockHolder holder(fs::path(Volatile()) += ".lock");
+  ASSERT_TRUE(holder.Holding());
+
+  auto start = Clock::now();
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "SOFTWARE\\MARONIX\\ComNum")->data, Dword(3).data);
+  EXPECT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Volatile), HiveKind::Volatile);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+
+  start = Clock::now();
+  EXPECT_FALSE(RegistryStore::SetValue(kKey, "n", Dword(1)));
+  auto waited = Clock::now() - start;
+  EXPECT_GE(waited, platform::kHiveLockWait);
+  EXPECT_LT(waited, platform::kHiveLockWait + std::chrono::milliseconds(1000));
+  EXPECT_EQ(ReadText(Volatile()), original);
+  EXPECT_EQ(reports.Lines(),
+            (std::vector<std::string>{"registry hive " + Volatile().string() +
+                                      " stayed locked by another process (" + Volatile().string() +
+                                      ".lock) for 3 s; nothing was changed"}));
+}
+
+// Writers killed at random moments, some between their temporary file and its rename;
+// then one more write. Only our own temporary files are removed, and only the hive's
+// that is written.
+TEST_F(RegistryHiveTest, LeftoversOfKilledWritesGoWithTheNextWrite) {
+  ASSERT_TRUE(RegistryStore::CreateKey(kKey, HiveKind::Persistent));
+  for (int round = 0; round < 40; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (std::uint32_t i = 0;; ++i) RegistryStore::SetValue(kKey, "n", Binary(std::vector<std::uint8_t>(4000, i & 0xFF)));
+    }
+    usleep(static_cast<useconds_t>(2000 + round * 250));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  }
+  const std::set<std::string> notOurs = {"persistent.reg.backup", "persistent.reg.tmp-abc",
+                                         "persistent.reg.tmp-abcdefg", "persistent.reg.tmp-ab.def",
+                                         "other.reg.tmp-abcdef", "volatile.reg.tmp-Q1w2E3"};
+  for (const auto& name : notOurs) WriteText(folders.RegistryDir() / name, "keep me");
+  WriteText(folders.RegistryDir() / "persistent.reg.tmp-Zz09aB", "a leftover");
+
+  ASSERT_TRUE(RegistryStore::SetValue(kKey, "n", Dword(7)));
+  std::set<std::string> expected = notOurs;
+  expected.insert({"persistent.reg", "persistent.reg.lock", "volatile.reg.lock"});
+  EXPECT_EQ(FilesInRegistryDir(), expected);
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "n")->data, Dword(7).data);
 }
 
 // Processes that share the store each read, change and write the whole file; without the

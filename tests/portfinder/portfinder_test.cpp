@@ -14,6 +14,8 @@
 #include "platform/registry_hive.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
+#include "tests/support/foreign_hives.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -130,6 +132,74 @@ TEST(TirnashLibrary, ExistingPersistentKeyKeepsItsKind) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(platform::RegistryStore::FindKey(kTestKeyFull), platform::HiveKind::Persistent);
   EXPECT_EQ(StoredBinary("v"), (std::vector<std::uint8_t>{0x42}));
+}
+
+// Hives with lines the store does not read, in either hive file, holding the key the
+// caller opens: the value goes into that key's own hive, next to its other values, and
+// every other byte of the file stays as it was.
+struct ForeignCase {
+  testsupport::ForeignHive hive;
+  bool persistent;
+};
+
+std::vector<ForeignCase> ForeignCases() {
+  std::vector<ForeignCase> cases;
+  for (bool persistent : {true, false}) {
+    for (const auto& hive : testsupport::ForeignHives()) cases.push_back({hive, persistent});
+  }
+  return cases;
+}
+
+std::string ForeignCaseName(const ::testing::TestParamInfo<ForeignCase>& row) {
+  return row.param.hive.name + (row.param.persistent ? "Persistent" : "Volatile");
+}
+
+class TirnashForeignHiveTest : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(TirnashForeignHiveTest, WritesIntoTheKeysOwnHiveAndKeepsEveryOtherByte) {
+  const ForeignCase& c = GetParam();
+  AdapterEnvironment env(AdapterOn("", {}));
+  ASSERT_TRUE(env.Started());
+  const auto own = env.RegistryDir() / (c.persistent ? "persistent.reg" : "volatile.reg");
+  const auto other = env.RegistryDir() / (c.persistent ? "volatile.reg" : "persistent.reg");
+  testsupport::WriteText(own, FileBytes(c.hive, c.hive.text));
+
+  const ProgramResult result =
+      RunClient({"open", testsupport::kForeignSetupKey, "write", "Id", "0A 1B FF", "3", "close"});
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  // The new value follows the key's last value, "Old", line end and all.
+  const std::size_t oldAt = c.hive.text.find("\"Old\"=hex:01");
+  const std::string old = c.hive.text.substr(oldAt, c.hive.text.find('\n', oldAt) + 1 - oldAt);
+  const std::string written = testsupport::Replaced(c.hive.text, old, old + "\"Id\"=hex:0a,1b,ff" + c.hive.newline);
+  EXPECT_EQ(testsupport::ReadText(own), FileBytes(c.hive, written));
+  EXPECT_FALSE(std::filesystem::exists(other)) << "no second copy of the key in the other hive";
+  const auto stored = platform::RegistryStore::GetValue(
+      std::string("HKEY_LOCAL_MACHINE\\") + testsupport::kForeignSetupKey, "Id");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->data, (std::vector<std::uint8_t>{0x0a, 0x1b, 0xff}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hives, TirnashForeignHiveTest, ::testing::ValuesIn(ForeignCases()), ForeignCaseName);
+
+// A folder in place of a hive: every call still returns 1, nothing is printed, nothing
+// aborts; no key appears in the other hive.
+TEST(TirnashLibrary, FolderInPlaceOfAHiveIsQuiet) {
+  for (const char* broken : {"persistent.reg", "volatile.reg"}) {
+    SCOPED_TRACE(broken);
+    AdapterEnvironment env(AdapterOn("", {}));
+    ASSERT_TRUE(env.Started());
+    std::filesystem::create_directories(env.RegistryDir() / broken);
+
+    const ProgramResult result = RunClient({"open", kTestKey, "write", "v", "01", "1", "close"});
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"OpenReg=1", "WriteBinReg=1", "CloseReg=1"}));
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(std::filesystem::is_directory(env.RegistryDir() / broken));
+    EXPECT_EQ(platform::RegistryStore::FindKey(kTestKeyFull), std::nullopt);
+  }
 }
 
 TEST(TirnashLibrary, WithoutAKeyEveryCallReturnsOneAndWritesNothing) {

@@ -1,6 +1,8 @@
 // CRegistryKey and the port settings, on hive files in a temporary folder.
 #include "settings/port_settings.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "settings/registry_key.h"
 #include "platform/registry_hive.h"
+#include "tests/support/foreign_hives.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -156,6 +159,113 @@ TEST_F(PortSettingsTest, BinaryValuesAndOtherKeys) {
   const std::string text = ReadText(Volatile());
   EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Setup]\n\"Id\"=hex:0a,1b,ff\n\"Empty\"=hex:\n"),
             std::string::npos);
+}
+
+// Hives with lines the store does not read, in either hive file: the program finds its
+// port and speed, writes them back into the hive that holds its key (never a second copy
+// in the other), and the file is otherwise unchanged, byte for byte.
+struct ForeignCase {
+  testsupport::ForeignHive hive;
+  platform::HiveKind kind;
+};
+
+std::vector<ForeignCase> ForeignCases() {
+  std::vector<ForeignCase> cases;
+  for (auto kind : {platform::HiveKind::Persistent, platform::HiveKind::Volatile}) {
+    for (const auto& hive : testsupport::ForeignHives()) cases.push_back({hive, kind});
+  }
+  return cases;
+}
+
+class PortSettingsForeignHiveTest : public PortSettingsTest,
+                                    public ::testing::WithParamInterface<ForeignCase> {
+ protected:
+  fs::path Own() const { return GetParam().kind == platform::HiveKind::Persistent ? Persistent() : Volatile(); }
+  fs::path Other() const { return GetParam().kind == platform::HiveKind::Persistent ? Volatile() : Persistent(); }
+};
+
+TEST_P(PortSettingsForeignHiveTest, ReadsAndWritesItsValuesAndKeepsEveryOtherByte) {
+  const testsupport::ForeignHive& hive = GetParam().hive;
+  testsupport::RecordingReporter reports;
+  WriteText(Own(), FileBytes(hive, hive.text));
+
+  LoadPortSettings(key);
+  EXPECT_EQ(currentPort, 3);
+  EXPECT_EQ(currentSpeed, 230400);
+
+  currentPort = 2;
+  currentSpeed = 115200;
+  SavePortSettings(key);
+  const std::string saved = testsupport::Replaced(
+      testsupport::Replaced(hive.text, "ComNum\"=dword:00000003", "ComNum\"=dword:00000002"),
+      "PortSpeed\"=dword:00038400", "PortSpeed\"=dword:0001c200");
+  EXPECT_EQ(ReadText(Own()), FileBytes(hive, saved));
+  EXPECT_FALSE(fs::exists(Other()) && ReadText(Other()).find("MARONIX") != std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::path(Own()) += ".corrupt"));
+  EXPECT_EQ(reports.Lines(), std::vector<std::string>{});
+
+  currentPort = 0;
+  currentSpeed = 0;
+  LoadPortSettings(key);
+  EXPECT_EQ(currentPort, 2);
+  EXPECT_EQ(currentSpeed, 115200);
+}
+
+std::string ForeignCaseName(const ::testing::TestParamInfo<ForeignCase>& row) {
+  return row.param.hive.name + (row.param.kind == platform::HiveKind::Persistent ? "Persistent" : "Volatile");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hives, PortSettingsForeignHiveTest, ::testing::ValuesIn(ForeignCases()),
+                         ForeignCaseName);
+
+// A folder in place of either hive: start-up goes on with what it has and says so once;
+// nothing is thrown, nothing aborts.
+TEST_F(PortSettingsTest, FolderInPlaceOfAHive) {
+  testsupport::RecordingReporter reports;
+  for (const bool persistentBroken : {true, false}) {
+    SCOPED_TRACE(persistentBroken ? "persistent" : "volatile");
+    fs::remove_all(folders.RegistryDir());
+    const fs::path broken = persistentBroken ? Persistent() : Volatile();
+    fs::create_directories(broken);
+    currentPort = 0;
+    currentSpeed = kDefaultSpeed;
+    LoadPortSettings(key);
+    EXPECT_EQ(currentPort, 0);
+    EXPECT_EQ(currentSpeed, 115200);
+    currentPort = 4;
+    SavePortSettings(key);
+    EXPECT_TRUE(fs::is_directory(broken));
+    // No copy of the key appears in the other hive.
+    EXPECT_FALSE(fs::exists(persistentBroken ? Volatile() : Persistent()) &&
+                 ReadText(persistentBroken ? Volatile() : Persistent()).find("MARONIX") != std::string::npos);
+  }
+  const auto lines = reports.Lines();
+  for (const fs::path& broken : {Persistent(), Volatile()}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "registry hive " + broken.string() + " cannot be read: Is a directory"),
+              lines.end());
+  }
+}
+
+// Another process holds the lock for 60 s: start-up neither hangs nor gets stuck; it
+// goes on as without stored values once the bound has passed.
+TEST_F(PortSettingsTest, LockHeldElsewhereForAMinuteSlow) {
+  using Clock = std::chrono::steady_clock;
+  testsupport::RecordingReporter reports;
+  testsupport::LockHolder holder(fs::path(Volatile()) += ".lock");
+  ASSERT_TRUE(holder.Holding());
+
+  const auto start = Clock::now();
+  LoadPortSettings(key);
+  SavePortSettings(key);
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(currentPort, 0);
+  EXPECT_EQ(currentSpeed, 115200);
+  EXPECT_FALSE(fs::exists(Volatile()));
+  // Once for the load and once for the save, each within the bound.
+  EXPECT_GE(took, 2 * platform::kHiveLockWait);
+  EXPECT_LT(took, 2 * platform::kHiveLockWait + std::chrono::milliseconds(1500));
+  EXPECT_EQ(reports.Lines().size(), 1u);
 }
 
 }  // namespace

@@ -36,13 +36,18 @@ TEST(SimCrc, CheckValueAndAgreesWithBitwise) {
                            std::string("\xff\x00\x80", 3)}) {
     EXPECT_EQ(sim::Crc16X25(line), BitwiseX25(line)) << line;
   }
+  // Each single byte reaches a different entry of the table: all 256 are checked.
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string line(1, static_cast<char>(byte));
+    EXPECT_EQ(sim::Crc16X25(line), BitwiseX25(line)) << "byte " << byte;
+  }
 }
 
 struct ValueCase {
   const char* key;
-  const char* value;
+  std::string value;
   bool accepted;
-  const char* stored;  // as the adapter keeps it, when accepted
+  std::string stored;  // as the adapter keeps it, when accepted
 };
 
 TEST(SimSettings, ChecksValuesByKey) {
@@ -58,8 +63,8 @@ TEST(SimSettings, ChecksValuesByKey) {
       {"AT$HFML", "2", false, ""},           {"AT$MLTPF", "one", false, ""},
       {"AT#P", "1", true, "1"},              {"AT#P", "2", false, ""},
       {"AT#ICFA", "", true, ""},             {"AT#ICFB", "0212345678", true, "0212345678"},
-      {"AT#ICFA", "02-123", false, ""},      {"AT#ZA", "1234567890123456789", true, "1234567890123456789"},
-      {"AT#ZA", "12345678901234567890", false, ""}, {"AT#ICFNA", "30", true, "30"},
+      {"AT#ICFA", "02-123", false, ""},      {"AT#ZA", std::string(31, '7'), true, std::string(31, '7')},
+      {"AT#ZA", std::string(32, '7'), false, ""}, {"AT#ICFNA", "30", true, "30"},
       {"AT#ICFNB", "31", false, ""},         {"AT#AA", "2", true, "2"},
       {"AT#AB", "3", false, ""},             {"AT#EODA", "2", true, "2"},
       {"AT%AB9", "0512345678", true, "0512345678"}, {"AT%SA0", "", true, ""},
@@ -94,8 +99,8 @@ TEST(SimSettings, FactoryValues) {
 }
 
 // Every setting line is followed by its checksum; the law precedes the per-port
-// priority keys that begin with the same text; the whole fits a 4000-byte buffer even
-// with every number at its longest.
+// priority keys that begin with the same text; the whole fits the program's 4000-byte
+// buffer, NUL included, even with every number at its longest.
 TEST(SimSettings, ReadOutFormatAndSize) {
   sim::AdapterCommands commands;
   for (const auto& setting : sim::KnownSettings()) {
@@ -104,7 +109,7 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   }
   sim::Options options;
   const std::string text = *commands.Handle("AT$OUTCUR", options);
-  EXPECT_LT(text.size(), 3500u);
+  EXPECT_LT(text.size(), 4000u);
   EXPECT_EQ(text.rfind("AT$OUTCUR\r\n", 0), 0u);
   EXPECT_EQ(text.substr(text.size() - 4), "OK\r\n");
   EXPECT_LT(text.find("\nAT#P="), text.find("\nAT#PA="));
@@ -116,7 +121,8 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   EXPECT_EQ(tokens.back(), "OK");
   std::size_t pairs = 0;
   for (std::size_t i = 1; i + 1 < tokens.size(); i += 2, ++pairs) {
-    EXPECT_LE(tokens[i].size(), 31u) << tokens[i];
+    const bool number = sim::FindSetting(tokens[i].substr(0, tokens[i].find('=')))->kind == sim::ValueKind::Digits;
+    EXPECT_LE(tokens[i].size(), number ? 8u + sim::kMaxDigits : 31u) << tokens[i];  // "AT#ICFA="
     EXPECT_EQ(std::to_string(BitwiseX25(tokens[i])), tokens[i + 1]) << tokens[i];
   }
   EXPECT_EQ(pairs, sim::KnownSettings().size());
@@ -126,6 +132,15 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   tokens = Tokens(*commands.Handle("at$outcur", options));
   EXPECT_EQ(tokens.front(), "AT$Z=0");
   EXPECT_EQ(tokens[1], std::to_string((BitwiseX25("AT$Z=0") + 1) & 0xFFFF));
+
+  // An older firmware's read-out without some keys: the rest pairs up as before.
+  options = {};
+  options.omittedFromReadOut = {"AT$Z", "AT$MLSCTM"};
+  const std::string older = *commands.Handle("AT$OUTCUR", options);
+  EXPECT_EQ(older.find("AT$Z="), std::string::npos);
+  EXPECT_EQ(older.find("AT$MLSCTM="), std::string::npos);
+  EXPECT_NE(older.find("\nAT$SCTM="), std::string::npos);
+  EXPECT_EQ(Tokens(older).size(), 2 + 2 * (sim::KnownSettings().size() - 2));
 }
 
 TEST(SimCommands, KeyIsTextBeforeEqualsUpperCased) {

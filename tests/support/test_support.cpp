@@ -1,6 +1,11 @@
 #include "tests/support/test_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>  // mkdtemp, setenv, unsetenv
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -56,6 +61,50 @@ void IsolatedFolders::LinkPort(const std::string& portName, const std::filesyste
   std::error_code ignored;
   std::filesystem::remove(entry, ignored);
   std::filesystem::create_symlink(device, entry);
+}
+
+LockHolder::LockHolder(const std::filesystem::path& lockFile) {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  std::filesystem::create_directories(lockFile.parent_path());
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only async-signal-safe calls from here: the parent may have threads.
+    close(ready[0]);
+    int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    sleep(60);
+    _exit(0);
+  }
+  close(ready[1]);
+  if (child > 0) {
+    child_ = child;
+    char ok = '0';
+    holding_ = read(ready[0], &ok, 1) == 1 && ok == '1';
+  }
+  close(ready[0]);
+}
+
+LockHolder::~LockHolder() {
+  if (child_ <= 0) return;
+  kill(child_, SIGKILL);
+  int status = 0;
+  waitpid(child_, &status, 0);
+}
+
+RecordingReporter::RecordingReporter() { platform::SetHiveReporter(this); }
+
+RecordingReporter::~RecordingReporter() { platform::SetHiveReporter(nullptr); }
+
+void RecordingReporter::Report(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back(line);
+}
+
+std::vector<std::string> RecordingReporter::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
 }
 
 RecordingNotifier::RecordingNotifier(std::chrono::milliseconds autoDismiss) : autoDismiss_(autoDismiss) {

@@ -7,6 +7,10 @@
 //                      so nothing reaches the real ~/.config. LinkPort("COM2", slave) puts a
 //                      device into the ports directory.
 //   IsolatedTest       a GoogleTest fixture holding IsolatedFolders as `folders`.
+//   RecordingReporter  installs itself as the registry store's HiveReporter for its lifetime
+//                      and keeps the lines it is told.
+//   LockHolder         another process (a forked child) that takes a lock file's flock and
+//                      keeps it for 60 s, as a stuck program would; killed on destruction.
 //   ReadText/WriteText whole files as bytes (WriteText makes the parent folders).
 //   RecordingNotifier  installs itself as the platform notifier for its lifetime and records
 //                      every message (caption and text); thread-safe. With an auto-dismiss
@@ -29,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/notifier.h"
+#include "platform/registry_hive.h"
 
 namespace testsupport {
 
@@ -101,6 +106,33 @@ class RecordingNotifier final : public platform::Notifier {
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
   std::vector<platform::Message> messages_;
+};
+
+class RecordingReporter final : public platform::HiveReporter {
+ public:
+  RecordingReporter();
+  ~RecordingReporter() override;  // puts the default reporter back
+
+  void Report(const std::string& line) override;
+  std::vector<std::string> Lines() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+class LockHolder {
+ public:
+  // Returns once the child holds the lock (Holding() tells whether it got it).
+  explicit LockHolder(const std::filesystem::path& lockFile);
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool Holding() const { return holding_; }
+
+ private:
+  int child_ = -1;
+  bool holding_ = false;
 };
 
 std::string ReadText(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/serial_port.h"
 #include "tests/windows/sim_log.h"
@@ -87,16 +88,32 @@ void Waits() {
         "Open() re-arms the wait");
 }
 
+std::vector<std::string> opened;
+void RecordOpen(const std::filesystem::path& path) { opened.push_back(path.string()); }
+
 void Refusals(const char* logDir) {
+  using platform::OpenProblem;
   platform::SerialPort port;
+  platform::SetOpenListener(RecordOpen);
   Check(port.Open("\\\\.\\COM9", 115200) == platform::OpenResult::Failed, "a missing port fails");
+  Check(port.LastOpenFailure().problem == OpenProblem::NoSuchDevice,
+        "... as no such device");
+  Check(opened == std::vector<std::string>{"\\\\.\\COM9"}, "the open listener hears the path");
+  platform::SetOpenListener(nullptr);
   Check(port.Open("\\\\.\\COM2", 12345) == platform::OpenResult::SettingsRefused && !port.IsOpen(),
         "a speed that is not a standard one is refused and the port closed");
+  Check(port.LastOpenFailure().problem == OpenProblem::SettingsRefused, "... as refused settings");
+  Check(port.Open("\\\\.\\COM2", 115200) == platform::OpenResult::Opened &&
+            port.LastOpenFailure().problem == OpenProblem::None,
+        "a good open clears the reason");
   const std::string file = std::string(logDir) + "/not-a-port.txt";
   std::FILE* out = std::fopen(file.c_str(), "w");
   if (out != nullptr) std::fclose(out);
-  Check(port.Open(file, 115200) == platform::OpenResult::SettingsRefused,
+  Check(port.Open(file, 115200) == platform::OpenResult::SettingsRefused &&
+            port.LastOpenFailure().problem == OpenProblem::NotASerialDevice,
         "a plain file is not a serial device");
+  Check(!platform::MissingPortsDirectory() && !platform::LockHolder("\\\\.\\COM1"),
+        "no ports directory and no lock holder on Windows");
   char buffer[8];
   Check(port.Write("x", 1) == 0 && port.ReadQueued(buffer, sizeof buffer) == 0 &&
             port.QueuedCount() == 0,

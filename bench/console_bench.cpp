@@ -1,0 +1,196 @@
+// The monitor console taking in the adapter's text through the whole path: a far end on
+// a pseudo-terminal, the console's link and reader, the hand-over to the window and the
+// offscreen painting of the page.
+//   BM_ConsoleIngest      1 MB of 80-column lines as fast as the line takes them; its
+//                         bytes per second against the 230 400 bit/s line rate
+//   BM_ConsoleAtLineRate  2 s of text paced at 230 400 bit/s; the process's CPU share
+//   then the resident memory with the 10 000-line history full.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "bench_support.h"
+#include "monitor/monitor_dlg.h"
+#include "platform/pseudo_terminal.h"
+#include "settings/port_settings.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr double kLineRateBytes = 230400.0 / 10.0;  // 8N1: ten bits a byte
+constexpr std::size_t kIngestBytes = 1 << 20;
+
+std::string Lines(std::size_t bytes, int& serial) {
+  std::string text;
+  while (text.size() < bytes) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij\r\n",
+                  serial++);
+    text += line;
+  }
+  return text;
+}
+
+// The last line of `text` (which ends in CR LF) as the page holds it.
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.size() - 2;
+  const std::size_t start = text.rfind("\r\n", end - 1) + 2;
+  return text.substr(start, end - start);
+}
+
+struct Console {
+  Console() {
+    std::string pattern = (fs::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    fs::create_symlink(far.SlavePath(), dir / "COM1");
+    ::setenv("QUORVEL_PORTS_DIR", dir.c_str(), 1);
+    currentPort = 1;
+    currentSpeed = 115200;
+    opened = dialog.OpenConsole();
+    dialog.show();
+  }
+  ~Console() {
+    dialog.reject();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  // Writes `text` from a thread, `chunk` bytes every `gap` (0: as fast as the line takes).
+  std::jthread Send(std::string text, std::size_t chunk, std::chrono::microseconds gap) {
+    return std::jthread([this, text = std::move(text), chunk, gap] {
+      auto next = std::chrono::steady_clock::now();
+      for (std::size_t at = 0; at < text.size(); at += chunk) {
+        bench::WriteAll(far.MasterFd(), std::string_view(text).substr(at, chunk));
+        if (gap.count() > 0) {
+          next += gap;
+          std::this_thread::sleep_until(next);
+        }
+      }
+    });
+  }
+  // Runs the window until the line `last` is in the page.
+  bool RunUntil(const std::string& last, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Sleeps between events as the program's event loop does; the timer only bounds it.
+    QTimer tick;
+    tick.start(50);
+    while (std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      const CConsoleText& text = dialog.Text();
+      if (text.LineCount() >= 2 && text.Line(text.LineCount() - 2) == last) return true;
+    }
+    return false;
+  }
+
+  platform::PseudoTerminal far;
+  fs::path dir;
+  CMonitorDlg dialog;
+  bool opened = false;
+};
+
+Console* theConsole = nullptr;
+int serial = 0;
+
+void BM_ConsoleIngest(benchmark::State& state) {
+  if (!theConsole->opened) return state.SkipWithError("console did not open");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = Lines(kIngestBytes, serial);
+    const std::string last = LastLine(text);
+    state.ResumeTiming();
+    auto writer = theConsole->Send(std::move(text), 4096, 0us);
+    if (!theConsole->RunUntil(last, 60s)) {
+      state.SkipWithError("text did not arrive");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kIngestBytes));
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void BM_ConsoleAtLineRate(benchmark::State& state) {
+  if (!theConsole->opened) return state.SkipWithError("console did not open");
+  double cpuShare = 0;
+  for (auto _ : state) {
+    // 2 s at the line rate, in 10 ms slices as a UART's reads would come.
+    std::string text = Lines(static_cast<std::size_t>(kLineRateBytes * 2), serial);
+    const std::string last = LastLine(text);
+    const std::size_t slice = static_cast<std::size_t>(kLineRateBytes / 100);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = ProcessCpuSeconds();
+    auto writer = theConsole->Send(std::move(text), slice, 10000us);
+    if (!theConsole->RunUntil(last, 30s)) {
+      state.SkipWithError("text did not arrive");
+      break;
+    }
+    // The window waits as the program would between events, not in a busy loop.
+    cpuShare = (ProcessCpuSeconds() - cpuBefore) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+  }
+  state.counters["cpu_percent"] = cpuShare * 100;
+  if (std::getenv("QUORVEL_BENCH_THREADS")) {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+      std::ifstream stat(task.path() / "stat");
+      std::string all((std::istreambuf_iterator<char>(stat)), {});
+      std::fprintf(stderr, "%s\n", all.substr(0, 120).c_str());
+    }
+  }
+}
+
+BENCHMARK(BM_ConsoleIngest)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ConsoleAtLineRate)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Console console;
+  theConsole = &console;
+  const int result = bench::RunThenPrint(
+      argc, argv,
+      [](const bench::Timings& timings) {
+        if (auto ns = timings.RealNs("BM_ConsoleIngest")) {
+          const double bytesPerSecond = static_cast<double>(kIngestBytes) / (*ns / 1e9);
+          std::printf("console ingest = %.0f bytes/s = %.1f times the 230400 bit/s line rate (aim: at least 10)\n",
+                      bytesPerSecond, bytesPerSecond / kLineRateBytes);
+        }
+      },
+      {"--benchmark_report_aggregates_only=true"});
+  // The history full: 12 000 lines more than fill its 10 000.
+  std::string text = Lines(12000 * 80, serial);
+  const std::string last = LastLine(text);
+  auto writer = console.Send(std::move(text), 4096, 0us);
+  if (console.RunUntil(last, 120s)) {
+    std::printf("resident memory with %zu history lines = %.1f MB (aim: at most 80)\n",
+                console.dialog.Text().LineCount(), ResidentMegabytes());
+  }
+  writer.join();
+  return result;
+}

@@ -1,0 +1,90 @@
+#include "cli/cli_console.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "monitor/core/monitor_messages.h"
+#include "platform/eintr.h"
+
+namespace {
+
+// Wide enough that an announcement line is never cut by a wrap.
+constexpr int kColumns = 4096;
+constexpr int kRows = 25;
+
+}  // namespace
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+CliConsole::CliConsole(int fd) : outputFd(fd), lastText(std::chrono::steady_clock::now()) {
+  text.Reset(kColumns, kRows);
+}
+
+CliConsole::~CliConsole() { monitor.Close(); }
+
+bool CliConsole::Open() {
+  switch (monitor.Open()) {
+    case CMonitorLink::OpenOutcome::Opened:
+      return true;
+    case CMonitorLink::OpenOutcome::LineRefused:
+      platform::CurrentNotifier().Show(kLineSettingsRefused);
+      return false;
+    case CMonitorLink::OpenOutcome::Failed:
+      platform::CurrentNotifier().Show(kPortNotOpened);
+      return false;
+  }
+  return false;
+}
+
+void CliConsole::AdapterText(std::string_view bytes) {
+  WriteAll(outputFd, bytes);
+  std::lock_guard lock(mutex);
+  lastText = std::chrono::steady_clock::now();
+  while (!bytes.empty()) {
+    Announcement found = Announcement::None;
+    bytes.remove_prefix(text.Feed(bytes, found));
+    if (found == Announcement::Download) pending = FirmwareVariant::Download;
+    if (found == Announcement::CDownload) pending = FirmwareVariant::CDownload;
+  }
+  if (pending) announced.notify_all();
+}
+
+void CliConsole::DownloadRequested() { AdapterText("\n"); }
+
+std::optional<FirmwareVariant> CliConsole::TakeAnnouncement() {
+  std::lock_guard lock(mutex);
+  return std::exchange(pending, std::nullopt);
+}
+
+std::optional<FirmwareVariant> CliConsole::WaitForAnnouncement(
+    std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex);
+  announced.wait_until(lock, deadline, [&] { return pending.has_value(); });
+  return std::exchange(pending, std::nullopt);
+}
+
+std::chrono::steady_clock::time_point CliConsole::LastText() {
+  std::lock_guard lock(mutex);
+  return lastText;
+}
+
+RawTerminal::RawTerminal(int terminalFd) : fd(terminalFd) {
+  termios tio{};
+  if (!::isatty(fd) || ::tcgetattr(fd, &tio) != 0) return;
+  saved = tio;
+  ::cfmakeraw(&tio);
+  tio.c_oflag |= OPOST;  // our own messages still end their lines properly
+  // TCSADRAIN, not TCSAFLUSH: keys typed ahead are sent, not thrown away.
+  ::tcsetattr(fd, TCSADRAIN, &tio);
+}
+
+RawTerminal::~RawTerminal() {
+  if (saved) ::tcsetattr(fd, TCSADRAIN, &*saved);
+}

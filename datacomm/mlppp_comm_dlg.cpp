@@ -1,0 +1,140 @@
+#include "datacomm/mlppp_comm_dlg.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+
+#include "datacomm/clock_field.h"
+#include "datacomm/link_control_binding.h"
+#include "datacomm/tool_tips.h"
+#include "datacomm/window_controls.h"
+#include "ui_mlppp_comm_dlg.h"
+
+CMlpppCommDlg::CMlpppCommDlg(QWidget* parent)
+    : QDialog(parent),
+      ui(std::make_unique<Ui::CMlpppCommDlg>()),
+      session(DataCommVariant::Mlppp, this) {
+  ui->setupUi(this);
+  clock = new CClockField(ui->clockLabel, this);
+  ConnectControls();
+  SetUpToolTips();
+}
+
+CMlpppCommDlg::~CMlpppCommDlg() = default;
+
+template <typename Action>
+void CMlpppCommDlg::Do(Action action) {
+  action(model);
+  Render();
+}
+
+void CMlpppCommDlg::ConnectControls() {
+  const LinkControlWidgets widgets{ui->billingEdit,    ui->openTimeEdit,   ui->closeTimeEdit,
+                                   ui->billingUpDown,  ui->openTimeUpDown, ui->closeTimeUpDown,
+                                   ui->openSlider,     ui->closeSlider,    ui->openThresholdLabel,
+                                   ui->closeThresholdLabel};
+  binding = new CLinkControlBinding(
+      widgets,
+      {[this](EditBox box, const std::string& text) { Do([&](MlpppPageModel& m) { m.TypeText(box, text); }); },
+       [this](EditBox box, int position) { Do([&](MlpppPageModel& m) { m.StepUpDown(box, position); }); },
+       [this](Slider slider, int position) { Do([&](MlpppPageModel& m) { m.MoveSlider(slider, position); }); }},
+      this);
+  connect(ui->callBumpCheck, &QAbstractButton::clicked, this,
+          [this](bool on) { Do([&](MlpppPageModel& m) { m.SetCallBump(on); }); });
+  connect(ui->idleDisconnectBox, &QGroupBox::clicked, this,
+          [this] { Do([](MlpppPageModel& m) { m.ToggleIdleDisconnect(); }); });
+  connect(ui->trafficLinkControlBox, &QGroupBox::clicked, this,
+          [this] { Do([](MlpppPageModel& m) { m.ToggleTrafficLinkControl(); }); });
+  ConnectIdleTimeRadios({ui->idle10Radio, ui->idle20Radio, ui->idle30Radio},
+                        [this](int choice) { Do([&](MlpppPageModel& m) { m.ChooseIdleTime(choice); }); });
+  connect(ui->setTimeButton, &QPushButton::clicked, this, [this] {
+    exchanging = true;
+    session.SetClock();
+    exchanging = false;
+  });
+  connect(ui->okButton, &QPushButton::clicked, this, &CMlpppCommDlg::accept);
+  connect(ui->cancelButton, &QPushButton::clicked, this, &CMlpppCommDlg::reject);
+}
+
+void CMlpppCommDlg::SetUpToolTips() {
+  SetToolTips({
+      {ui->callBumpCheck,
+       "128K 통신 사용중 호대기 부가 서비스가 신청이 되어 있어 전화 수신이 가능할때 이를 허용할 "
+       "것인지의 여부를 설정합니다."},
+      {ui->setTimeButton, "단말기의 시간과 날짜를 설정합니다."},
+      {ui->idleDisconnectBox, "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
+      {ui->trafficLinkControlBox,
+       "통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다."},
+      {ui->billingEdit,
+       "ML-PPP의 두번째 링크가 연결되었지만, 통신 사용량에 적다면 이 링크를 절단하게 됩니다. 이때 "
+       "이 두번째 링크가 연결되고 끊기까지의 최소한의 시간 간격을 설정합니다."},
+      {ui->openTimeEdit,
+       "ML-PPP에서 두번째 링크를 연결 하고자 할때 기준이 되는 통신량 이상으로 지속되어야 하는 "
+       "시간을 설정합니다."},
+      {ui->closeTimeEdit,
+       "ML-PPP에서 두번째 링크를 닫고자 할때 기준이 되는 통신량 이하로 지속되어야 하는 시간을 "
+       "설정합니다."},
+      {ui->openSlider,
+       "ML-PPP에서 두번째 링크를 열고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 "
+       "통신량에 상관 없이 첫번째 링크 연결후 무조건 두번째 링크 연결 작업에 들어가고, 100%일 "
+       "경우 기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
+      {ui->closeSlider,
+       "ML-PPP에서 두번째 링크를 닫고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 해당 "
+       "링크가 열려있고, Billing Interval에 설정한 시간이 지났다면 무조건 닫을 것이고, 100%일 "
+       "경우 기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
+  });
+}
+
+void CMlpppCommDlg::Render() {
+  const MlpppControls& c = model.Controls();
+  ui->callBumpCheck->setChecked(c.callBump);
+  ui->idleDisconnectBox->setChecked(c.idleDisconnectOn);
+  ui->trafficLinkControlBox->setChecked(c.trafficLinkControl);
+  binding->Show(c.values);
+  ShowIdleTime({ui->idle10Radio, ui->idle20Radio, ui->idle30Radio}, c.idleTimeChecked,
+               c.idleTimeEnabled);
+  // Everything inside the traffic frame, sliders and billing line included.
+  for (QWidget* control : ui->trafficLinkControlBox->findChildren<QWidget*>())
+    control->setEnabled(c.trafficEnabled);
+}
+
+bool CMlpppCommDlg::InitDialog() {
+  if (!session.Read(model.Settings(), model.IdleDisconnectOn())) return false;
+  model.Open();
+  model.Remember();
+  Render();
+  // Every opening starts at the top of the window, whatever had the focus last time.
+  ui->callBumpCheck->setFocus();
+  clock->Start();
+  return true;
+}
+
+int CMlpppCommDlg::DoModal() {
+  if (!InitDialog()) return 0;
+  return exec();
+}
+
+void CMlpppCommDlg::accept() {
+  if (exchanging) return;
+  exchanging = true;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  session.Write(model.Settings(), model.IdleDisconnectOn());
+  QGuiApplication::restoreOverrideCursor();
+  exchanging = false;
+  clock->Stop();
+  QDialog::accept();
+}
+
+void CMlpppCommDlg::reject() {
+  if (exchanging) return;
+  model.Restore();
+  clock->Stop();
+  QDialog::reject();
+}
+
+void CMlpppCommDlg::closeEvent(QCloseEvent* event) {
+  if (exchanging) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}

@@ -1,0 +1,205 @@
+#include "monitor/console_view.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "monitor/core/cp949.h"
+
+namespace {
+
+constexpr int kFrameMs = 33;  // 30 frames a second: a fast line costs paints, not latency
+constexpr int kBlinkMs = 530;
+
+bool Printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
+}  // namespace
+
+CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
+    : QAbstractScrollArea(parent), text(consoleText),
+      pageFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  verticalScrollBar()->setRange(0, 0);
+  verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &CConsoleView::OnScrollAction);
+
+  const QFontMetrics metrics(pageFont);
+  charWidthPx = std::max(metrics.horizontalAdvance(QLatin1Char('M')), 1);
+  lineHeightPx = std::max(metrics.height(), 1);
+
+  frameTimer.setSingleShot(true);
+  frameTimer.setInterval(kFrameMs);
+  connect(&frameTimer, &QTimer::timeout, this, &CConsoleView::RedrawNow);
+  blinkTimer.setInterval(kBlinkMs);
+  connect(&blinkTimer, &QTimer::timeout, this, [this] {
+    caretBlinkOn = !caretBlinkOn;
+    viewport()->update(CaretRect());
+  });
+}
+
+void CConsoleView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  blinkTimer.start();
+}
+
+void CConsoleView::hideEvent(QHideEvent* event) {
+  blinkTimer.stop();
+  QAbstractScrollArea::hideEvent(event);
+}
+
+QSize CConsoleView::PageSize(int columns, int rows) const {
+  return {columns * charWidthPx, rows * lineHeightPx};
+}
+
+void CConsoleView::NewPage() {
+  needFullRedraw = true;
+  text.Reset(viewport()->width() / charWidthPx, viewport()->height() / lineHeightPx);
+  progressText.clear();
+  progressFraction = -1;
+  RedrawNow();
+}
+
+void CConsoleView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  // A page of another size starts empty; the same size keeps what it holds.
+  const int columns = std::max(viewport()->width() / charWidthPx, 1);
+  const int rows = std::max(viewport()->height() / lineHeightPx, 1);
+  if (columns != text.columns() || rows != text.lastRow() + 1) NewPage();
+}
+
+void CConsoleView::TextChanged() {
+  if (!progressText.isEmpty()) needFullRedraw = true;
+  progressText.clear();
+  progressFraction = -1;
+  caretBlinkOn = true;
+  if (!frameTimer.isActive()) frameTimer.start();
+}
+
+void CConsoleView::RedrawNow() {
+  frameTimer.stop();
+  SyncScrollBar();
+  const std::uint64_t scrolls = text.ScrollCount();
+  const bool incremental = !needFullRedraw && !text.ScrolledBack() && scrolls >= paintedScrolls &&
+                           scrolls - paintedScrolls <= static_cast<std::uint64_t>(text.lastRow());
+  if (incremental) {
+    const int moved = static_cast<int>(scrolls - paintedScrolls);
+    if (moved > 0) viewport()->scroll(0, -moved * lineHeightPx);
+    const int firstRow = std::max(paintedCaretRow - moved, 0);
+    viewport()->update(QRect(0, firstRow * lineHeightPx, viewport()->width(),
+                             (text.caretRow() - firstRow + 1) * lineHeightPx));
+  } else {
+    viewport()->update();
+  }
+  paintedScrolls = scrolls;
+  paintedCaretRow = text.caretRow();
+  needFullRedraw = false;
+}
+
+void CConsoleView::SyncScrollBar() {
+  QScrollBar* bar = verticalScrollBar();
+  const QSignalBlocker blocker(bar);
+  bar->setRange(0, text.scrolledLines());
+  bar->setPageStep(std::max(text.lastRow(), 1));
+  bar->setSliderPosition(text.topLine());
+}
+
+void CConsoleView::OnScrollAction(int action) {
+  QScrollBar* bar = verticalScrollBar();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: text.Scroll(ScrollRequest::LineUp); break;
+    case QAbstractSlider::SliderSingleStepAdd: text.Scroll(ScrollRequest::LineDown); break;
+    case QAbstractSlider::SliderPageStepSub: text.Scroll(ScrollRequest::PageUp); break;
+    case QAbstractSlider::SliderPageStepAdd: text.Scroll(ScrollRequest::PageDown); break;
+    case QAbstractSlider::SliderMove:
+      text.Scroll(ScrollRequest::ThumbTrack, bar->sliderPosition());
+      break;
+    case QAbstractSlider::SliderToMinimum: text.Scroll(ScrollRequest::Top); break;
+    case QAbstractSlider::SliderToMaximum: text.Scroll(ScrollRequest::Bottom); break;
+    default: break;
+  }
+  // The model has the last word on the position; the bar only asked.
+  bar->setSliderPosition(text.topLine());
+  needFullRedraw = true;
+  viewport()->update();
+}
+
+void CConsoleView::SetCaretAllowed(bool allowed) {
+  caretAllowed = allowed;
+  viewport()->update(CaretRect());
+}
+
+bool CConsoleView::CaretShown() const { return caretAllowed && !text.ScrolledBack(); }
+
+void CConsoleView::SetProgress(const QString& remainText, double fraction) {
+  progressText = remainText;
+  progressFraction = fraction;
+  needFullRedraw = true;
+  viewport()->update();
+}
+
+QRect CConsoleView::CaretRect() const {
+  return {text.caretCol() * charWidthPx, text.caretRow() * lineHeightPx, charWidthPx, lineHeightPx};
+}
+
+void CConsoleView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.fillRect(event->rect(), Qt::white);
+  painter.setFont(pageFont);
+  painter.setPen(Qt::black);
+  const int ascent = QFontMetrics(pageFont).ascent();
+  const int firstRow = std::max(event->rect().top() / lineHeightPx, 0);
+  const int lastRow = std::min(event->rect().bottom() / lineHeightPx, text.RowsToDraw() - 1);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const std::string_view bytes = text.Row(row);
+    const int y = row * lineHeightPx + ascent;
+    QString run;
+    int runColumn = 0;
+    auto flush = [&] {
+      if (!run.isEmpty()) painter.drawText(runColumn * charWidthPx, y, run);
+      run.clear();
+    };
+    for (const ConsoleCell& cell : SplitCells(bytes)) {
+      const int column = static_cast<int>(cell.column);
+      if (cell.width == 2) {
+        flush();
+        // One Korean character over its two cells, centred in them.
+        const QRect cells(column * charWidthPx, row * lineHeightPx, 2 * charWidthPx, lineHeightPx);
+        painter.drawText(cells, Qt::AlignCenter, QString::fromStdString(Cp949ToUtf8(cell.bytes)));
+        continue;
+      }
+      if (run.isEmpty()) runColumn = column;
+      const auto byte = static_cast<unsigned char>(cell.bytes[0]);
+      run += Printable(byte) ? QChar(byte) : QChar(' ');
+    }
+    flush();
+  }
+  if (!progressText.isEmpty()) {
+    // Drawn over the cursor's row in the window's own font, and not kept in the text.
+    const QFont uiFont = font();
+    const QFontMetrics metrics(uiFont);
+    const int y = text.caretRow() * lineHeightPx;
+    painter.setFont(uiFont);
+    painter.fillRect(QRect(0, y, metrics.horizontalAdvance(progressText), metrics.height()),
+                     Qt::white);
+    painter.drawText(0, y + metrics.ascent(), progressText);
+    if (progressFraction >= 0) {
+      const int height = 4;
+      const QRect track(0, viewport()->height() - height, viewport()->width(), height);
+      painter.fillRect(track, QColor(220, 220, 220));
+      painter.fillRect(QRect(track.topLeft(),
+                             QSize(static_cast<int>(track.width() * progressFraction), height)),
+                       QColor(0, 90, 200));
+    }
+  }
+  if (CaretShown() && caretBlinkOn) {
+    painter.fillRect(CaretRect(), Qt::black);
+  }
+}

@@ -1,0 +1,70 @@
+// CConsoleView: the monitor console's text page on screen. It paints a CConsoleText (the
+// model decides every cursor and scroll rule) in the system's fixed-pitch font, black on
+// white, with a block caret and a vertical scroll bar bound to topLine/scrolledLines.
+//
+// It never takes the keyboard focus: typed keys belong to the dialog around it. New text
+// is drawn at most 30 times a second, so a fast line does not cost one paint per chunk;
+// new lines move the pixels up and only the changed rows are painted.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QString>
+#include <QTimer>
+
+#include "monitor/core/console_text.h"
+
+class CConsoleView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit CConsoleView(CConsoleText& text, QWidget* parent = nullptr);
+
+  int charWidth() const { return charWidthPx; }
+  int lineHeight() const { return lineHeightPx; }
+  // The viewport size of a page of `columns` × `rows` cells.
+  QSize PageSize(int columns, int rows) const;
+
+  // Starts a new page that fits the viewport as it is now.
+  void NewPage();
+  // The model changed: repaint within a frame and follow its scroll position.
+  void TextChanged();
+  // Repaints and syncs the scroll bar now (after scrolling, after a transfer).
+  void RedrawNow();
+  void RedrawAll() {
+    needFullRedraw = true;
+    RedrawNow();
+  }
+
+  void SetCaretAllowed(bool allowed);
+  // The transfer's progress line on the cursor's row (empty: none), with its fraction.
+  void SetProgress(const QString& remainText, double fraction);
+  bool CaretShown() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void OnScrollAction(int action);
+  void SyncScrollBar();
+  QRect CaretRect() const;
+
+  CConsoleText& text;
+  QFont pageFont;
+  int charWidthPx = 8;
+  int lineHeightPx = 16;
+  bool caretAllowed = true;
+  bool caretBlinkOn = true;
+  QTimer frameTimer;
+  QTimer blinkTimer;
+  QString progressText;
+  double progressFraction = -1;
+  // What the screen shows since the last redraw, so that new text moves the pixels up and
+  // repaints only the rows that changed, as a terminal does.
+  std::uint64_t paintedScrolls = 0;
+  int paintedCaretRow = 0;
+  bool needFullRedraw = true;
+};

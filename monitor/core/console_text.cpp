@@ -1,0 +1,138 @@
+#include "monitor/core/console_text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kCarriageReturn = 13;
+
+Announcement AnnouncementOf(std::string_view line) {
+  if (line.starts_with("Download")) return Announcement::Download;
+  if (line.starts_with("C_Download")) return Announcement::CDownload;
+  return Announcement::None;
+}
+
+}  // namespace
+
+void CConsoleText::Reset(int columnCount, int rowCount) {
+  columns_ = std::max(columnCount, 1);
+  lastRow_ = std::clamp(rowCount, 1, static_cast<int>(kHistoryLines)) - 1;
+  caretCol_ = 0;
+  caretRow_ = 0;
+  topLine_ = 0;
+  scrolledLines_ = 0;
+  hiddenCaret_ = 0;
+  scrollCount_ = 0;
+  lines_.clear();
+  lines_.emplace_back();
+}
+
+// The cursor moves to a new, empty line; on the last row the page scrolls by one. Past
+// the history's size the oldest line goes, so scrolledLines stops growing there.
+void CConsoleText::NewLine() {
+  caretCol_ = 0;
+  lines_.emplace_back();
+  lines_.back().reserve(static_cast<std::size_t>(columns_));
+  if (caretRow_ < lastRow_) {
+    ++caretRow_;
+  } else {
+    ++scrollCount_;
+    if (lines_.size() > kHistoryLines) {
+      lines_.pop_front();
+    } else {
+      ++scrolledLines_;
+    }
+  }
+  topLine_ = scrolledLines_;
+}
+
+Announcement CConsoleText::AdapterByte(unsigned char byte) {
+  ReturnToNewest();
+  switch (byte) {
+    case kBackspace:
+      if (caretCol_ > 0) {
+        --caretCol_;
+        Current().resize(static_cast<std::size_t>(caretCol_));
+      }
+      return Announcement::None;
+    case kLineFeed:
+      NewLine();
+      return AnnouncementOf(lines_[lines_.size() - 2]);
+    case kCarriageReturn:
+      return Announcement::None;
+    default:
+      Current().push_back(static_cast<char>(byte));
+      if (++caretCol_ == columns_) NewLine();
+      return Announcement::None;
+  }
+}
+
+std::size_t CConsoleText::Feed(std::string_view bytes, Announcement& found) {
+  found = Announcement::None;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    found = AdapterByte(static_cast<unsigned char>(bytes[i]));
+    if (found != Announcement::None) return i + 1;
+  }
+  return bytes.size();
+}
+
+bool CConsoleText::ReturnToNewest() {
+  if (hiddenCaret_ == 0) return false;
+  topLine_ = scrolledLines_;
+  hiddenCaret_ = 0;
+  return true;
+}
+
+void CConsoleText::Scroll(ScrollRequest request, int thumb) {
+  auto showCaret = [this] { hiddenCaret_ = 0; };
+  switch (request) {
+    case ScrollRequest::LineUp:
+      if (topLine_ > 0) {
+        --topLine_;
+        HideCaret();
+      }
+      break;
+    case ScrollRequest::LineDown:
+      if (topLine_ < scrolledLines_) {
+        if (++topLine_ == scrolledLines_) showCaret();
+      }
+      break;
+    case ScrollRequest::PageUp:
+      if (topLine_ > 0) {
+        topLine_ = std::max(topLine_ - lastRow_, 0);
+        HideCaret();
+      }
+      break;
+    case ScrollRequest::PageDown:
+      if (topLine_ < scrolledLines_) {
+        topLine_ = std::min(topLine_ + lastRow_, scrolledLines_);
+        if (topLine_ == scrolledLines_) showCaret();
+      }
+      break;
+    case ScrollRequest::ThumbPosition:
+    case ScrollRequest::ThumbTrack:
+      // The scroll bar's range is 0..scrolledLines, so a thumb never lands beyond it.
+      topLine_ = std::clamp(thumb, 0, scrolledLines_);
+      if (topLine_ == scrolledLines_) {
+        showCaret();
+      } else {
+        HideCaret();
+      }
+      break;
+    case ScrollRequest::Top:
+    case ScrollRequest::Bottom:
+    case ScrollRequest::EndScroll:
+      break;
+  }
+}
+
+std::string_view CConsoleText::Line(std::size_t index) const {
+  return index < lines_.size() ? std::string_view(lines_[index]) : std::string_view();
+}
+
+std::string_view CConsoleText::Row(int row) const {
+  if (row < 0) return {};
+  return Line(static_cast<std::size_t>(topLine_) + static_cast<std::size_t>(row));
+}

@@ -1,0 +1,83 @@
+// CConsoleText: the monitor console's text page without a window.
+//
+// It holds what the adapter's console has written (a history of at most 10000 lines,
+// the oldest dropped first), the cursor (caretCol, caretRow), the scroll position
+// (topLine, scrolledLines) and whether the view is scrolled back (hiddenCaret). A window
+// draws rows 0..lastRow from topLine and puts its caret at the cursor while hiddenCaret
+// is 0; this class decides everything else, one adapter byte at a time:
+//
+//   CR                 ignored
+//   LF                 next row (the page scrolls on the last one); the line it ends is
+//                      looked at for the "Download"/"C_Download" announcement
+//   backspace          one cell back, blanked; nothing at column 0
+//   any other byte     stored in its cell; a full row moves on as a line feed does,
+//                      keeping the full row in the history, but is no announcement
+//
+// Every adapter byte and every typed key first returns a scrolled-back view to the newest
+// text. Bytes are stored as they came; a pair of the Korean code page takes two cells.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+enum class Announcement { None, Download, CDownload };
+
+enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack,
+                           Top, Bottom, EndScroll };
+
+class CConsoleText {
+ public:
+  static constexpr std::size_t kHistoryLines = 10000;
+
+  CConsoleText() { Reset(80, 25); }
+  // A new, empty page of `columnCount` × `rowCount` cells (each at least 1).
+  void Reset(int columnCount, int rowCount);
+
+  // One byte from the adapter. Returns the announcement a line feed has just ended.
+  Announcement AdapterByte(unsigned char byte);
+  // Bytes from the adapter up to and including the first line feed that ends an
+  // announcement; `consumed` tells how many were taken, `found` what was announced.
+  std::size_t Feed(std::string_view bytes, Announcement& found);
+  // A typed key (or any character message): back to the newest text. True if the view moved.
+  bool ReturnToNewest();
+  // The vertical scroll bar; `thumb` is used by the two thumb requests.
+  void Scroll(ScrollRequest request, int thumb = 0);
+
+  int columns() const { return columns_; }
+  int lastRow() const { return lastRow_; }
+  int caretCol() const { return caretCol_; }
+  int caretRow() const { return caretRow_; }
+  int topLine() const { return topLine_; }
+  int scrolledLines() const { return scrolledLines_; }
+  int hiddenCaret() const { return hiddenCaret_; }
+  // How many times the page has moved up by a line since Reset (also once the history
+  // is full and scrolledLines stays): a window moves its pixels by the difference.
+  std::uint64_t ScrollCount() const { return scrollCount_; }
+  bool ScrolledBack() const { return hiddenCaret_ > 0; }
+  // Lines held: the scrolled-off ones, the current one and those between.
+  std::size_t LineCount() const { return lines_.size(); }
+  // Text of history line `index` (0 = the oldest held), empty past the end.
+  std::string_view Line(std::size_t index) const;
+  // Text of window row `row`, counted from topLine.
+  std::string_view Row(int row) const;
+  // Rows a window draws: lastRow + 1, and the part-visible row below when scrolled back.
+  int RowsToDraw() const { return lastRow_ + 1 + (ScrolledBack() ? 1 : 0); }
+
+ private:
+  std::string& Current() { return lines_.back(); }
+  void NewLine();
+  void HideCaret() { ++hiddenCaret_; }
+
+  int columns_ = 1;
+  int lastRow_ = 0;
+  int caretCol_ = 0;
+  int caretRow_ = 0;
+  int topLine_ = 0;
+  int scrolledLines_ = 0;
+  int hiddenCaret_ = 0;
+  std::uint64_t scrollCount_ = 0;
+  std::deque<std::string> lines_;
+};

@@ -1,0 +1,12 @@
+// The monitor console's and the firmware transfer's messages, word for word.
+#pragma once
+
+#include "platform/notifier.h"
+
+inline const platform::Message kPortNotOpened{platform::kProgramCaption,
+                                              "포트가 이미 열려 있거나 올바르지 않습니다."};
+inline const platform::Message kLineSettingsRefused{platform::kProgramCaption, "COM Port ."};
+// Shown with the error icon.
+inline const platform::Message kImageNotFound{"Error!!", "파일을 찾을수가 없습니다!"};
+inline const platform::Message kDownloadingError{platform::kProgramCaption,
+                                                 "Downloading Error!!!"};

@@ -1,0 +1,191 @@
+#include "monitor/monitor_dlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QVBoxLayout>
+
+#include "app/message_box.h"
+#include "monitor/console_view.h"
+#include "monitor/core/cp949.h"
+#include "monitor/core/monitor_messages.h"
+
+namespace {
+
+// The original's 390 × 257 dialog units in its 10-point system font (8 × 16 pixels).
+constexpr QSize kClientSize(780, 514);
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+void Show(QWidget* parent, const platform::Message& message, QMessageBox::Icon icon) {
+  ShowMessageBox(parent, Q(message.caption), Q(message.text), icon, QMessageBox::Ok);
+}
+
+}  // namespace
+
+void CMonitorDlg::ConsoleInbox::AdapterText(std::string_view bytes) {
+  std::lock_guard lock(mutex);
+  pending.append(bytes);
+  Post();
+}
+
+void CMonitorDlg::ConsoleInbox::DownloadRequested() {
+  std::lock_guard lock(mutex);
+  pending += '\n';
+  Post();
+}
+
+// Never waits for the window: a close joins the reader, which must not be stuck here.
+void CMonitorDlg::ConsoleInbox::Post() {
+  if (posted) return;
+  posted = true;
+  QMetaObject::invokeMethod(&dialog, "TakeAdapterText", Qt::QueuedConnection);
+}
+
+std::string CMonitorDlg::ConsoleInbox::Take() {
+  std::lock_guard lock(mutex);
+  posted = false;
+  return std::exchange(pending, {});
+}
+
+void CMonitorDlg::ConsoleInbox::PutBack(std::string bytes) {
+  std::lock_guard lock(mutex);
+  pending.insert(0, bytes);
+  posted = false;  // an earlier request may have been set aside during a transfer
+  Post();
+}
+
+CMonitorDlg::CMonitorDlg(QWidget* parent)
+    : QDialog(parent), view(new CConsoleView(text, this)) {
+  setWindowTitle(QStringLiteral("Monitor Dialog"));
+  setObjectName(QStringLiteral("monitorDialog"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view);
+  setFixedSize(kClientSize);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+CMonitorDlg::~CMonitorDlg() { monitor.Close(); }
+
+int CMonitorDlg::DoModal() { return OpenConsole() ? exec() : 0; }
+
+bool CMonitorDlg::OpenConsole() {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+  // The page is laid out before the link opens, so the adapter's first words are kept.
+  ensurePolished();
+  layout()->activate();
+  view->NewPage();
+  lastTransfer = {};
+  switch (monitor.Open()) {
+    case CMonitorLink::OpenOutcome::Failed:
+      Show(parentWidget(), kPortNotOpened, QMessageBox::Warning);
+      return false;
+    case CMonitorLink::OpenOutcome::LineRefused:
+      // The console opens all the same, without a working link.
+      QMetaObject::invokeMethod(this, [this] { Show(this, kLineSettingsRefused, QMessageBox::Warning); },
+                                Qt::QueuedConnection);
+      break;
+    case CMonitorLink::OpenOutcome::Opened:
+      break;
+  }
+  setFocus();
+  return true;
+}
+
+void CMonitorDlg::done(int result) {
+  if (transferring) return;  // the transfer ends first; input waits meanwhile anyway
+  monitor.Close();
+  inbox.Take();
+  QDialog::done(result);
+}
+
+void CMonitorDlg::TakeAdapterText() {
+  if (transferring) return;  // taken in after the transfer
+  std::string bytes = inbox.Take();
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    Announcement found = Announcement::None;
+    rest.remove_prefix(text.Feed(rest, found));
+    if (found == Announcement::None || choosingFile) continue;
+    // What followed the announcement is shown after the download, in its order.
+    inbox.PutBack(std::string(rest));
+    view->TextChanged();
+    DownloadFirmware(found == Announcement::Download ? FirmwareVariant::Download
+                                                     : FirmwareVariant::CDownload);
+    return;
+  }
+  view->TextChanged();
+}
+
+void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      QDialog::keyPressEvent(event);  // closes the console
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      WriteTyped("\r");
+      return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return;  // the dialog's own keys; nothing goes to the adapter
+    default:
+      break;
+  }
+  const QString typed = event->text();
+  if (typed.isEmpty()) return;
+  WriteTyped(Utf8ToCp949(typed.toStdString()));
+}
+
+void CMonitorDlg::WriteTyped(const std::string& bytes) {
+  if (text.ReturnToNewest()) view->RedrawNow();
+  monitor.WriteTyped(bytes);
+}
+
+void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
+  choosingFile = true;
+  QFileDialog chooser(this);
+  chooser.setObjectName(QStringLiteral("firmwareFileDialog"));
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  chooser.setDefaultSuffix(QStringLiteral("bin"));
+  chooser.selectFile(QStringLiteral("*.bin"));
+  const bool chosen = chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty();
+  choosingFile = false;
+  if (!chosen) return;  // nothing sent; the console goes on
+  const std::optional<FirmwareImage> image =
+      FirmwareImage::Open(chooser.selectedFiles().constFirst().toStdString());
+  if (!image) {
+    Show(this, kImageNotFound, QMessageBox::Critical);
+    return;
+  }
+
+  transferring = true;
+  view->RedrawAll();
+  view->SetCaretAllowed(false);
+  lastTransfer = RunFirmwareTransfer(
+      monitor.Link(), monitor.AckEvent(), variant, *image,
+      [this](std::uint64_t remaining, std::uint64_t total) {
+        const double done =
+            total == 0 ? 1.0 : 1.0 - static_cast<double>(remaining) / static_cast<double>(total);
+        view->SetProgress(Q(RemainText(remaining)), done);
+      });
+  transferring = false;
+  view->SetCaretAllowed(true);
+  if (lastTransfer.outcome != TransferOutcome::Done) {
+    Show(this, kDownloadingError, QMessageBox::Warning);
+  }
+  emit transferEnded();
+  // Whatever the adapter said meanwhile is taken in now.
+  inbox.PutBack({});
+}

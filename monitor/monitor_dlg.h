@@ -1,0 +1,84 @@
+// CMonitorDlg ("Monitor Dialog"): the adapter's own console in a window, and the place
+// where a firmware download starts when the adapter announces one.
+//
+// DoModal() empties the clipboard, opens the console's link (CMonitorLink) on the current
+// port and speed and runs the window until Escape or the close box; the link is closed
+// when it ends. The adapter's text arrives on the link's reader thread, one hand-over per
+// chunk (ConsoleInbox), and is taken into the text page on the user-interface thread;
+// typed keys go to the adapter one byte at a time and are not drawn (the adapter echoes).
+//
+// An announcement line starts DownloadFirmware(): the open-file dialog, then the transfer
+// (monitor/core/firmware_transfer.h) on this thread. Its waits keep the window painting
+// (the program's wait hook) while input waits; the progress line and bar follow each block.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "monitor/core/console_text.h"
+#include "monitor/core/firmware_block.h"
+#include "monitor/core/firmware_transfer.h"
+#include "monitor/core/monitor_link.h"
+
+class CConsoleView;
+
+class CMonitorDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CMonitorDlg(QWidget* parent = nullptr);
+  ~CMonitorDlg() override;
+
+  // Opens the console and runs it modally; 0 when it could not open.
+  int DoModal();
+  // The opening alone: clipboard, page, link. False, after its message, when the console
+  // cannot open; "COM Port ." comes once the window is up and the console opens anyway.
+  bool OpenConsole();
+
+  const CConsoleText& Text() const { return text; }
+  CConsoleView* View() const { return view; }
+  CMonitorLink& Monitor() { return monitor; }
+  bool Transferring() const { return transferring; }
+  // The outcome of the last transfer, for whoever watches (tests, automation).
+  const TransferReport& LastTransfer() const { return lastTransfer; }
+
+ signals:
+  void transferEnded();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+ private:
+  // Reader thread side: collects chunks, and asks once for them to be taken in.
+  class ConsoleInbox final : public ConsoleSink {
+   public:
+    explicit ConsoleInbox(CMonitorDlg& owner) : dialog(owner) {}
+    void AdapterText(std::string_view bytes) override;
+    void DownloadRequested() override;
+    std::string Take();
+    void PutBack(std::string bytes);
+
+   private:
+    void Post();
+    CMonitorDlg& dialog;
+    std::mutex mutex;
+    std::string pending;
+    bool posted = false;
+  };
+
+  Q_INVOKABLE void TakeAdapterText();
+  void WriteTyped(const std::string& bytes);
+  void DownloadFirmware(FirmwareVariant variant);
+
+  CConsoleText text;
+  CConsoleView* view;
+  ConsoleInbox inbox{*this};
+  CMonitorLink monitor{&inbox};
+  bool choosingFile = false;
+  bool transferring = false;
+  TransferReport lastTransfer;
+};

@@ -1,0 +1,271 @@
+#include "phone/phone_page.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "app/qt_notifier.h"
+#include "link/exchange_messages.h"
+#include "phone/core/phone_help_texts.h"
+#include "phone/core/phone_read_out.h"
+#include "phone/number_list.h"
+#include "phone/phone_setup_dlg.h"
+#include "phone/up_down_buttons.h"
+#include "settings/port_settings.h"
+#include "ui_phone_page.h"
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The help text as written (spaces kept, "\r\n" a line break), wrapped at 350 pixels.
+QString HelpToolTip(std::string_view text) {
+  QString plain = FromUtf8(text);
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return QStringLiteral("<table width=\"350\"><tr><td><p style=\"white-space:pre-wrap\">%1</p></td></tr></table>")
+      .arg(plain.toHtmlEscaped());
+}
+
+void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (edit->text() != shown) edit->setText(shown);
+}
+
+}  // namespace
+
+// The page's link: boxes that the link shows (the adapter's "Error" box, the write's
+// messages) belong to the telephone window, also while this page's tab is not in view.
+class CPhonePage::PageLink final : public CPhonePageLink {
+ public:
+  explicit PageLink(QWidget* window) : notifier(window) {}
+  // The reader may still ask for the notifier until the link is closed.
+  ~PageLink() override { Link().Close(); }
+  platform::Notifier& Notifier() override { return notifier; }
+
+ private:
+  QtNotifier notifier;
+};
+
+CPhonePage::CPhonePage(int port, std::int32_t& law, CPhoneSetupDlg* owner)
+    : QWidget(owner),
+      ui(std::make_unique<Ui::CPhonePage>()),
+      model(port, law),
+      pcmLaw(law),
+      window(owner),
+      link(std::make_unique<PageLink>(owner)) {
+  ui->setupUi(this);
+  controls = {
+      {PageControl::Ok, ui->okButton},
+      {PageControl::Apply, ui->applyButton},
+      {PageControl::Cancel, ui->cancelButton},
+      {PageControl::ListChoice, ui->listChoiceCombo},
+      {PageControl::SpeedDialSwitch, ui->speedDialCheck},
+      {PageControl::SpeedDialList, ui->speedDialList},
+      {PageControl::SelectiveSwitch, ui->selectiveCheck},
+      {PageControl::SelectiveList, ui->selectiveList},
+      {PageControl::ALaw, ui->aLawRadio},
+      {PageControl::ULaw, ui->uLawRadio},
+      {PageControl::Enbloc, ui->enblocRadio},
+      {PageControl::Overlap, ui->overlapRadio},
+      {PageControl::EndOfDialGroup, ui->endOfDialGroup},
+      {PageControl::EndOfDial5, ui->endOfDial5Radio},
+      {PageControl::EndOfDial7, ui->endOfDial7Radio},
+      {PageControl::EndOfDial9, ui->endOfDial9Radio},
+      {PageControl::PriorityRing, ui->priorityRingCheck},
+      {PageControl::InternalTransfer, ui->internalTransferCheck},
+      {PageControl::CallPickup, ui->callPickupCheck},
+      {PageControl::OwnCallWaiting, ui->ownCallWaitingCheck},
+      {PageControl::SetupByPhone, ui->setupByPhoneCheck},
+      {PageControl::ExtensionCall, ui->extensionCallCheck},
+      {PageControl::OwnThreeParty, ui->ownThreePartyCheck},
+      {PageControl::ForwardNumber, ui->forwardNumberEdit},
+      {PageControl::ForwardWait, ui->forwardWaitEdit},
+      {PageControl::ForwardWaitSpin, ui->forwardWaitSpin},
+      {PageControl::MainNumber, ui->mainNumberCheck},
+      {PageControl::MultipleNumberSwitch, ui->multipleNumberCheck},
+      {PageControl::MultipleNumber, ui->multipleNumberEdit},
+      {PageControl::SubNumberSwitch, ui->subNumberCheck},
+      {PageControl::SubNumber, ui->subNumberEdit},
+      {PageControl::CallTransfer, ui->callTransferCheck},
+      {PageControl::ThreeParty, ui->threePartyCheck},
+      {PageControl::CallWaiting, ui->callWaitingCheck},
+      {PageControl::OnlyWhenOtherBusy, ui->onlyWhenOtherBusyCheck},
+  };
+  ui->onlyWhenOtherBusyCheck->setText(FromUtf8(model.OnlyWhenOtherBusyCaption()));
+  ui->forwardWaitSpin->SetRange(0, kMaxForwardWait);
+  ui->forwardWaitEdit->setMaxLength(static_cast<int>(kMaxWaitLength));
+  ui->subNumberEdit->setMaxLength(static_cast<int>(kMaxSubNumberLength));
+  for (QLineEdit* edit : {ui->forwardNumberEdit, ui->forwardWaitEdit, ui->multipleNumberEdit,
+                          ui->subNumberEdit}) {
+    // Pasted text is held to digits as typed text is.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    FilterTyping(edit);
+  }
+  for (CNumberList* list : {ui->speedDialList, ui->selectiveList})
+    list->SetEditorSetup([this](QLineEdit* editor) { FilterTyping(editor); });
+  FilterTyping(ui->forwardWaitSpin);
+  SetHelpTexts();
+  ConnectControls();
+  ShowRecord();
+}
+
+CPhonePage::~CPhonePage() = default;
+
+CPhonePageLink& CPhonePage::Link() { return *link; }
+
+QWidget* CPhonePage::Control(PageControl control) const {
+  for (const auto& [id, widget] : controls)
+    if (id == control) return widget;
+  return nullptr;
+}
+
+CNumberList* CPhonePage::List(NumberListId list) const {
+  return list == NumberListId::SpeedDial ? ui->speedDialList : ui->selectiveList;
+}
+
+void CPhonePage::FilterTyping(QObject* control) { control->installEventFilter(this); }
+
+void CPhonePage::SetHelpTexts() {
+  for (const HelpText& help : PageHelpTexts()) {
+    if (QWidget* widget = Control(help.control)) {
+      widget->setToolTip(HelpToolTip(help.text));
+      widget->setToolTipDuration(30000);
+    }
+  }
+}
+
+void CPhonePage::ConnectControls() {
+  for (const auto& [id, widget] : controls) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button || !button->isCheckable()) continue;
+    connect(button, &QAbstractButton::clicked, this, [this, control = id] {
+      model.Click(control);
+      AfterAction();
+    });
+  }
+  connect(ui->okButton, &QPushButton::clicked, this, &CPhonePage::OnOK);
+  connect(ui->applyButton, &QPushButton::clicked, this, &CPhonePage::OnApply);
+  connect(ui->cancelButton, &QPushButton::clicked, this, &CPhonePage::OnCancel);
+  connect(ui->listChoiceCombo, &QComboBox::activated, this, [this](int choice) {
+    model.ChooseList(choice);
+    AfterAction();
+  });
+  connect(ui->forwardNumberEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    model.EditForwardNumber(text.toStdString());
+    AfterAction();
+  });
+  connect(ui->forwardWaitEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    model.EditForwardWait(text.toStdString());
+    AfterAction();
+  });
+  connect(ui->forwardWaitSpin, &CUpDownButtons::moved, this, [this](int position) {
+    ui->forwardWaitEdit->setFocus();
+    model.MoveSpin(position);
+    AfterAction();
+  });
+  connect(ui->multipleNumberEdit, &QLineEdit::textEdited, this,
+          [this](const QString& text) { model.EditMultipleNumber(text.toStdString()); });
+  connect(ui->subNumberEdit, &QLineEdit::textEdited, this,
+          [this](const QString& text) { model.EditSubNumber(text.toStdString()); });
+  for (NumberListId id : {NumberListId::SpeedDial, NumberListId::Selective}) {
+    CNumberList* list = List(id);
+    connect(list, &CNumberList::digitTyped, this, [this, id, list](int row, QChar digit) {
+      if (!model.TypeOnRow(id, row, static_cast<char>(digit.unicode()))) return;
+      list->SetRowText(row, QString::fromStdString(model.RowText(id, row)));
+      list->EditRow(row, true);
+    });
+    connect(list, &CNumberList::rowEdited, this, [this, id, list](int row, const QString& text) {
+      model.EndRowEdit(id, row, text.toStdString());
+      list->SetRowText(row, QString::fromStdString(model.RowText(id, row)));
+    });
+  }
+}
+
+// The other page shows the law and the priority ring, which a click here may change.
+void CPhonePage::AfterAction() {
+  ShowRecord();
+  if (otherPage) otherPage->ShowRecord();
+}
+
+void CPhonePage::ShowRecord() {
+  for (const auto& [id, widget] : controls) {
+    widget->setEnabled(model.Enabled(id));
+    widget->setVisible(model.Shown(id));
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (button && button->isCheckable()) button->setChecked(model.Checked(id));
+  }
+  const PhonePortSettings& record = model.Record();
+  SetTextIfChanged(ui->forwardNumberEdit, record.forwardNumber);
+  SetTextIfChanged(ui->forwardWaitEdit, record.forwardWaitText);
+  SetTextIfChanged(ui->multipleNumberEdit, record.multipleNumber);
+  SetTextIfChanged(ui->subNumberEdit, record.subNumber);
+  ui->forwardWaitSpin->SetPosition(model.SpinPosition());
+  ui->listChoiceCombo->setCurrentIndex(model.ListChoice());
+  for (NumberListId id : {NumberListId::SpeedDial, NumberListId::Selective}) {
+    for (int row = 0; row < static_cast<int>(kNumberListSize); ++row)
+      List(id)->SetRowText(row, QString::fromStdString(model.RowText(id, row)));
+  }
+}
+
+void CPhonePage::Warn(std::string_view text) {
+  link->Notifier().Show(
+      platform::Message{platform::kProgramCaption, std::string(text), platform::MessageIcon::Warning});
+}
+
+bool CPhonePage::Start() {
+  model.PrepareRead();
+  if (currentPort == 0) {
+    Warn(kPortUnusable);
+    window->CloseFromPage(QDialog::Rejected);
+    return false;
+  }
+  if (!link->ReadPortSettings()) {
+    Warn(kReadError);
+    window->CloseFromPage(QDialog::Accepted);
+    return false;
+  }
+  ParsePortSettings(link->ReadOutText(), PortLetter(Port()), model.Record(), pcmLaw);
+  model.Start();
+  ShowRecord();
+  return true;
+}
+
+bool CPhonePage::WriteOwnPort() {
+  model.TakeListEntries();
+  return link->WritePortSettings(Port(), model.Record(), model.Law());
+}
+
+// The two writes stand alone: a port that failed does not keep the other from its write.
+void CPhonePage::WriteBothPorts() {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  WriteOwnPort();
+  if (otherPage) otherPage->WriteOwnPort();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void CPhonePage::OnApply() { WriteBothPorts(); }
+
+void CPhonePage::OnOK() {
+  WriteBothPorts();
+  window->accept();
+}
+
+void CPhonePage::OnCancel() { window->reject(); }
+
+bool CPhonePage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (watched == ui->forwardWaitEdit && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+    ui->forwardWaitSpin->Step(key->key() == Qt::Key_Up ? 1 : -1);
+    return true;
+  }
+  // Enter, Tab, Esc and shortcuts keep their meaning; a typed character must be a digit.
+  const QString text = key->text();
+  if (text.isEmpty() || text[0].unicode() < 0x20 || text[0].unicode() == 0x7f) return false;
+  for (QChar c : text)
+    if (!PassesPageFilter(c.unicode())) return true;
+  return false;
+}

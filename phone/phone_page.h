@@ -1,0 +1,76 @@
+// CPhonePage: the page of one telephone port on the telephone settings window. It holds
+// the port's rules and record (PhonePageModel) and one CPhonePageLink, binds the controls
+// of its form (resources/phone_page.ui) to the rules, and writes both ports on Apply and
+// OK. Its boxes, the adapter's "Error" box included, belong to the page's window.
+//
+//   Start()     read the adapter and show the port; false when the page closed the window
+//   OnApply()   this port, then the other page's port; the window stays
+//   OnOK()      the same, then the window closes; OnCancel() closes it, writing nothing
+//
+// Edits and the lists' in-place editor take digits only (typed or pasted).
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "phone/core/phone_page_link.h"
+#include "phone/core/phone_page_model.h"
+
+class CPhoneSetupDlg;
+class CNumberList;
+class QLineEdit;
+
+namespace Ui {
+class CPhonePage;
+}
+
+class CPhonePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  CPhonePage(int port, std::int32_t& pcmLaw, CPhoneSetupDlg* window);
+  ~CPhonePage() override;
+
+  void SetOtherPage(CPhonePage* page) { otherPage = page; }
+  int Port() const { return model.Port(); }
+  PhonePageModel& Model() { return model; }
+  CPhonePageLink& Link();
+  // The control with this id on the form (tests, the window's keyboard focus).
+  QWidget* Control(PageControl control) const;
+  CNumberList* List(NumberListId list) const;
+
+  bool Start();
+  // Puts the rules' marks, states, texts and rows into every control.
+  void ShowRecord();
+
+ public slots:
+  void OnApply();
+  void OnOK();
+  void OnCancel();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class PageLink;
+
+  void ConnectControls();
+  void SetHelpTexts();
+  void AfterAction();
+  void Warn(std::string_view text);
+  // Rows into the record, then this port's write.
+  bool WriteOwnPort();
+  void WriteBothPorts();
+  void FilterTyping(QObject* control);
+
+  std::unique_ptr<Ui::CPhonePage> ui;
+  PhonePageModel model;
+  std::int32_t& pcmLaw;  // the window's, shared with the other page
+  CPhoneSetupDlg* window;
+  CPhonePage* otherPage = nullptr;
+  std::unique_ptr<PageLink> link;
+  std::vector<std::pair<PageControl, QWidget*>> controls;
+};

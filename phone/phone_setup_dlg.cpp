@@ -1,0 +1,50 @@
+#include "phone/phone_setup_dlg.h"
+
+#include <QPushButton>
+
+#include "app/selected_phone_port.h"
+#include "phone/core/phone_page_model.h"
+#include "phone/phone_page.h"
+#include "ui_phone_setup_dlg.h"
+
+CPhoneSetupDlg::CPhoneSetupDlg(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::CPhoneSetupDlg>()) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  pages = {new CPhonePage(1, pcmLaw, this), new CPhonePage(2, pcmLaw, this)};
+  PhonePageModel::Pair(pages[0]->Model(), pages[1]->Model());
+  pages[0]->SetOtherPage(pages[1]);
+  pages[1]->SetOtherPage(pages[0]);
+  ui->phoneTabs->addTab(pages[0], QStringLiteral("PHONE 1"));
+  ui->phoneTabs->addTab(pages[1], QStringLiteral("PHONE 2"));
+  // Enter presses the OK of the page in view; a dialog has one default button at a time.
+  connect(ui->phoneTabs, &QTabWidget::currentChanged, this, [this](int index) {
+    if (auto* ok = qobject_cast<QPushButton*>(pages[index == 0 ? 0 : 1]->Control(PageControl::Ok)))
+      ok->setDefault(true);
+  });
+}
+
+CPhoneSetupDlg::~CPhoneSetupDlg() = default;
+
+QTabWidget* CPhoneSetupDlg::Tabs() const { return ui->phoneTabs; }
+
+int CPhoneSetupDlg::Open() {
+  closedByPage = false;
+  // Each page reads on its own, port 1 first, even when the other has failed.
+  for (CPhonePage* page : pages) page->Start();
+  if (closedByPage) return result();
+  // The law read with port 2 shows on port 1's page too.
+  for (CPhonePage* page : pages) page->ShowRecord();
+  const int tab = TabForPort(selectedPhonePort);
+  ui->phoneTabs->setCurrentIndex(tab);
+  emit ui->phoneTabs->currentChanged(tab);  // also when the tab was already the current one
+  Page(selectedPhonePort)->Control(PageControl::Ok)->setFocus();
+  emit opened();
+  return exec();
+}
+
+void CPhoneSetupDlg::CloseFromPage(DialogCode code) {
+  closedByPage = true;
+  setResult(code);
+}

@@ -1,0 +1,141 @@
+// The real program under a real X server (Xvfb), driven only by the keyboard: Ctrl+D
+// opens the data-communication window of the model the adapter announced, Enter presses
+// OK, and the adapter receives the read-out request and the whole write sequence.
+// Needs Xvfb and xdotool (scripts/install-deps.sh installs them); skipped without them.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_test_support.h"
+
+namespace {
+
+// An X server of its own on a free display, gone with the object.
+class XServer {
+ public:
+  bool Start() {
+    server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
+    // -displayfd: the server picks a free display and writes its number once it is up.
+    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    server.start();
+    if (!server.waitForStarted(5000)) return false;
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+    display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return number.contains('\n');
+  }
+  ~XServer() {
+    server.terminate();
+    server.waitForFinished(5000);
+  }
+  QString display;
+
+ private:
+  QProcess server;
+};
+
+// Runs xdotool against the display; its output (a window id for a search), or an empty
+// string when it failed or took longer than `timeoutMs`.
+QString XdoTool(const QString& display, const QStringList& arguments, int timeoutMs = 15000) {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  tool.setProcessEnvironment(environment);
+  tool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), arguments);
+  if (!tool.waitForFinished(timeoutMs) || tool.exitCode() != 0) {
+    tool.kill();
+    tool.waitForFinished();
+    return {};
+  }
+  const QString out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  return out.isEmpty() ? QStringLiteral("ok") : out.section(u'\n', 0, 0);
+}
+
+QString WaitForWindow(const QString& display, const QString& title) {
+  return XdoTool(display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                           QStringLiteral("^") + title + QStringLiteral("$")});
+}
+
+// Gives a window the keyboard focus (a window manager's job; there is none) and types.
+bool Type(const QString& display, const QString& window, const QString& keys) {
+  return !XdoTool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                            QStringLiteral("key"), keys})
+              .isEmpty();
+}
+
+}  // namespace
+
+class KeyboardX11Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ctrlDThenEnterWritesTheWholeSequence_data();
+  void ctrlDThenEnterWritesTheWholeSequence();
+};
+
+void KeyboardX11Test::ctrlDThenEnterWritesTheWholeSequence_data() {
+  QTest::addColumn<bool>("aodi");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("AODI adapter")
+      << true
+      << QStringLiteral("AT$DISC=0\rAT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\r"
+                        "AT$MLCLD=0\rAT$MLTPF=0\rAT$SCTM=180\rAT$ATHP=050050\rAT$BTHP=050050\r"
+                        "AT$AOND=0\rAT$BOND=0\rAT$ACLD=0\rAT$BCLD=0\rAT$HFML=0\rATW\r");
+  QTest::newRow("ML-PPP adapter")
+      << false
+      << QStringLiteral("AT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\rAT$MLCLD=0\r"
+                        "AT$MLTPF=0\rAT$DISC=0\rATW\r");
+}
+
+void KeyboardX11Test::ctrlDThenEnterWritesTheWholeSequence() {
+  QFETCH(bool, aodi);
+  QFETCH(QString, written);
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+
+  sim::Options options = AdapterOn("COM2");
+  options.aodiModel = aodi;
+  SimulatedSetup setup(options);
+  setup.Adapter().SetSetting("AT$SCTM", "180");
+  setup.Adapter().SetSetting("AT$MLSCTM", "600");
+  setup.Adapter().SetSetting("AT$MLTHP", "070030");
+  StorePortSettings(2, 115200);
+
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), x.display);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
+  environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUORVEL_EXECUTABLE), {});
+  QVERIFY(program.waitForStarted());
+
+  const QString mainWindow = WaitForWindow(x.display, QStringLiteral("ISDN MODEM Setup"));
+  QVERIFY2(!mainWindow.isEmpty(), "the main window did not come");
+  // Found on COM2 with the remembered settings; from here on only the window's traffic.
+  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
+  setup.Adapter().ClearLog();
+
+  QVERIFY(Type(x.display, mainWindow, QStringLiteral("ctrl+d")));
+  const QString window = WaitForWindow(x.display, QStringLiteral("데이타 통신 설정"));
+  QVERIFY2(!window.isEmpty(), "the data-communication window did not open");
+  QVERIFY(Type(x.display, window, QStringLiteral("Return")));
+
+  QTRY_COMPARE_WITH_TIMEOUT(setup.Adapter().StoreCount(), 1, 15000);
+  QCOMPARE(QString::fromStdString(setup.Adapter().RawBytes("COM2")),
+           QStringLiteral("\rAT$OUTCUR\r\n") + written);
+  program.terminate();
+  QVERIFY(program.waitForFinished(10000));
+}
+
+QTEST_GUILESS_MAIN(KeyboardX11Test)
+#include "keyboard_x11_test.moc"

@@ -1,0 +1,230 @@
+// quorvel-cli backup and restore against the simulated adapter and real files: every
+// field comes back after a factory reset, a damaged document is refused before a byte
+// is sent, and --dry-run prints exactly the lines a real restore sends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/detection/adapter_environment.h"
+#include "tests/detection/run_program.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+using quorvel_test::AdapterEnvironment;
+using quorvel_test::ProgramResult;
+
+ProgramResult RunCli(std::vector<std::string> args) {
+  args.insert(args.begin(), QUORVEL_CLI);
+  return quorvel_test::RunProgram(args);
+}
+
+// "name=value" lines as a map, for a comparison field by field.
+std::map<std::string, std::string> FieldMap(const std::string& text) {
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return fields;
+}
+
+struct Records {
+  std::map<std::string, std::string> dataComm;
+  std::map<std::string, std::string> port1;
+  std::map<std::string, std::string> port2;
+};
+
+Records ShowAll() {
+  Records records;
+  for (auto [args, target] : {std::pair{std::vector<std::string>{"datacomm", "show"}, &records.dataComm},
+                              std::pair{std::vector<std::string>{"phone", "show", "1"}, &records.port1},
+                              std::pair{std::vector<std::string>{"phone", "show", "2"}, &records.port2}}) {
+    const ProgramResult result = RunCli(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    *target = FieldMap(result.out);
+  }
+  return records;
+}
+
+void ExpectSameFields(const std::map<std::string, std::string>& expected,
+                      const std::map<std::string, std::string>& actual, const char* record) {
+  EXPECT_EQ(expected.size(), actual.size()) << record;
+  for (const auto& [name, value] : expected) {
+    const auto found = actual.find(name);
+    ASSERT_NE(found, actual.end()) << record << " " << name;
+    EXPECT_EQ(found->second, value) << record << " " << name;
+  }
+}
+
+void Run(const std::vector<std::string>& args) {
+  const ProgramResult result = RunCli(args);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+// Values away from the factory ones in all three records.
+void SetNonFactoryValues() {
+  Run({"datacomm", "set", "callBump=1", "secondChannelOff=1", "idleDisconnect=2",
+       "trafficLinkControl=1", "billingInterval[0]=120", "billingInterval[1]=3600",
+       "openMonitorTime[0]=5", "openMonitorTime[1]=6", "openMonitorTime[2]=7",
+       "closeMonitorTime[0]=15", "closeMonitorTime[1]=16", "closeMonitorTime[2]=17",
+       "openThreshold[0]=80", "closeThreshold[0]=20", "openThreshold[1]=70",
+       "closeThreshold[1]=30", "openThreshold[2]=90", "closeThreshold[2]=10"});
+  Run({"phone", "set", "1", "pcmLaw=1", "forwardNumber=0512345678", "forwardWait=12",
+       "multipleNumber=5550101", "subNumber=12", "dialingMode=0", "priorityRing=1",
+       "speedDialOn=1", "speedDial[0]=0212345678", "speedDial[9]=119", "selectiveOn=1",
+       "selectiveNumbers[3]=0317778888", "threeParty=1", "callWaitingMode=2",
+       "callPickup=1", "endOfDialTime=2"});
+  Run({"phone", "set", "2", "mainNumberOn=0", "subNumber=7", "extensionCall=0",
+       "speedDial[5]=0101", "callTransfer=1", "ownCallWaiting=1", "callWaitingMode=1",
+       "internalTransfer=1", "setupByPhone=0", "ownThreeParty=1", "endOfDialTime=1"});
+}
+
+class CliBackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(env.Started()); }
+
+  std::string BackupFile() const { return (files.Path() / "adapter.json").string(); }
+
+  testsupport::TempDir files;
+  AdapterEnvironment env{sim::Options{}};
+};
+
+TEST_F(CliBackupTest, RestoreAfterAFactoryResetBringsBackEveryField) {
+  SetNonFactoryValues();
+  const Records before = ShowAll();
+  const auto settingsBefore = env.Adapter().Settings();
+
+  const ProgramResult backup = RunCli({"backup", BackupFile()});
+  ASSERT_EQ(backup.exitCode, 0) << backup.err;
+  const Json document = Json::parse(testsupport::ReadText(BackupFile()));
+  EXPECT_EQ(document["format"], "quorvel-backup");
+  EXPECT_EQ(document["version"], 1);
+  EXPECT_EQ(document["variant"], "aodi");
+  EXPECT_EQ(document["phone"]["port1"]["forwardNumber"], "0512345678");  // text: leading 0
+
+  ASSERT_EQ(RunCli({"reset", "--yes"}).exitCode, 0);
+  ASSERT_NE(env.Adapter().Settings(), settingsBefore);
+
+  const ProgramResult restore = RunCli({"restore", BackupFile()});
+  ASSERT_EQ(restore.exitCode, 0) << restore.err;
+
+  const Records after = ShowAll();
+  ExpectSameFields(before.dataComm, after.dataComm, "datacomm");
+  ExpectSameFields(before.port1, after.port1, "phone 1");
+  ExpectSameFields(before.port2, after.port2, "phone 2");
+  // And as the adapter holds them, key by key.
+  EXPECT_EQ(env.Adapter().Settings(), settingsBefore);
+}
+
+TEST_F(CliBackupTest, DryRunPrintsExactlyTheLinesARealRestoreSends) {
+  SetNonFactoryValues();
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  env.Adapter().ClearLog();
+
+  const ProgramResult dryRun = RunCli({"restore", "--dry-run", BackupFile()});
+  ASSERT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_TRUE(env.Adapter().Log().empty());  // a dry run touches no port
+
+  const ProgramResult restore = RunCli({"restore", BackupFile()});
+  ASSERT_EQ(restore.exitCode, 0) << restore.err;
+  std::vector<std::string> sent = env.Adapter().Commands();
+  // The detection's probe and AODI question come first; the restore's lines follow.
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "AT*MRNIX");
+  EXPECT_EQ(sent[1], "AT$AODI");
+  sent.erase(sent.begin(), sent.begin() + 2);
+
+  std::string expected;
+  for (const std::string& line : sent) expected += line + "\n";
+  EXPECT_EQ(dryRun.out, expected);
+  EXPECT_EQ(sent.size(), 16u + 41u + 41u);  // data communication, port 1, port 2
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<std::string(Json document)> damage;
+  const char* said;
+};
+
+class DamagedBackupTest : public CliBackupTest,
+                          public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedBackupTest, RefusedBeforeAnyByteIsSent) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  const Json good = Json::parse(testsupport::ReadText(BackupFile()));
+  testsupport::WriteText(BackupFile(), GetParam().damage(good));
+  env.Adapter().ClearLog();
+
+  for (const bool dryRun : {false, true}) {
+    std::vector<std::string> args{"restore", BackupFile()};
+    if (dryRun) args.push_back("--dry-run");
+    const ProgramResult result = RunCli(args);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(GetParam().said), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(env.Adapter().Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedBackupTest,
+    ::testing::Values(
+        DamageCase{"UnknownField",
+                   [](Json d) { d["datacomm"]["callBumpp"] = 1; return d.dump(); },
+                   "datacomm: unknown field 'callBumpp'"},
+        DamageCase{"MissingField",
+                   [](Json d) { d["phone"]["port2"].erase("forwardWait"); return d.dump(); },
+                   "phone.port2: missing field 'forwardWait'"},
+        DamageCase{"FieldTwice",
+                   [](Json d) {
+                     std::string text = d.dump();
+                     const std::string first = "\"callBump\":";
+                     text.insert(text.find(first), "\"callBump\":1,");
+                     return text;
+                   },
+                   "field 'callBump' given twice"},
+        DamageCase{"MissingRecord", [](Json d) { d.erase("phone"); return d.dump(); },
+                   "missing field 'phone'"},
+        DamageCase{"OutOfRange",
+                   [](Json d) { d["datacomm"]["openThreshold[0]"] = 101; return d.dump(); },
+                   "bad value 101 for openThreshold[0] (0..100)"},
+        DamageCase{"NumberAsText",
+                   [](Json d) { d["datacomm"]["callBump"] = "1"; return d.dump(); },
+                   "bad value \"1\" for callBump"},
+        DamageCase{"DiallingNumberAsNumber",
+                   [](Json d) { d["phone"]["port1"]["forwardNumber"] = 512; return d.dump(); },
+                   "phone.port1: bad value 512 for forwardNumber"},
+        DamageCase{"NotDigits",
+                   [](Json d) { d["phone"]["port1"]["speedDial[2]"] = "12a"; return d.dump(); },
+                   "phone.port1: bad value '12a' for speedDial[2] (digits, at most 31)"},
+        DamageCase{"ThresholdsCrossed",
+                   [](Json d) {
+                     d["datacomm"]["openThreshold[1]"] = 10;
+                     d["datacomm"]["closeThreshold[1]"] = 90;
+                     return d.dump();
+                   },
+                   "closeThreshold[1] exceeds openThreshold[1]"},
+        DamageCase{"OtherVersion", [](Json d) { d["version"] = 2; return d.dump(); },
+                   "backup format version 2 is not known"},
+        DamageCase{"UnknownVariant", [](Json d) { d["variant"] = "isdn"; return d.dump(); },
+                   "bad value \"isdn\" for variant"},
+        DamageCase{"CutShort",
+                   [](Json d) { const std::string text = d.dump(); return text.substr(0, text.size() / 2); },
+                   "not a JSON document"},
+        DamageCase{"NotAnObject", [](Json) { return std::string("[1, 2]"); }, "not a backup"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace

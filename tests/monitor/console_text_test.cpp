@@ -1,0 +1,191 @@
+// The console's text page, byte by byte: cursor, wrapping, scrolling, history, the
+// announcement and the scroll bar's rules.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "monitor/core/console_text.h"
+
+namespace {
+
+std::string Feed(CConsoleText& text, std::string_view bytes) {
+  std::string found;
+  for (char c : bytes) {
+    const Announcement a = text.AdapterByte(static_cast<unsigned char>(c));
+    if (a == Announcement::Download) found += "[Download]";
+    if (a == Announcement::CDownload) found += "[C_Download]";
+  }
+  return found;
+}
+
+struct PageCase {
+  const char* name;
+  std::string bytes;
+  int columns;
+  int rows;
+  std::vector<std::string> lines;  // history, oldest first
+  int caretCol;
+  int caretRow;
+  int scrolledLines;
+  std::string announcements;
+};
+
+class PageTest : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageTest, BytesGiveLinesCursorAndAnnouncements) {
+  const PageCase& c = GetParam();
+  CConsoleText text;
+  text.Reset(c.columns, c.rows);
+  EXPECT_EQ(Feed(text, c.bytes), c.announcements);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < text.LineCount(); ++i) lines.emplace_back(text.Line(i));
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_EQ(text.caretCol(), c.caretCol);
+  EXPECT_EQ(text.caretRow(), c.caretRow);
+  EXPECT_EQ(text.scrolledLines(), c.scrolledLines);
+  EXPECT_EQ(text.topLine(), text.scrolledLines());
+}
+
+const PageCase kPageCases[] = {
+    {"AbcCrLf", "abc\r\n", 10, 5, {"abc", ""}, 0, 1, 0, ""},
+    {"LoneCr", "ab\rc", 10, 5, {"abc"}, 3, 0, 0, ""},
+    {"BackspaceAtColumn0", "\b", 10, 5, {""}, 0, 0, 0, ""},
+    {"BackspaceBlanksCell", "abc\bd", 10, 5, {"abd"}, 3, 0, 0, ""},
+    {"BackspaceAtStartOfSecondRow", "ab\n\b", 10, 5, {"ab", ""}, 0, 1, 0, ""},
+    {"FullRowAndLfTakeTwoRows", "abcd\n", 4, 5, {"abcd", "", ""}, 0, 2, 0, ""},
+    {"LongLineWraps", "abcdef\n", 4, 5, {"abcd", "ef", ""}, 0, 2, 0, ""},
+    {"LastRowLfScrolls", "a\nb\nc\n", 10, 3, {"a", "b", "c", ""}, 0, 2, 1, ""},
+    {"FullLastRowScrollsAndKeepsLine", "a\nb\ncdef", 4, 3, {"a", "b", "cdef", ""}, 0, 2, 1, ""},
+    {"Download", "Download\r\n", 20, 5, {"Download", ""}, 0, 1, 0, "[Download]"},
+    {"DownloadPlusOne", "Downloadx\r\n", 20, 5, {"Downloadx", ""}, 0, 1, 0, "[Download]"},
+    {"LongAnnouncement", "Download firmware now, please\r\n", 40, 5,
+     {"Download firmware now, please", ""}, 0, 1, 0, "[Download]"},
+    {"CDownload", "C_Download\r\n", 20, 5, {"C_Download", ""}, 0, 1, 0, "[C_Download]"},
+    {"LowerCaseIsNoAnnouncement", "download\r\n", 20, 5, {"download", ""}, 0, 1, 0, ""},
+    {"DownloadNeedsLineFeed", "Download", 20, 5, {"Download"}, 8, 0, 0, ""},
+    // A full row is no line end: only the row the line feed ends is looked at, here the
+    // empty one after the wrap.
+    {"WrappedDownloadIsNoAnnouncement", "Download\n", 8, 5, {"Download", "", ""}, 0, 2, 0, ""},
+    {"OnlyLastRowOfLongLineCounts", "xxxxDownload\n", 4, 5, {"xxxx", "Down", "load", "", ""},
+     0, 4, 0, ""},
+    {"KoreanPairTakesTwoCells", "\xB0\xA1!\n", 10, 5, {"\xB0\xA1!", ""}, 0, 1, 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Console, PageTest, ::testing::ValuesIn(kPageCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(ConsoleText, LastRowPlusOneLineFeedIsTheFirstToScroll) {
+  CConsoleText text;
+  text.Reset(10, 4);  // lastRow 3
+  Feed(text, std::string(3, '\n'));
+  EXPECT_EQ(text.scrolledLines(), 0);
+  EXPECT_EQ(text.caretRow(), 3);
+  Feed(text, "\n");
+  EXPECT_EQ(text.scrolledLines(), 1);
+  EXPECT_EQ(text.topLine(), 1);
+  EXPECT_EQ(text.caretRow(), 3);
+}
+
+TEST(ConsoleText, TwentyThousandLinesKeepTheNewestTenThousand) {
+  CConsoleText text;
+  text.Reset(20, 25);
+  for (int i = 0; i < 20000; ++i) Feed(text, "line " + std::to_string(i) + "\n");
+  EXPECT_EQ(text.LineCount(), CConsoleText::kHistoryLines);
+  // The current (empty) line is the newest; the line before it is the last one sent.
+  EXPECT_EQ(text.Line(text.LineCount() - 2), "line 19999");
+  EXPECT_EQ(text.Line(0), "line 10001");
+  EXPECT_EQ(text.scrolledLines(), static_cast<int>(CConsoleText::kHistoryLines) - 25);
+  EXPECT_EQ(text.caretRow(), 24);
+  EXPECT_EQ(text.Row(24), "");
+  EXPECT_EQ(text.Row(23), "line 19999");
+  text.Scroll(ScrollRequest::ThumbPosition, 0);
+  EXPECT_EQ(text.Row(0), "line 10001");
+}
+
+// Scroll bar rules: rows 0..3 (lastRow 3, a page is 3 lines), 10 lines scrolled off.
+class ScrollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    text.Reset(10, 4);
+    for (int i = 0; i < 13; ++i) Feed(text, std::to_string(i) + "\n");
+    ASSERT_EQ(text.scrolledLines(), 10);
+  }
+  CConsoleText text;
+};
+
+TEST_F(ScrollTest, LineUpHidesCaretLineDownBackShowsIt) {
+  text.Scroll(ScrollRequest::LineUp);
+  EXPECT_EQ(text.topLine(), 9);
+  EXPECT_TRUE(text.ScrolledBack());
+  EXPECT_EQ(text.RowsToDraw(), 5);
+  text.Scroll(ScrollRequest::LineUp);
+  EXPECT_EQ(text.hiddenCaret(), 2);
+  text.Scroll(ScrollRequest::LineDown);
+  EXPECT_TRUE(text.ScrolledBack());
+  text.Scroll(ScrollRequest::LineDown);
+  EXPECT_EQ(text.topLine(), 10);
+  EXPECT_FALSE(text.ScrolledBack());
+  EXPECT_EQ(text.RowsToDraw(), 4);
+  text.Scroll(ScrollRequest::LineDown);  // already at the end: nothing
+  EXPECT_EQ(text.topLine(), 10);
+}
+
+TEST_F(ScrollTest, PagesStopAtBothEndsAndLandingOnNewestShowsCaret) {
+  text.Scroll(ScrollRequest::PageUp);
+  EXPECT_EQ(text.topLine(), 7);
+  text.Scroll(ScrollRequest::PageUp);
+  text.Scroll(ScrollRequest::PageUp);
+  text.Scroll(ScrollRequest::PageUp);
+  EXPECT_EQ(text.topLine(), 0);
+  text.Scroll(ScrollRequest::PageUp);  // at the top: nothing, not hidden again
+  EXPECT_EQ(text.hiddenCaret(), 4);
+  text.Scroll(ScrollRequest::PageDown);
+  text.Scroll(ScrollRequest::PageDown);
+  text.Scroll(ScrollRequest::PageDown);
+  EXPECT_EQ(text.topLine(), 9);
+  EXPECT_TRUE(text.ScrolledBack());
+  text.Scroll(ScrollRequest::PageDown);
+  EXPECT_EQ(text.topLine(), 10);
+  EXPECT_FALSE(text.ScrolledBack());
+}
+
+TEST_F(ScrollTest, ThumbHidesUnlessOnNewestAndOtherRequestsDoNothing) {
+  text.Scroll(ScrollRequest::ThumbTrack, 3);
+  EXPECT_EQ(text.topLine(), 3);
+  EXPECT_EQ(text.Row(0), "3");
+  text.Scroll(ScrollRequest::Top);
+  text.Scroll(ScrollRequest::Bottom);
+  text.Scroll(ScrollRequest::EndScroll);
+  EXPECT_EQ(text.topLine(), 3);
+  text.Scroll(ScrollRequest::ThumbPosition, 10);
+  EXPECT_FALSE(text.ScrolledBack());
+  text.Scroll(ScrollRequest::ThumbPosition, 99);  // clamped to the range
+  EXPECT_EQ(text.topLine(), 10);
+}
+
+TEST_F(ScrollTest, AnyCharacterWhileScrolledBackReturnsToNewest) {
+  text.Scroll(ScrollRequest::ThumbPosition, 2);
+  Feed(text, "x");
+  EXPECT_FALSE(text.ScrolledBack());
+  EXPECT_EQ(text.topLine(), 10);
+  EXPECT_EQ(text.Row(text.caretRow()), "x");
+
+  text.Scroll(ScrollRequest::LineUp);
+  EXPECT_TRUE(text.ReturnToNewest());  // a typed key
+  EXPECT_EQ(text.topLine(), 10);
+  EXPECT_FALSE(text.ReturnToNewest());
+}
+
+TEST(ConsoleText, FeedStopsAfterTheAnnouncementsLineFeed) {
+  CConsoleText text;
+  text.Reset(40, 5);
+  Announcement found = Announcement::None;
+  const std::string bytes = "ok\r\nC_Download\r\nrest";
+  const std::size_t consumed = text.Feed(bytes, found);
+  EXPECT_EQ(found, Announcement::CDownload);
+  EXPECT_EQ(bytes.substr(consumed), "rest");
+  EXPECT_EQ(text.Feed(bytes.substr(consumed), found), 4u);
+  EXPECT_EQ(found, Announcement::None);
+}
+
+}  // namespace

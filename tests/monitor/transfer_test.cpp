@@ -1,0 +1,215 @@
+// The firmware transfer over a pseudo-terminal to the simulated adapter: images of every
+// boundary size in both variants, the exact wire bytes, and the transfer's mends (stale
+// acknowledgement, read error, acknowledgement without a full stop).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "monitor/core/firmware_transfer.h"
+#include "monitor/core/monitor_link.h"
+#include "tests/monitor/console_recorder.h"
+#include "tests/support/adapter_on_com1.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string RandomImage(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string image(size, '\0');
+  for (char& c : image) c = static_cast<char>(random() & 0xFF);
+  return image;
+}
+
+const char* VariantWord(FirmwareVariant variant) {
+  return variant == FirmwareVariant::Download ? "Download" : "C_Download";
+}
+
+class TransferTest : public testsupport::AdapterOnCom1Test {
+ protected:
+  void OpenConsole(sim::Options options = {}) {
+    StartAdapter(std::move(options));
+    ASSERT_EQ(monitor.Open(), CMonitorLink::OpenOutcome::Opened);
+  }
+  // The console command that makes the adapter announce, typed as a user would.
+  void Announce(FirmwareVariant variant) {
+    monitor.WriteTyped(variant == FirmwareVariant::Download ? "download\r" : "c_download\r");
+    ASSERT_TRUE(console.WaitForRequest(3s)) << console.Text();
+  }
+  std::filesystem::path WriteImage(const std::string& bytes) {
+    const auto path = folders.Root() / "image.bin";
+    testsupport::WriteText(path, bytes);
+    return path;
+  }
+  TransferReport Transfer(FirmwareVariant variant, const std::filesystem::path& path,
+                          const TransferProgress& progress = {},
+                          std::chrono::milliseconds wait = kBlockAckWait) {
+    const auto image = FirmwareImage::Open(path);
+    EXPECT_TRUE(image.has_value());
+    return RunFirmwareTransfer(monitor.Link(), monitor.AckEvent(), variant, *image, progress,
+                               wait);
+  }
+  sim::FirmwareReceipt Receipt() {
+    EXPECT_TRUE(adapter->WaitForFirmware(5s));
+    const auto receipts = adapter->Firmware();
+    return receipts.empty() ? sim::FirmwareReceipt{} : receipts.back();
+  }
+
+  ConsoleRecorder console;
+  CMonitorLink monitor{&console};
+};
+
+struct SizeCase {
+  FirmwareVariant variant;
+  std::size_t size;
+};
+
+class TransferSizeTest : public TransferTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(TransferSizeTest, ImageArrivesIntact) {
+  const auto [variant, size] = GetParam();
+  OpenConsole();
+  Announce(variant);
+  const std::string image = RandomImage(size, static_cast<unsigned>(size));
+  std::vector<std::uint64_t> remains;
+  const TransferReport report = Transfer(variant, WriteImage(image),
+                                         [&](std::uint64_t remaining, std::uint64_t total) {
+                                           EXPECT_EQ(total, size);
+                                           remains.push_back(remaining);
+                                         });
+  EXPECT_EQ(report.outcome, TransferOutcome::Done);
+  EXPECT_EQ(report.bytesAcknowledged, size);
+  EXPECT_EQ(report.blocksAcknowledged, size / 4000 + 1);
+  ASSERT_FALSE(remains.empty());
+  EXPECT_EQ(remains.back(), 0u);
+  EXPECT_EQ(monitor.Link().ReceiveModeValue(), kModeConsole);
+
+  const sim::FirmwareReceipt receipt = Receipt();
+  EXPECT_EQ(receipt.variant, VariantWord(variant));
+  EXPECT_TRUE(receipt.complete) << receipt.error;
+  EXPECT_EQ(receipt.image == image, true);
+  EXPECT_EQ(receipt.blocks, size / 4000 + 1);
+  EXPECT_EQ(receipt.endMarker, variant == FirmwareVariant::Download);
+  EXPECT_EQ(receipt.overrunBytes, 0u);
+  // Back in terminal mode: the adapter's closing words reach the console.
+  EXPECT_TRUE(console.WaitForText("Firmware received, " + std::to_string(size) + " bytes", 3s));
+}
+
+const SizeCase kSizes[] = {
+    {FirmwareVariant::Download, 0},     {FirmwareVariant::Download, 4000},
+    {FirmwareVariant::Download, 4001},  {FirmwareVariant::Download, 1 << 20},
+    {FirmwareVariant::CDownload, 0},    {FirmwareVariant::CDownload, 4000},
+    {FirmwareVariant::CDownload, 4001}, {FirmwareVariant::CDownload, 1 << 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Monitor, TransferSizeTest, ::testing::ValuesIn(kSizes),
+                         [](const auto& testInfo) {
+                           return std::string(VariantWord(testInfo.param.variant)).substr(0, 1) ==
+                                          "C"
+                                      ? "CDownload" + std::to_string(testInfo.param.size)
+                                      : "Download" + std::to_string(testInfo.param.size);
+                         });
+
+struct WireCase {
+  const char* name;
+  FirmwareVariant variant;
+  std::string image;
+  std::string wire;  // what reaches the adapter after the announcing command
+};
+
+class WireTest : public TransferTest, public ::testing::WithParamInterface<WireCase> {};
+
+TEST_P(WireTest, BytesOnTheLine) {
+  const WireCase& c = GetParam();
+  OpenConsole();
+  Announce(c.variant);
+  const std::string command = c.variant == FirmwareVariant::Download ? "download\r" : "c_download\r";
+  EXPECT_EQ(Transfer(c.variant, WriteImage(c.image)).outcome, TransferOutcome::Done);
+  Receipt();
+  EXPECT_EQ(Sent(), command + c.wire);
+}
+
+const WireCase kWires[] = {
+    {"DownloadAbc", FirmwareVariant::Download, "abc", std::string("\x03\x00" "abc\x26\x00\x00", 8)},
+    {"CDownloadAbc", FirmwareVariant::CDownload, "abc", std::string("\x03\x00" "abc\x62\x91", 7)},
+    {"DownloadEmpty", FirmwareVariant::Download, "", std::string("\x00\x00\x00\x00\x00", 5)},
+    {"CDownloadEmpty", FirmwareVariant::CDownload, "", std::string("\x00\x00\x47\x0F", 4)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Monitor, WireTest, ::testing::ValuesIn(kWires),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A signal left on the event (an acknowledgement that came after an earlier transfer had
+// given up) must not let the first block pass: with a loader that takes 300 ms per
+// block, a block sent before the acknowledgement would be lost.
+TEST_F(TransferTest, StaleAcknowledgementDoesNotCarryABlock) {
+  sim::Options options;
+  options.ackDelay = 300ms;
+  OpenConsole(options);
+  Announce(FirmwareVariant::Download);
+  monitor.AckEvent().Set();
+  const std::string image = RandomImage(8001, 7);
+  EXPECT_EQ(Transfer(FirmwareVariant::Download, WriteImage(image)).outcome, TransferOutcome::Done);
+  const sim::FirmwareReceipt receipt = Receipt();
+  EXPECT_EQ(receipt.overrunBytes, 0u);
+  EXPECT_TRUE(receipt.complete);
+  EXPECT_TRUE(receipt.image == image);
+}
+
+// A file that gets shorter under the transfer: it ends as a missing acknowledgement
+// would, with no further block and no end marker.
+TEST_F(TransferTest, ReadErrorEndsTransferWithoutEndMarker) {
+  OpenConsole();
+  Announce(FirmwareVariant::Download);
+  const auto path = WriteImage(RandomImage(10000, 3));
+  const TransferReport report = Transfer(FirmwareVariant::Download, path,
+                                         [&](std::uint64_t, std::uint64_t) {
+                                           std::filesystem::resize_file(path, 5000);
+                                         });
+  EXPECT_EQ(report.outcome, TransferOutcome::ReadError);
+  EXPECT_EQ(report.blocksAcknowledged, 1u);
+  EXPECT_EQ(monitor.Link().ReceiveModeValue(), kModeConsole);
+  std::this_thread::sleep_for(200ms);
+  const auto receipts = adapter->Firmware();
+  ASSERT_EQ(receipts.size(), 1u);
+  EXPECT_EQ(receipts[0].blocks, 1u);
+  EXPECT_FALSE(receipts[0].complete);
+  EXPECT_EQ(Sent().size(), std::string("download\r").size() + 2 + 4000 + 1);
+}
+
+// An adapter that answers each block without a full stop: the first wait runs out, no
+// second block and no end marker go, and the console is a terminal again. (The wait is
+// cut short here; the window's test pays the real 5 s.)
+TEST_F(TransferTest, AcknowledgementWithoutFullStopTimesOut) {
+  sim::Options options;
+  options.firmwareAck = sim::Options::FirmwareAck::Wrong;
+  options.loaderTimeout = 600ms;
+  OpenConsole(options);
+  Announce(FirmwareVariant::Download);
+  const TransferReport report =
+      Transfer(FirmwareVariant::Download, WriteImage(RandomImage(9000, 5)), {}, 300ms);
+  EXPECT_EQ(report.outcome, TransferOutcome::NoAcknowledgement);
+  EXPECT_EQ(report.blocksAcknowledged, 0u);
+  EXPECT_EQ(Sent().size(), std::string("download\r").size() + 2 + 4000 + 1);
+  // The adapter's loader gives up too; its words reach the console again.
+  EXPECT_TRUE(console.WaitForText("timeout error", 3s)) << console.Text();
+  monitor.WriteTyped("ver\r");
+  EXPECT_TRUE(console.WaitForText("loader", 3s)) << console.Text();
+}
+
+TEST_F(TransferTest, ConsoleEchoesTypedCharactersAndPrompts) {
+  OpenConsole();
+  monitor.WriteTyped("helq\bp\r");
+  EXPECT_TRUE(console.WaitForText("helq\b \bp\r\n", 3s)) << console.Text();
+  EXPECT_TRUE(console.WaitForText("c_download", 3s));
+  EXPECT_TRUE(console.WaitForText("ISDN TA> ", 3s));
+}
+
+TEST_F(TransferTest, OpeningWithoutPortFails) {
+  currentPort = 0;
+  EXPECT_EQ(monitor.Open(), CMonitorLink::OpenOutcome::Failed);
+}
+
+}  // namespace
