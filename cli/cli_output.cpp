@@ -56,7 +56,7 @@ std::string IsoTime(const std::tm& localTime) {
   // ISO 8601's extended form: "+09:00". Not strftime's %z, a zone name on Windows.
   const long offset = UtcOffsetSeconds(localTime);
   const long minutes = (offset < 0 ? -offset : offset) / 60;
-  char zone[16] = {};
+  char zone[40] = {};
   std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
                 minutes % 60);
   return std::string(text) + zone;
