@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
+#include "cli/utc_offset.h"
 
 namespace {
 
@@ -51,14 +52,14 @@ void PrintFields(std::ostream& out, const Fields& fields, const CliOptions& opti
 std::string IsoTime(const std::tm& localTime) {
   char text[40] = {};
   std::tm copy = localTime;
-  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &copy) == 0) return {};
-  // strftime gives "+0900"; ISO 8601's extended form wants "+09:00".
-  const std::string_view all(text);
-  if (all.size() < 5) return std::string(all);
-  std::string iso(all.substr(0, all.size() - 2));
-  iso += ':';
-  iso += all.substr(all.size() - 2);
-  return iso;
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &copy) == 0) return {};
+  // ISO 8601's extended form: "+09:00". Not strftime's %z, a zone name on Windows.
+  const long offset = UtcOffsetSeconds(localTime);
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  char zone[40] = {};
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return std::string(text) + zone;
 }
 
 bool SplitAssignment(const std::string& text, std::string& field, std::string& value) {

@@ -196,6 +196,8 @@ std::optional<std::uint32_t> BitsPerSecond(unsigned speedConstant) {
   return found->bitsPerSecond;
 }
 
+bool SerialPort::IsOpen() const { return fd_ >= 0; }
+
 SerialPort::SerialPort() : cancelFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 SerialPort::~SerialPort() {

@@ -1,13 +1,15 @@
 // Serial device: the one place that knows how a COM port is reached on this platform.
 //
 //   PortName(n)        "COM1".."COM4" for n <= 4 (n reduced to 8 bits), "TELNET" above.
-//   ResolvePortPath()  the ports directory entry, else /dev/ttyS{n-1} for COMn.
+//   ResolvePortPath()  the ports directory entry, else /dev/ttyS{n-1} for COMn;
+//                      on Windows the device \\.\COMn itself (no ports directory).
 //   SerialPort         open exclusively, raw 8N1 at a speed, write all, read what is
 //                      queued, purge, drop DTR, wait for input (interruptible), close.
 //                      After a failed open, LastOpenFailure() says why.
 //   MissingPortsDirectory()  a ports directory the user named that is not there; no
 //                      COMn then falls back to /dev/ttyS*, so a typo probes nothing.
 //
+// serial_port.cpp is the POSIX implementation, serial_port_win32.cpp the Windows one.
 // All calls but CancelWait() belong to the thread that owns the port; CancelWait() may
 // be called from any thread and makes a pending or later WaitForInput() return Cancelled.
 #pragma once
@@ -87,7 +89,7 @@ class SerialPort {
   // Opens `path` exclusively and sets raw 8N1 at `bitsPerSecond`, no flow control,
   // DTR and RTS inactive, then purges both queues. Also re-arms the cancel signal.
   OpenResult Open(const std::filesystem::path& path, std::uint32_t bitsPerSecond);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const;
   // Why the last Open failed; problem None after a successful one.
   const OpenFailure& LastOpenFailure() const { return lastFailure_; }
 
@@ -110,8 +112,17 @@ class SerialPort {
   void Close();
 
  private:
+#ifdef _WIN32
+  void* handle_ = nullptr;       // the device, opened for overlapped input and output
+  void* cancelEvent_ = nullptr;  // manual-reset event that CancelWait() sets
+  void* readEvent_ = nullptr;    // completion of a read (owner's thread)
+  void* writeEvent_ = nullptr;   // completion of a write (the link writes from another thread)
+  unsigned char waitByte_ = 0;   // the byte whose arrival ended WaitForInput(), not yet read
+  bool hasWaitByte_ = false;
+#else
   int fd_ = -1;
   int cancelFd_ = -1;  // eventfd that CancelWait() signals
+#endif
   OpenFailure lastFailure_;
 };
 

@@ -11,7 +11,11 @@
 #include "platform/registry_hive.h"
 #include "portfinder/hex_items.h"
 
+#ifdef _WIN32
+#define TIRNASH_EXPORT extern "C"  // tirnash.def names the exports
+#else
 #define TIRNASH_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -77,6 +79,9 @@ Options:
   --omit KEY           leave setting KEY out of the read-out (older firmware); repeatable
   --hang-up-after N    hang up after N replies
   --hang-up-mid-reply  with --hang-up-after: cut the next reply off halfway
+  --log-dir DIR        keep DIR/received-<port>.bin (every byte received on that port) and
+                       DIR/lines.log (one line per received line: port, speed, the line
+                       with \r, \n and other control bytes escaped) up to date
   --image-file PATH    write each completely received firmware image to PATH
   --ack dot|none|wrong acknowledge a firmware block with "." (default), not at
                        all, or with "ACK" (no full stop)
@@ -102,6 +107,74 @@ bool ParseInt(std::string_view text, long long min, long long max, long long& ou
   return true;
 }
 
+// Bytes as one printable line: control bytes and the backslash escaped.
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// Replaces `path` whole, so a reader never sees half a file.
+void WriteWhole(const std::filesystem::path& path, const std::string& content) {
+  const std::filesystem::path temporary = path.string() + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) return;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+}
+
+class LogWriter {
+ public:
+  LogWriter(const sim::SimAdapter& adapter, std::filesystem::path dir)
+      : adapter_(adapter), dir_(std::move(dir)) {
+    std::error_code error;
+    std::filesystem::create_directories(dir_, error);
+  }
+
+  void Update() {
+    for (const char* port : {"COM1", "COM2", "COM3", "COM4", "TELNET"}) {
+      std::string raw = adapter_.RawBytes(port);
+      std::string& written = raw_[port];
+      if (raw == written) continue;
+      // Not "COM1.bin": under Windows (tests read these through Wine) that is the port.
+      WriteWhole(dir_ / ("received-" + std::string(port) + ".bin"), raw);
+      written = std::move(raw);
+    }
+    std::string lines;
+    for (const sim::Received& line : adapter_.Log()) {
+      lines += line.port + ' ' + (line.speed ? std::to_string(*line.speed) : "-") + ' ' +
+               Escaped(line.bytes) + '\n';
+    }
+    if (lines != lines_) {
+      WriteWhole(dir_ / "lines.log", lines);
+      lines_ = std::move(lines);
+    }
+  }
+
+ private:
+  const sim::SimAdapter& adapter_;
+  std::filesystem::path dir_;
+  std::map<std::string, std::string> raw_;
+  std::string lines_;
+};
+
 int Usage(const std::string& problem) {
   std::cerr << "quorvel-sim: " << problem << "\nTry 'quorvel-sim --help'.\n";
   return 2;
@@ -112,6 +185,7 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
   sim::Options options;
   std::string portsDir;
+  std::string logDir;
   bool speedsGiven = false;
   std::string problem;
 
@@ -128,6 +202,7 @@ int main(int argc, char** argv) {
   using Handler = std::function<void(const std::string&, const std::string&)>;
   const std::map<std::string, Handler> withValue = {
       {"--ports-dir", [&](const std::string&, const std::string& v) { portsDir = v; }},
+      {"--log-dir", [&](const std::string&, const std::string& v) { logDir = v; }},
       {"--port",
        [&](const std::string& name, const std::string& v) {
          if (v == "none") {
@@ -237,8 +312,16 @@ int main(int argc, char** argv) {
   for (auto speed : options.speeds) std::cerr << ' ' << speed;
   std::cerr << " bit/s; stop with Ctrl-C" << std::endl;
 
-  int received = 0;
-  while (sigwait(&stopSignals, &received) != 0) {
+  if (logDir.empty()) {
+    int received = 0;
+    while (sigwait(&stopSignals, &received) != 0) {
+    }
+  } else {
+    // Other programs (tests under Wine among them) read what arrived while we serve.
+    LogWriter writer(adapter, logDir);
+    const timespec tick{0, 20'000'000};
+    while (sigtimedwait(&stopSignals, nullptr, &tick) < 0) writer.Update();
+    writer.Update();
   }
   adapter.Stop();
   return 0;

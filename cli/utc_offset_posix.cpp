@@ -1,0 +1,3 @@
+#include "cli/utc_offset.h"
+
+long UtcOffsetSeconds(const std::tm& localTime) { return localTime.tm_gmtoff; }
