@@ -301,13 +301,13 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     wait->clear();
     QTest::keyClicks(wait, "45");
     QCOMPARE(wait->text(), QStringLiteral("30"));
-    QCOMPARE(spin->Position(), 30);
+    QCOMPARE(spin->position(), 30);
     QTest::keyClick(wait, Qt::Key_Backspace);
     QTest::keyClick(wait, Qt::Key_Backspace);
     QTest::keyClicks(wait, "7q");
     QCOMPARE(wait->text(), QStringLiteral("7"));
-    QCOMPARE(spin->Position(), 7);
-    spin->Step(1);
+    QCOMPARE(spin->position(), 7);
+    spin->stepBy(1);
     QCOMPARE(wait->text(), QStringLiteral("8"));
     QCOMPARE(w.Window().focusWidget(), wait);
     QTest::keyClick(wait, Qt::Key_Down);
