@@ -296,11 +296,13 @@ const Entry* FindValue(const Key& key, std::string_view name) {
 
 namespace {
 
+// The reader's rule for a wrapped value, whether or not the rest of the line made sense.
 bool AwaitsContinuation(const Entry& entry) {
   std::string_view text = entry.raw;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   text = Trim(text);
-  return entry.valueLine && text.ends_with('\\') && entry.raw.find("=hex") != std::string::npos;
+  return (text.starts_with('"') || text.starts_with('@')) && text.ends_with('\\') &&
+         entry.raw.find("=hex") != std::string::npos;
 }
 
 }  // namespace
