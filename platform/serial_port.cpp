@@ -146,11 +146,6 @@ std::optional<std::filesystem::path> MissingPortsDirectory() {
   return std::nullopt;
 }
 
-std::string PortName(unsigned portNumber) {
-  unsigned number = portNumber % 256;
-  return number <= 4 ? "COM" + std::to_string(number) : "TELNET";
-}
-
 std::filesystem::path PortsDirectory() {
   if (const char* dir = NonEmptyEnv("QUORVEL_PORTS_DIR")) return dir;
   return ConfigFolder() / "quorvel" / "ports";
@@ -172,14 +167,9 @@ std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName
     return entry;
   }
 
-  constexpr std::string_view kPrefix = "COM";
-  if (portName.size() != kPrefix.size() + 1 || !portName.starts_with(kPrefix)) return std::nullopt;
-  unsigned number = 0;
-  const char* digits = portName.data() + kPrefix.size();
-  auto [end, status] = std::from_chars(digits, portName.data() + portName.size(), number);
-  if (status != std::errc() || end != portName.data() + portName.size()) return std::nullopt;
-  if (number < 1 || number > 4) return std::nullopt;
-  return "/dev/ttyS" + std::to_string(number - 1);
+  const auto number = ComPortNumber(portName);
+  if (!number) return std::nullopt;
+  return "/dev/ttyS" + std::to_string(*number - 1);
 }
 
 std::optional<unsigned> SpeedConstant(std::uint32_t bitsPerSecond) {

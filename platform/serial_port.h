@@ -25,6 +25,8 @@ namespace platform {
 
 // "COMn" for n = 0..4, "TELNET" for 5..255; n is taken modulo 256 first.
 std::string PortName(unsigned portNumber);
+// 1..4 for "COM1".."COM4"; nothing for any other name (TELNET included).
+std::optional<unsigned> ComPortNumber(const std::string& portName);
 
 // $QUORVEL_PORTS_DIR, else $XDG_CONFIG_HOME/quorvel/ports, else ~/.config/quorvel/ports.
 std::filesystem::path PortsDirectory();

@@ -14,7 +14,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -130,19 +129,8 @@ std::optional<long> LockHolder(const std::filesystem::path&) { return std::nullo
 
 void SetOpenListener(OpenListener listener) { openListener.store(listener); }
 
-std::string PortName(unsigned portNumber) {
-  unsigned number = portNumber % 256;
-  return number <= 4 ? "COM" + std::to_string(number) : "TELNET";
-}
-
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName) {
-  constexpr std::string_view kPrefix = "COM";
-  if (portName.size() != kPrefix.size() + 1 || !portName.starts_with(kPrefix)) return std::nullopt;
-  unsigned number = 0;
-  const char* digits = portName.data() + kPrefix.size();
-  auto [end, status] = std::from_chars(digits, portName.data() + portName.size(), number);
-  if (status != std::errc() || end != portName.data() + portName.size()) return std::nullopt;
-  if (number < 1 || number > 4) return std::nullopt;
+  if (!ComPortNumber(portName)) return std::nullopt;
   return "\\\\.\\" + portName;
 }
 
