@@ -29,7 +29,8 @@ namespace {
 constexpr int kRuns = 20;
 constexpr int kBoxHeldMs = 4000;
 constexpr qint64 kWaitMs = 1000;   // the first command's reply wait
-constexpr qint64 kSchedulingMs = 250;
+// Room for a loaded machine; a box that held the wait would hold it the full 4 s.
+constexpr qint64 kSchedulingMs = 2000;
 
 // The link's owner as a dialog builds it: its boxes belong to the dialog.
 class DialogSession final : public CDataCommSession {

@@ -390,7 +390,7 @@ TEST_F(DataCommSlowTest, ClockTimeoutStopsAfterTheDate) {
   const auto elapsed = Clock::now() - start;
   // The date's reply is waited for 5000 ms, no less, and no second wait follows.
   EXPECT_GE(elapsed, 5000ms);
-  EXPECT_LT(elapsed, 6500ms);
+  EXPECT_LT(elapsed, 9000ms);  // a second wait would take 10 s
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can not write to TA!."});
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(adapter->RawBytes("COM1"), "AT$DATE=20240305\r");

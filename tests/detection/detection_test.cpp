@@ -106,7 +106,8 @@ TEST_P(DetectionStartTest, ProbesWhereExpected) {
 
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(DetectAdapter(link), c.expectedPort);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms) << "a port was waited for";
+  // A silent port costs 1500 ms at least.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1450ms) << "a port was waited for";
 
   EXPECT_EQ(currentSpeed, c.expectedSpeed);
   EXPECT_EQ(env.Probes(), c.expectedProbes);
