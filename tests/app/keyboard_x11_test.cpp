@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app_test_support.h"
+#include "x_keyboard.h"
 
 namespace {
 
@@ -18,9 +19,11 @@ class XServer {
   bool Start() {
     server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
     // -displayfd: the server picks a free display and writes its number once it is up.
-    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+    // -noreset: each xdotool run that polls for a window is a client; without it the
+    // server resets whenever the last one leaves, and a program connecting then is refused.
+    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     server.start();
     if (!server.waitForStarted(5000)) return false;
     QByteArray number;
@@ -37,35 +40,6 @@ class XServer {
  private:
   QProcess server;
 };
-
-// Runs xdotool against the display; its output (a window id for a search), or an empty
-// string when it failed or took longer than `timeoutMs`.
-QString XdoTool(const QString& display, const QStringList& arguments, int timeoutMs = 15000) {
-  QProcess tool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), display);
-  tool.setProcessEnvironment(environment);
-  tool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), arguments);
-  if (!tool.waitForFinished(timeoutMs) || tool.exitCode() != 0) {
-    tool.kill();
-    tool.waitForFinished();
-    return {};
-  }
-  const QString out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-  return out.isEmpty() ? QStringLiteral("ok") : out.section(u'\n', 0, 0);
-}
-
-QString WaitForWindow(const QString& display, const QString& title) {
-  return XdoTool(display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                           QStringLiteral("^") + title + QStringLiteral("$")});
-}
-
-// Gives a window the keyboard focus (a window manager's job; there is none) and types.
-bool Type(const QString& display, const QString& window, const QString& keys) {
-  return !XdoTool(display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
-                            QStringLiteral("key"), keys})
-              .isEmpty();
-}
 
 }  // namespace
 
@@ -119,16 +93,21 @@ void KeyboardX11Test::ctrlDThenEnterWritesTheWholeSequence() {
   program.start(QStringLiteral(QUORVEL_EXECUTABLE), {});
   QVERIFY(program.waitForStarted());
 
-  const QString mainWindow = WaitForWindow(x.display, QStringLiteral("ISDN MODEM Setup"));
-  QVERIFY2(!mainWindow.isEmpty(), "the main window did not come");
+  const XKeyboard keyboard(x.display);
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(),
+           qPrintable(QStringLiteral("the main window did not come; windows: %1; adapter saw %2")
+                          .arg(keyboard.Windows(), Traffic(setup.Adapter()).join(u'|'))));
   // Found on COM2 with the remembered settings; from here on only the window's traffic.
   QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
   setup.Adapter().ClearLog();
 
-  QVERIFY(Type(x.display, mainWindow, QStringLiteral("ctrl+d")));
-  const QString window = WaitForWindow(x.display, QStringLiteral("데이타 통신 설정"));
-  QVERIFY2(!window.isEmpty(), "the data-communication window did not open");
-  QVERIFY(Type(x.display, window, QStringLiteral("Return")));
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("ctrl+d")));
+  const QString window = keyboard.WaitForWindow(QStringLiteral("데이타 통신 설정"), 15000);
+  QVERIFY2(!window.isEmpty(),
+           qPrintable(QStringLiteral("the data-communication window did not open; windows: %1")
+                          .arg(keyboard.Windows())));
+  QVERIFY(keyboard.Type(window, QStringLiteral("Return")));
 
   QTRY_COMPARE_WITH_TIMEOUT(setup.Adapter().StoreCount(), 1, 15000);
   QCOMPARE(QString::fromStdString(setup.Adapter().RawBytes("COM2")),

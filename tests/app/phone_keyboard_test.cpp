@@ -7,35 +7,7 @@
 #include <optional>
 
 #include "phone_test_support.h"
-
-namespace {
-
-// xdotool with `arguments`; its output, or nothing when it failed.
-std::optional<QString> XDoTool(const QStringList& arguments, int timeoutMs = 10000) {
-  QProcess tool;
-  tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-    tool.kill();
-    tool.waitForFinished();
-    return std::nullopt;
-  }
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// The first visible window whose name is `name`, waiting for it up to `timeoutMs`.
-QString WaitForWindow(const QString& name, int timeoutMs) {
-  QString id;
-  const auto found = [&] {
-    id = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                  QStringLiteral("^%1$").arg(name)})
-             .value_or(QString())
-             .section(u'\n', 0, 0);
-    return !id.isEmpty();
-  };
-  return found() || QTest::qWaitFor(found, timeoutMs) ? id : QString();
-}
-
-}  // namespace
+#include "x_keyboard.h"
 
 class PhoneKeyboardTest : public QObject {
   Q_OBJECT
@@ -69,24 +41,22 @@ void PhoneKeyboardTest::ctrl1ThenEnterWritesPort1ThenPort2() {
                             QStringList({"COM2 115200 AT*MRNIX", "COM2 115200 AT$AODI"}), 20000);
   QCOMPARE(setup.Adapter().RawBytes("COM2"), startUp);
   QTest::qWait(1500);  // the start-up picture stays a second
-  const QString mainWindow = WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  const XKeyboard keyboard;
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
   QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
-  // No window manager gives it the focus, so the test does, as a click on it would.
-  QVERIFY(XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
-
-  QVERIFY(XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+1")}));
-  const QString phoneWindow = WaitForWindow(QStringLiteral("전화 설정"), 10000);
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("ctrl+1")));
+  const QString phoneWindow = keyboard.WaitForWindow(QStringLiteral("전화 설정"), 10000);
   QVERIFY2(!phoneWindow.isEmpty(), "the telephone window did not appear");
   QCOMPARE(setup.Adapter().RawBytes("COM2"), startUp + kReadOut + kReadOut);
 
-  QVERIFY(XDoTool({QStringLiteral("key"), QStringLiteral("Return")}));
+  QVERIFY(keyboard.Type(phoneWindow, QStringLiteral("Return")));
   const std::string expected = startUp + kReadOut + kReadOut + FactoryWrite('A', 0) + FactoryWrite('B', 0);
   QTRY_COMPARE_WITH_TIMEOUT(setup.Adapter().RawBytes("COM2").size(), expected.size(), 15000);
   QCOMPARE(setup.Adapter().RawBytes("COM2"), expected);
   QCOMPARE(setup.Adapter().Commands().size(), std::size_t{2 + 2 + 41 + 41});
   QCOMPARE(setup.Adapter().StoreCount(), 2);
   // OK closed the window; the program runs on.
-  QTRY_VERIFY_WITH_TIMEOUT(WaitForWindow(QStringLiteral("전화 설정"), 0).isEmpty(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(keyboard.WaitForWindow(QStringLiteral("전화 설정"), 0).isEmpty(), 5000);
   QCOMPARE(program.state(), QProcess::Running);
 }
 

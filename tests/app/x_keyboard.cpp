@@ -1,0 +1,54 @@
+#include "x_keyboard.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+std::optional<QString> XKeyboard::Run(const QStringList& arguments, int timeoutMs) const {
+  QProcess tool;
+  if (!display_.isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    tool.setProcessEnvironment(environment);
+  }
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
+      tool.exitCode() != 0) {
+    tool.kill();
+    tool.waitForFinished();
+    return std::nullopt;
+  }
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QString XKeyboard::WaitForWindow(const QString& title, int timeoutMs) const {
+  QString id;
+  const auto found = [&] {
+    id = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+              QStringLiteral("^%1$").arg(title)})
+             .value_or(QString())
+             .section(u'\n', 0, 0);
+    return !id.isEmpty();
+  };
+  return found() || QTest::qWaitFor(found, timeoutMs) ? id : QString();
+}
+
+bool XKeyboard::Type(const QString& window, const QString& keys) const {
+  return Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+              keys})
+      .has_value();
+}
+
+QString XKeyboard::Windows() const {
+  const QString ids = Run({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")})
+                          .value_or(QString());
+  QStringList seen;
+  for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+    const QString title = Run({QStringLiteral("getwindowname"), id}).value_or(QStringLiteral("?"));
+    const bool mapped = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
+                            .has_value();
+    seen << QStringLiteral("\"%1\"%2").arg(title, mapped ? QString() : QStringLiteral(" (unmapped)"));
+  }
+  return seen.isEmpty() ? QStringLiteral("no named window") : seen.join(QStringLiteral(", "));
+}
