@@ -3,7 +3,9 @@
 // offscreen painting of the page.
 //   BM_ConsoleIngest      1 MB of 80-column lines as fast as the line takes them; its
 //                         bytes per second against the 230 400 bit/s line rate
-//   BM_ConsoleAtLineRate  2 s of text paced at 230 400 bit/s; the process's CPU share
+//   BM_ConsoleAtLineRate  2 s of text paced at 230 400 bit/s, 7 times (the median is
+//                         reported: CPU time on a shared machine is noisy); the CPU share of the
+//                         program's threads (the far end's writer thread not counted)
 //   then the resident memory with the 10 000-line history full.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +54,12 @@ std::string LastLine(const std::string& text) {
   return text.substr(start, end - start);
 }
 
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  ::clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct Console {
   Console() {
     std::string pattern = (fs::temp_directory_path() / "quorvel-bench-XXXXXX").string();
@@ -70,6 +79,7 @@ struct Console {
   // Writes `text` from a thread, `chunk` bytes every `gap` (0: as fast as the line takes).
   std::jthread Send(std::string text, std::size_t chunk, std::chrono::microseconds gap) {
     return std::jthread([this, text = std::move(text), chunk, gap] {
+      const double cpuBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
       auto next = std::chrono::steady_clock::now();
       for (std::size_t at = 0; at < text.size(); at += chunk) {
         bench::WriteAll(far.MasterFd(), std::string_view(text).substr(at, chunk));
@@ -78,6 +88,7 @@ struct Console {
           std::this_thread::sleep_until(next);
         }
       }
+      farEndCpuSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
     });
   }
   // Runs the window until the line `last` is in the page.
@@ -98,6 +109,7 @@ struct Console {
   fs::path dir;
   CMonitorDlg dialog;
   bool opened = false;
+  std::atomic<double> farEndCpuSeconds = 0;  // the writers' own, not the program's
 };
 
 Console* theConsole = nullptr;
@@ -119,15 +131,10 @@ void BM_ConsoleIngest(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kIngestBytes));
 }
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 void BM_ConsoleAtLineRate(benchmark::State& state) {
   if (!theConsole->opened) return state.SkipWithError("console did not open");
   double cpuShare = 0;
+  double farEndShare = 0;
   for (auto _ : state) {
     // 2 s at the line rate, in 10 ms slices as a UART's reads would come.
     std::string text = Lines(static_cast<std::size_t>(kLineRateBytes * 2), serial);
@@ -135,16 +142,22 @@ void BM_ConsoleAtLineRate(benchmark::State& state) {
     const std::size_t slice = static_cast<std::size_t>(kLineRateBytes / 100);
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double farEndBefore = theConsole->farEndCpuSeconds;
     auto writer = theConsole->Send(std::move(text), slice, 10000us);
     if (!theConsole->RunUntil(last, 30s)) {
       state.SkipWithError("text did not arrive");
       break;
     }
+    const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    writer.join();
     // The window waits as the program would between events, not in a busy loop.
-    cpuShare = (ProcessCpuSeconds() - cpuBefore) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+    const double farEnd = theConsole->farEndCpuSeconds - farEndBefore;
+    cpuShare = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - farEnd) / seconds;
+    farEndShare = farEnd / seconds;
   }
   state.counters["cpu_percent"] = cpuShare * 100;
+  state.counters["far_end_cpu_percent"] = farEndShare * 100;
   if (std::getenv("QUORVEL_BENCH_THREADS")) {
     for (const auto& task : fs::directory_iterator("/proc/self/task")) {
       std::ifstream stat(task.path() / "stat");
@@ -155,7 +168,7 @@ void BM_ConsoleAtLineRate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ConsoleIngest)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_ConsoleAtLineRate)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_ConsoleAtLineRate)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 double ResidentMegabytes() {
   std::ifstream status("/proc/self/status");

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kFrameMs = 33;  // 30 frames a second: a fast line costs paints, not latency
 constexpr int kBlinkMs = 530;
+constexpr int kScrollBarMs = 250;
 
 bool Printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -37,7 +38,14 @@ CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
 
   frameTimer.setSingleShot(true);
   frameTimer.setInterval(kFrameMs);
-  connect(&frameTimer, &QTimer::timeout, this, &CConsoleView::RedrawNow);
+  connect(&frameTimer, &QTimer::timeout, this, &CConsoleView::DrawFrame);
+  scrollBarTimer.setSingleShot(true);
+  scrollBarTimer.setInterval(kScrollBarMs);
+  connect(&scrollBarTimer, &QTimer::timeout, this, [this] {
+    if (!scrollBarStale) return;
+    SyncScrollBar();
+    scrollBarTimer.start();
+  });
   blinkTimer.setInterval(kBlinkMs);
   connect(&blinkTimer, &QTimer::timeout, this, [this] {
     caretBlinkOn = !caretBlinkOn;
@@ -84,8 +92,22 @@ void CConsoleView::TextChanged() {
 }
 
 void CConsoleView::RedrawNow() {
-  frameTimer.stop();
   SyncScrollBar();
+  Repaint();
+}
+
+void CConsoleView::DrawFrame() {
+  if (scrollBarTimer.isActive()) {
+    scrollBarStale = true;
+  } else {
+    SyncScrollBar();
+    scrollBarTimer.start();
+  }
+  Repaint();
+}
+
+void CConsoleView::Repaint() {
+  frameTimer.stop();
   const std::uint64_t scrolls = text.ScrollCount();
   const bool incremental = !needFullRedraw && !text.ScrolledBack() && scrolls >= paintedScrolls &&
                            scrolls - paintedScrolls <= static_cast<std::uint64_t>(text.lastRow());
@@ -104,6 +126,7 @@ void CConsoleView::RedrawNow() {
 }
 
 void CConsoleView::SyncScrollBar() {
+  scrollBarStale = false;
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker blocker(bar);
   bar->setRange(0, text.scrolledLines());
@@ -126,7 +149,7 @@ void CConsoleView::OnScrollAction(int action) {
     default: break;
   }
   // The model has the last word on the position; the bar only asked.
-  bar->setSliderPosition(text.topLine());
+  SyncScrollBar();
   needFullRedraw = true;
   viewport()->update();
 }

@@ -4,7 +4,9 @@
 //
 // It never takes the keyboard focus: typed keys belong to the dialog around it. New text
 // is drawn at most 30 times a second, so a fast line does not cost one paint per chunk;
-// new lines move the pixels up and only the changed rows are painted.
+// new lines move the pixels up and only the changed rows are painted. While text streams
+// in, the scroll bar follows four times a second: its thumb moves by less than a pixel a
+// frame, yet repainting it each frame cost as much as the text.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -49,6 +51,8 @@ class CConsoleView : public QAbstractScrollArea {
 
  private:
   void OnScrollAction(int action);
+  void DrawFrame();
+  void Repaint();
   void SyncScrollBar();
   QRect CaretRect() const;
 
@@ -60,6 +64,8 @@ class CConsoleView : public QAbstractScrollArea {
   bool caretBlinkOn = true;
   QTimer frameTimer;
   QTimer blinkTimer;
+  QTimer scrollBarTimer;
+  bool scrollBarStale = false;
   QString progressText;
   double progressFraction = -1;
   // What the screen shows since the last redraw, so that new text moves the pixels up and

@@ -16,6 +16,8 @@ namespace {
 
 // The original's 390 × 257 dialog units in its 10-point system font (8 × 16 pixels).
 constexpr QSize kClientSize(780, 514);
+// A frame of the page (33 ms): text that streams in meanwhile is taken in together.
+constexpr int kLookAgainMs = 33;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -50,6 +52,12 @@ std::string CMonitorDlg::ConsoleInbox::Take() {
   return std::exchange(pending, {});
 }
 
+std::string CMonitorDlg::ConsoleInbox::TakeWhileStreaming() {
+  std::lock_guard lock(mutex);
+  posted = !pending.empty();
+  return std::exchange(pending, {});
+}
+
 void CMonitorDlg::ConsoleInbox::PutBack(std::string bytes) {
   std::lock_guard lock(mutex);
   pending.insert(0, bytes);
@@ -68,6 +76,9 @@ CMonitorDlg::CMonitorDlg(QWidget* parent)
   layout->addWidget(view);
   setFixedSize(kClientSize);
   setFocusPolicy(Qt::StrongFocus);
+  lookAgain.setSingleShot(true);
+  lookAgain.setInterval(kLookAgainMs);
+  connect(&lookAgain, &QTimer::timeout, this, &CMonitorDlg::TakeAdapterText);
 }
 
 CMonitorDlg::~CMonitorDlg() { monitor.Close(); }
@@ -100,13 +111,15 @@ bool CMonitorDlg::OpenConsole() {
 void CMonitorDlg::done(int result) {
   if (transferring) return;  // the transfer ends first; input waits meanwhile anyway
   monitor.Close();
+  lookAgain.stop();
   inbox.Take();
   QDialog::done(result);
 }
 
 void CMonitorDlg::TakeAdapterText() {
   if (transferring) return;  // taken in after the transfer
-  std::string bytes = inbox.Take();
+  std::string bytes = inbox.TakeWhileStreaming();
+  if (!bytes.empty()) lookAgain.start();
   std::string_view rest = bytes;
   while (!rest.empty()) {
     Announcement found = Announcement::None;

@@ -3,8 +3,9 @@
 //
 // DoModal() empties the clipboard, opens the console's link (CMonitorLink) on the current
 // port and speed and runs the window until Escape or the close box; the link is closed
-// when it ends. The adapter's text arrives on the link's reader thread, one hand-over per
-// chunk (ConsoleInbox), and is taken into the text page on the user-interface thread;
+// when it ends. The adapter's text arrives on the link's reader thread (ConsoleInbox) and
+// is taken into the text page on the user-interface thread: at once when the line was
+// quiet, then once a frame for as long as more keeps coming;
 // typed keys go to the adapter one byte at a time and are not drawn (the adapter echoes).
 //
 // An announcement line starts DownloadFirmware(): the open-file dialog, then the transfer
@@ -14,6 +15,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -60,6 +62,9 @@ class CMonitorDlg : public QDialog {
     void AdapterText(std::string_view bytes) override;
     void DownloadRequested() override;
     std::string Take();
+    // As Take, but when there was text the window looks again within a frame, so the
+    // chunks that come meanwhile need not wake it.
+    std::string TakeWhileStreaming();
     void PutBack(std::string bytes);
 
    private:
@@ -78,6 +83,7 @@ class CMonitorDlg : public QDialog {
   CConsoleView* view;
   ConsoleInbox inbox{*this};
   CMonitorLink monitor{&inbox};
+  QTimer lookAgain;  // while text streams in: one wake-up a frame, not one a chunk
   bool choosingFile = false;
   bool transferring = false;
   TransferReport lastTransfer;

@@ -138,6 +138,21 @@ class MonitorDlgTest : public QObject {
     QVERIFY(!dialog->Monitor().IsOpen());
   }
 
+  // While answers stream in, the window takes them in once a frame; once the line is quiet
+  // the next answer must wake it again at once, and nothing may be lost or reordered.
+  void streamedAnswersAndALateOneAllArrive() {
+    Open();
+    constexpr int kBurst = 40;
+    for (int i = 0; i < kBurst; ++i) Type(QStringLiteral("help"));
+    QTRY_COMPARE_WITH_TIMEOUT(PageText(dialog->Text()).count(QStringLiteral("help        this list")),
+                              kBurst, 10000);
+    QTest::qWait(200);  // quiet now
+    Type(QStringLiteral("ver"));
+    QVERIFY(PageShows(QStringLiteral("ver\nQuorvel simulated TA loader 1\nISDN TA> ")));
+    QVERIFY(PageText(dialog->Text()).endsWith(QStringLiteral("ver\nQuorvel simulated TA loader 1\nISDN TA> ")));
+    QCOMPARE(PageText(dialog->Text()).count(QStringLiteral("help        this list")), kBurst);
+  }
+
   void noPortShowsTheMessageAndDoesNotOpen() {
     setup = std::make_unique<SimulatedSetup>(AdapterOn("COM1"));
     BoxRecorder boxes;
@@ -159,7 +174,8 @@ class MonitorDlgTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return dialog->Text().scrolledLines() > 5; }, 5000));
     QTest::qWait(200);  // the last echo is in
     QScrollBar* bar = dialog->View()->verticalScrollBar();
-    QCOMPARE(bar->maximum(), dialog->Text().scrolledLines());
+    // The bar follows streaming text a few times a second.
+    QTRY_COMPARE(bar->maximum(), dialog->Text().scrolledLines());
     QCOMPARE(bar->value(), bar->maximum());
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QVERIFY(!dialog->View()->CaretShown());
