@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kFrameMs = 33;  // 30 frames a second: a fast line costs paints, not latency
 constexpr int kBlinkMs = 530;
 constexpr int kScrollBarMs = 250;
 

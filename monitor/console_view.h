@@ -20,6 +20,8 @@ class CConsoleView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
+  static constexpr int kFrameMs = 33;  // 30 frames a second: a fast line costs paints, not latency
+
   explicit CConsoleView(CConsoleText& text, QWidget* parent = nullptr);
 
   int charWidth() const { return charWidthPx; }

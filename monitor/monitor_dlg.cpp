@@ -16,8 +16,6 @@ namespace {
 
 // The original's 390 × 257 dialog units in its 10-point system font (8 × 16 pixels).
 constexpr QSize kClientSize(780, 514);
-// A frame of the page (33 ms): text that streams in meanwhile is taken in together.
-constexpr int kLookAgainMs = 33;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -77,7 +75,7 @@ CMonitorDlg::CMonitorDlg(QWidget* parent)
   setFixedSize(kClientSize);
   setFocusPolicy(Qt::StrongFocus);
   lookAgain.setSingleShot(true);
-  lookAgain.setInterval(kLookAgainMs);
+  lookAgain.setInterval(CConsoleView::kFrameMs);  // a frame's text is taken in together
   connect(&lookAgain, &QTimer::timeout, this, &CMonitorDlg::TakeAdapterText);
 }
 
