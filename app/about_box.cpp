@@ -1,6 +1,6 @@
 #include "app/about_box.h"
 
-#include "app/pictures.h"
+#include "ui/pictures.h"
 #include "ui_about_box.h"
 
 CAboutBox::CAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::CAboutBox>()) {

@@ -9,7 +9,7 @@
 
 #include "app/button_panel.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "ui/message_box.h"
 #include "app/quorvel_view.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/pictures.h"
+#include "ui/pictures.h"
 #include "ui_button_panel.h"
 
 CButtonPanel::CButtonPanel(QWidget* parent)

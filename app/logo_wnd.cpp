@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "app/pictures.h"
+#include "ui/pictures.h"
 
 bool CLogoWnd::enabled = false;
 CLogoWnd* CLogoWnd::current = nullptr;

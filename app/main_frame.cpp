@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "app/logo_wnd.h"
-#include "app/message_box.h"
-#include "app/pictures.h"
+#include "ui/message_box.h"
+#include "ui/pictures.h"
 #include "app/quorvel_view.h"
 #include "settings/port_settings.h"
 #include "link/detection.h"

@@ -8,7 +8,7 @@
 #include "app/about_box.h"
 #include "app/logo_wnd.h"
 #include "app/main_frame.h"
-#include "app/pictures.h"
+#include "ui/pictures.h"
 #include "platform/auto_reset_event.h"
 #include "platform/notifier.h"
 

@@ -9,8 +9,8 @@
 #include <QTranslator>
 #include <memory>
 
-#include "app/qt_notifier.h"
-#include "app/qt_wait_hook.h"
+#include "ui/qt_notifier.h"
+#include "ui/qt_wait_hook.h"
 
 class CMainFrame;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/button_panel.h"
-#include "app/selected_phone_port.h"
+#include "ui/selected_phone_port.h"
 #include "datacomm/data_comm_dlg.h"
 #include "datacomm/mlppp_comm_dlg.h"
 #include "link/comm_link.h"

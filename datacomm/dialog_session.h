@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/qt_notifier.h"
+#include "ui/qt_notifier.h"
 #include "datacomm/core/data_comm_session.h"
 
 class CDialogSession final : public CDataCommSession {

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include "app/up_down_button.h"
+#include "ui/up_down_button.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 
-#include "app/message_box.h"
+#include "ui/message_box.h"
 #include "monitor/console_view.h"
 #include "monitor/core/cp949.h"
 #include "monitor/core/monitor_messages.h"

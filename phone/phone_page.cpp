@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "app/qt_notifier.h"
+#include "ui/qt_notifier.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_help_texts.h"
 #include "phone/core/phone_read_out.h"
 #include "phone/number_list.h"
 #include "phone/phone_setup_dlg.h"
-#include "app/up_down_button.h"
+#include "ui/up_down_button.h"
 #include "settings/port_settings.h"
 #include "ui_phone_page.h"
 

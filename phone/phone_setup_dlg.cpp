@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "app/selected_phone_port.h"
+#include "ui/selected_phone_port.h"
 #include "phone/core/phone_page_model.h"
 #include "phone/phone_page.h"
 #include "ui_phone_setup_dlg.h"

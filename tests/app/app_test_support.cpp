@@ -7,10 +7,10 @@
 
 #include "app/logo_wnd.h"
 #include "app/main_frame.h"
-#include "app/message_box.h"
+#include "ui/message_box.h"
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
-#include "app/selected_phone_port.h"
+#include "ui/selected_phone_port.h"
 #include "link/comm_link.h"
 
 ScopedEnvironment::ScopedEnvironment(const char* variable, const QByteArray& value)

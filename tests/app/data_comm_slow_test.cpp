@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 
-#include "app/message_box.h"
+#include "ui/message_box.h"
 #include "data_comm_window_support.h"
 #include "datacomm/data_comm_dlg.h"
 #include "datacomm/mlppp_comm_dlg.h"

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "app/qt_notifier.h"
-#include "app/qt_wait_hook.h"
+#include "ui/qt_notifier.h"
+#include "ui/qt_wait_hook.h"
 #include "app_test_support.h"
-#include "app/up_down_button.h"
+#include "ui/up_down_button.h"
 #include "link/comm_link.h"
 #include "platform/notifier.h"
 #include "settings/port_settings.h"

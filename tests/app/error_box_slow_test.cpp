@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box.h"
-#include "app/qt_notifier.h"
-#include "app/qt_wait_hook.h"
+#include "ui/message_box.h"
+#include "ui/qt_notifier.h"
+#include "ui/qt_wait_hook.h"
 #include "app_test_support.h"
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_session.h"

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "app/main_frame.h"
-#include "app/qt_wait_hook.h"
+#include "ui/qt_wait_hook.h"
 #include "app/quorvel_view.h"
 #include "app_test_support.h"
 #include "link/comm_link.h"

@@ -9,12 +9,12 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "app/selected_phone_port.h"
+#include "ui/selected_phone_port.h"
 #include "phone/core/phone_help_texts.h"
 #include "phone/number_list.h"
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
-#include "app/up_down_button.h"
+#include "ui/up_down_button.h"
 #include "phone_test_support.h"
 #include "settings/port_settings.h"
 

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/selected_phone_port.h"
+#include "ui/selected_phone_port.h"
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
 #include "platform/auto_reset_event.h"

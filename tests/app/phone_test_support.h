@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/qt_wait_hook.h"
+#include "ui/qt_wait_hook.h"
 #include "app_test_support.h"
 #include "phone/core/phone_page_model.h"
 

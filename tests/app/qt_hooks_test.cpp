@@ -11,9 +11,9 @@
 #include <ctime>
 #include <thread>
 
-#include "app/message_box.h"
-#include "app/qt_notifier.h"
-#include "app/qt_wait_hook.h"
+#include "ui/message_box.h"
+#include "ui/qt_notifier.h"
+#include "ui/qt_wait_hook.h"
 #include "app_test_support.h"
 #include "platform/auto_reset_event.h"
 #include "platform/registry_hive.h"

@@ -1,4 +1,4 @@
-#include "app/up_down_button.h"
+#include "ui/up_down_button.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "app/qt_wait_hook.h"
+#include "ui/qt_wait_hook.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

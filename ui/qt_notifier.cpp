@@ -1,4 +1,4 @@
-#include "app/qt_notifier.h"
+#include "ui/qt_notifier.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/message_box.h"
+#include "ui/message_box.h"
 
 namespace {
 
