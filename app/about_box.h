@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CAboutBox: "About Quorvel", the program icon, the version line and OK (resources/about_box.ui).
 #pragma once
 

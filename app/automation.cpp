@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/automation.h"
 
 #include <QAbstractButton>

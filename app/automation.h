@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hooks for automated runs of the real program (tests, the README screenshot); all off
 // unless the environment asks for them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/button_panel.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logo_wnd.h"
 
 #include <QApplication>

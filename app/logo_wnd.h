@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CLogoWnd: the start-up picture. A frameless 410 x 273 window, centred, that the main
 // window shows as the first step of its creation. It goes at its first timer tick, one
 // second after it appeared; keys and clicks do not remove it.

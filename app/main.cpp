@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel: the ISDN modem configuration program.
 #include <QApplication>
 

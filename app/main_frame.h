@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMainFrame: the main window. Before it is first shown, Create() puts up the start-up
 // picture, loads the remembered port and speed, looks for the adapter, stores what it
 // found and warns when nothing answered. It owns the link used for that search and for

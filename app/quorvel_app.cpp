@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/quorvel_app.h"
 
 #include <QApplication>

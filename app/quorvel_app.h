@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CQuorvelApp: the program's start-up. InitInstance installs the message boxes and the
 // wait hook for the core and Qt's translations, creates the main window (which shows the start-up picture and
 // finds the adapter before it is first shown), its view, and shows it centred.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/quorvel_view.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CQuorvelView: the main window's client area. It holds the button panel and opens the
 // program's settings windows on the commands Phone 1, Phone 2, Data Comm and Monitor,
 // which come from the menu, the accelerators or the panel.

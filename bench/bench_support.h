@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the benchmarks share: the raw side of a round trip, the simulated adapter on
 // COM1, and a main() that prints the ratio of two benchmarks' times after the usual
 // output.

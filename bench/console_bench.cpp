@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor console taking in the adapter's text through the whole path: a far end on
 // a pseudo-terminal, the console's link and reader, the hand-over to the window and the
 // offscreen painting of the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Data-communication settings: verification and parsing of a read-out that fills the
 // 4000-byte receive buffer, and one whole AODI write through the session against an
 // instantly answering simulated adapter, beside the 16 raw command/reply round trips

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Detection with the adapter on the remembered port, against the raw probe round trip on
 // the same simulated adapter. The detection should cost about two round trips (the probe
 // and the AODI query) plus an open and a close, never a fixed wait; the ratio is printed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The firmware transfer of a 1 MB image over a pseudo-terminal, measured in one run
 // against two references on the same kind of pair:
 //   - the floor: the same blocks written raw by hand, each followed by a wait for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One command/reply exchange through CCommLink against the raw round trip of the same
 // pseudo-terminal pair, measured in the same run. The far end answers every line with
 // "OK"; the ratio of the two is printed at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A telephone port's whole write (41 lines, each waiting for its acknowledgement, the
 // port opened and closed around them) against 41 raw round trips of the same lines on
 // the same pseudo-terminal pair. The simulated adapter answers at once. The two are

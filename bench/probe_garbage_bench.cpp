@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Detection's probe on a line that sends text which never answers it (a fast line full of
 // garbage): what the reader spends per received byte must stay the same however much the
 // line has sent, since a search can go on for several candidates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak: 10 000 read-outs (open, command, read-out, verify, parse, close) through one
 // program-side session against the simulated adapter. Resident memory and open
 // descriptors are sampled after a warm-up and at the end; both must stay flat, so a leak

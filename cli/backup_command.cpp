@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup FILE | restore FILE [--dry-run]: the data-communication settings and both
 // telephone ports in one JSON document.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli: one command per run on the same core the windows use.
 //
 // main.cpp starts as the program does (LoadPortSettings, DetectAdapter, SavePortSettings)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CliConsole: the adapter's console for the command line (console, flash). The console's
 // link (CMonitorLink) writes the adapter's text to a file descriptor as it comes, and the
 // same text page as the window's (CConsoleText) watches it for the line that asks for a

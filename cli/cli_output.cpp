@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output of the command line: "name=value" lines, or one JSON object.
 #include <charconv>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli console: the adapter's console in the user's terminal. Keys go to the
 // adapter one byte at a time; Ctrl+] (or the end of piped input, once the adapter has
 // been quiet for a second) ends it. The terminal is restored on every way out: the end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // datacomm show | datacomm set field=value... | clock: the data-communication dialogs'
 // work on the same core session, for the variant that the AODI flag names.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // detect, port, speed, reset: the main window's own commands.
 #include <algorithm>
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli flash FILE [--send TEXT] [--wait SECONDS]: the firmware download without
 // the window. FILE is checked before anything is sent; the console opens, TEXT and CR
 // are typed when given, and the first line beginning "Download" or "C_Download" within

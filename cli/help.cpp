@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The --help text: commands, fields with their ranges and meanings, environment, exit
 // status. Ranges come from the field tables themselves; the meanings live here.
 #include <iomanip>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli [--json] [--help] <command> [arguments]
 #include <cstdio>
 #include <iostream>

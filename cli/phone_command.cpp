@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli phone show 1|2 | phone set 1|2 field=value...
 //
 // Reads the port as the page does when it opens; "set" then applies the changes in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start-up, without the window: settings, detection, settings again. When
 // nothing answered, the warning is followed by one line per port saying why.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boxes the windows would show, written to stderr word for word: the text alone,
 // since a script reads the message, not the box's caption.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console and flash in the Windows build: both take over this terminal (raw mode, waiting
 // on the keyboard and the port at once), which is written for POSIX terminals only. They
 // refuse before anything is detected, so no port is touched.

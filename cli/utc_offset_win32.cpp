@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows' tm has no offset and its strftime("%z") gives a zone name, not "+0900": the
 // offset is the local clock reading taken as UTC minus the moment it stands for.
 #include <chrono>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules, in four components that the Debian packages follow:
 #   program  quorvel, its desktop entry, icons, AppStream metainfo, manual page
 #   cli      quorvel-cli and quorvel-sim, their manual pages, bash completion

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages by CPack: `cpack --config <build>/CPackConfig.cmake` (see
 # scripts/check-install.sh). One package per install component:
 #   quorvel         the program            quorvel-cli     command line and simulator

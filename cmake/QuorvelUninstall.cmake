@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Removes what the last `cmake --install` of this build wrote, as listed in its
 # install_manifest.txt (DESTDIR honoured). Folders stay: some may have been there before.
 #   cmake --build <build> --target uninstall

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64 (packages g++-mingw-w64-x86-64-posix,
 # binutils-mingw-w64-x86-64). The posix-threads compilers: the win32-threads ones lack
 # std::mutex and std::thread. The C and C++ runtimes and winpthreads are linked in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/clock_field.h"
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CClockField: keeps a label showing the computer's clock ("2026 03 05, 07:08") while
 // its window is open, refreshed every second. The adapter's clock is never read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/data_comm_dlg.h"
 
 #include <QCloseEvent>

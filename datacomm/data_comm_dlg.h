@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDataCommDlg: the data-communication window for adapters that support AODI
 // ("데이타 통신 설정", form resources/data_comm_dlg.ui). At every opening it puts the
 // defaults back, reads the adapter's settings (a failed read shows its message and the

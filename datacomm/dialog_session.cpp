@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/dialog_session.h"
 
 #include "datacomm/core/data_comm_commands.h"

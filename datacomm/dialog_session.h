@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDialogSession: the data-communication session a window holds. Every box that its
 // exchanges raise belongs to that window: the messages of reading, writing and setting
 // the clock, and the adapter's "Error" box, which the link's reader asks for.

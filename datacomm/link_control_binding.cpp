@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/link_control_binding.h"
 
 #include <QKeyEvent>

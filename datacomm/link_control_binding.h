@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CLinkControlBinding: ties the edit boxes, up-down buttons, sliders and threshold labels
 // that both data-communication windows have to their page model. It forwards what the
 // user did (typing, an arrow click, a slider move) and shows what the model then holds;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/mlppp_comm_dlg.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMlpppCommDlg: the data-communication window for adapters without AODI
 // ("데이타 통신 설정", form resources/mlppp_comm_dlg.ui). It edits the ML-PPP part of the
 // settings: Call Bump, idle disconnection, the traffic-driven second link with its

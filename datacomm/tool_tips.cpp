@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/tool_tips.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tooltips of the data-communication windows: shown while the mouse rests on a control,
 // up to 30 s, wrapped at 350 pixels; a "\n" in a text breaks the line.
 #pragma once

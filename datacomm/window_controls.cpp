@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/window_controls.h"
 
 #include <QGroupBox>

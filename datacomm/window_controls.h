@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small pieces both data-communication windows show the same way: the three
 // idle-disconnect radio buttons and a condition frame whose slider stays usable when
 // the rest of the frame is off.

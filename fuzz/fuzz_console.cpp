@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor console's byte stream: adapter bytes of any kind, with scroll-bar requests,
 // typed keys and resizes between them, as the window hands them on. Whatever arrives, the
 // cursor stays on the page, the history stays within its bound, every row the window

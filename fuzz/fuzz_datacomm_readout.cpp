@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read-out text from the adapter, as the data-communication dialogs take it: verification,
 // then the values of both variants. Neither may crash, read out of bounds or hang on any
 // text, and a text that verifies must parse the same way twice.

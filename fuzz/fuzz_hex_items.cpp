@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's item text ("0A 1B FF"): the first bytes are the count, the rest the text.
 // It must never read past the text's NUL nor past the count.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hive file as found on disk: parse it, make the changes the program and the library
 // make (a new value in an existing key, a new key), write it and parse it again. The
 // second parse must succeed, hold the new values, and keep every key and every line of

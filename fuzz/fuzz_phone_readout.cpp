@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read-out text as the telephone pages take it, for both ports, and the commands built
 // back from what was read: nothing may crash, and building twice gives the same lines.
 #include <cstddef>

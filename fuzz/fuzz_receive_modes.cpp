@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link's receive modes fed arbitrary chunk sequences with mode changes between them,
 // through the same per-chunk path the reader thread takes. Input: records of
 // [mode byte][length byte][length bytes]; the mode's low nibble picks 0..8 (others: no

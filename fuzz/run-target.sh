@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One short fuzzing run of a target over its seed corpus, for ctest:
 #   run-target.sh <target> <seed corpus> <seconds>
 # New inputs go to a scratch folder, never into the seeds kept in the tree. Any crash,

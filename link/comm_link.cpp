@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/comm_link.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CCommLink: one serial link to the adapter and the collector of its replies.
 //
 // One exchange: SetOwner, set receiveMode, Configure, CreateEvents, Open, Write and wait,

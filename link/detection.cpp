@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the adapter. Each candidate costs one open, one probe and at most one wait;
 // the link is closed again before the next candidate and before returning.
 #include "link/detection.h"

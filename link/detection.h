@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the adapter: the remembered port and speed first, then COM1..COM4 at 115200
 // and at 230400 bit/s, each with the probe; the AODI question on the link that answered.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why the detection found nothing, port by port, in words a user can act on.
 #include <algorithm>
 #include <cstring>

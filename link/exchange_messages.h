@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages that every window talking to the adapter shows when an exchange cannot start
 // or a read-out cannot be trusted, worded as the users of this adapter know them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link's own commands: reset, read-out, AODI query and the probe of the detection.
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a link delivers into. The window that owns a link implements CLinkOwner; the
 // link's reader thread fills the owner's slots and signals its events.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/probe_scanner.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ProbeScanner: recognises the answer to detection's probe in a stream of received chunks.
 //
 // The answer is the adapter's name "MRNIX" and "OK", each anywhere and in any order, or

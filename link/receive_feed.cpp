@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/receive_feed.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReceiveFeed: hands chunks to a link's receive modes exactly as its reader thread does
 // (NUL bytes dropped, one handler call per chunk, at most kReaderChunkSize - 1 bytes),
 // on the calling thread and without a device. For tests and fuzzing, which need to play

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight receive modes: how the reader collects a chunk, when a reply is complete,
 // where it goes and whom it wakes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/console_view.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CConsoleView: the monitor console's text page on screen. It paints a CConsoleText (the
 // model decides every cursor and scroll rule) in the system's fixed-pitch font, black on
 // white, with a block caret and a vertical scroll bar bound to topLine/scrolledLines.

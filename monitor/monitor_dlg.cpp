@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/monitor_dlg.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMonitorDlg ("Monitor Dialog"): the adapter's own console in a window, and the place
 // where a firmware download starts when the adapter announces one.
 //

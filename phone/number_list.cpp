@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/number_list.h"
 
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CNumberList: one of a telephone page's two lists of ten numbers, rows "00" to "09" in
 // one column "전화 번호". The page owns the texts: the list shows them and reports what the
 // user did; a click or a digit key starts in-place editing of the selected row, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/phone_page.h"
 
 #include <QGuiApplication>

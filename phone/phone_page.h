@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPhonePage: the page of one telephone port on the telephone settings window. It holds
 // the port's rules and record (PhonePageModel) and one CPhonePageLink, binds the controls
 // of its form (resources/phone_page.ui) to the rules, and writes both ports on Apply and

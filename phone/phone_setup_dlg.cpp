@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/phone_setup_dlg.h"
 
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPhoneSetupDlg: the modal window "전화 설정" with the tabs "PHONE 1" and "PHONE 2", one
 // telephone port page on each, and the PCM law both ports share. It is made once and
 // opened again and again; the pages keep their records and list choice between openings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AutoResetEvent: the signal by which a reader thread tells a waiting thread that a
 // reply is complete. Set() wakes one Wait(); a successful Wait() consumes the signal.
 //

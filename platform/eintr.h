@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RetryOnEintr: repeats a system call that a signal interrupted (-1 with EINTR).
 // Not for close(), which must never be repeated on Linux.
 #pragma once

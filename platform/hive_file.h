@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HiveFile: the file operations under the registry store, each a failure value with
 // its errno, never an exception.
 //

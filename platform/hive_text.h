@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HiveText: one registry hive in registry export format, kept as its lines.
 //
 //   ParseHive()      the bytes of a hive file, or nothing when they are not a hive at all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/notifier.h"
 
 #include <atomic>

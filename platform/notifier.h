@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notifier: how core code shows a message box without knowing about windows.
 // The program shows a QMessageBox, the command line writes to stderr, the library
 // shows nothing. Tests install one that records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Port names, the same on every system: what the program calls its ports.
 #include <charconv>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pseudo_terminal.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PseudoTerminal: a master/slave pair, the far end of a simulated serial line.
 // The master side is the adapter's; the slave path is what a ports directory links to.
 // The master reads the line settings the program put on the slave (tcgetattr on the

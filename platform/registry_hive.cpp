@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registry hives as files: where they live, which hive holds a key, the lock around
 // every change, and the reports of hives that cannot be used.
 #include "platform/registry_hive.h"

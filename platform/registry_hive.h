@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registry hives: the text files that stand in for the system registry.
 //
 // A hive is a file in registry export format:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows implementation of the registry store: the real registry, not hive files
 // (HivePath and the lock wait have no meaning here and are not defined).
 // Key names are the same full names ("HKEY_LOCAL_MACHINE\SOFTWARE\MARONIX"); a new key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX termios implementation of the serial device.
 #include "platform/serial_port.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial device: the one place that knows how a COM port is reached on this platform.
 //
 //   PortName(n)        "COM1".."COM4" for n <= 4 (n reduced to 8 bits), "TELNET" above.

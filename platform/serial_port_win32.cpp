@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows implementation of the serial device: overlapped I/O on \\.\COMn.
 //
 // The wait is an overlapped read of one byte with no driver time-outs, cut short by

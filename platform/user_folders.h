@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where per-user files go: the XDG base folders with their usual defaults.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16LE <-> UTF-8, for hives that Windows and Wine export in UTF-16.
 //
 // Both directions are lossless for any sequence of 16-bit units: a lone surrogate

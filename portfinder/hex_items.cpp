@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portfinder/hex_items.h"
 
 #include <cstring>

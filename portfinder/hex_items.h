@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text format of binary registry values: byte i is the hexadecimal item that starts
 // at character 3*i ("0A 1B FF"). See tirnash.h for the rules.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's four exports. Each catches everything: no C++ exception may cross the
 // C ABI into a caller that cannot handle it.
 #include "portfinder/tirnash.h"

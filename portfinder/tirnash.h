@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* libtirnash: finds the serial port on which the ISDN adapter answers, and writes
  * binary values into the registry store that the Quorvel program uses.
  *

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks what users get from a built tree: `cmake --install` into a temporary prefix and
 # everything run from there, then the Debian packages. ./test runs it after the tests.
 #   scripts/check-install.sh [build dir]     (default: build)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/port_settings.h"
 
 #include "settings/registry_key.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port and speed every exchange uses, and where they are remembered between runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRegistryKey over the hive files of the platform layer.
 #include "settings/registry_key.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRegistryKey: a key below HKEY_LOCAL_MACHINE, created on first use with the volatile
 // option (a key that already exists keeps its kind), holding 4-byte numbers and binary
 // values. Failures are values, never exceptions: reads leave the variable unchanged,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/adapter_commands.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AdapterCommands: what the adapter does with one command line and what it answers.
 //
 // A line is the text between line ends ("AT$HFML=1", "AT*MRNIX"). Its key is the text

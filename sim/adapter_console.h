@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter's own console: lines that are no AT commands. Their characters are echoed
 // as they come (backspace rubs one out), and a finished line runs a console command:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/crc16_x25.h"
 
 #include <array>

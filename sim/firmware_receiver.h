@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FirmwareReceiver: the adapter's side of a firmware download. After the console has
 // announced "Download" or "C_Download" it takes blocks (2 length bytes low first, at most
 // 4000 data bytes, a 1-byte sum or a 2-byte check word low first), checks each and says

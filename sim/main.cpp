@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-sim: the simulated adapter as a program. Makes a ports directory of
 // pseudo-terminals, serves until SIGINT or SIGTERM, then removes what it made.
 #include <signal.h>

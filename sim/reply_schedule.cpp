@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/reply_schedule.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReplySchedule: what the adapter still has to send on its port, each piece with the
 // time it is due, and the hang-up that may follow. Lets one service thread keep reply
 // delays and split gaps without sleeping: it polls until NextWake() and calls Flush().

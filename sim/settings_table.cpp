@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/settings_table.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter's settings: every key it knows, how each value is checked, its factory
 // value, and the read-out that lists them with a checksum line after each.
 //

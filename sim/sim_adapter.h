@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SimAdapter: a simulated ISDN terminal adapter on pseudo-terminals.
 //
 // It makes a ports directory holding COM1..COM4 and TELNET, each a link to the slave side

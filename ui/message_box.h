@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every message box of the program is shown here, so that they all look alike and an
 // automated run (tests, QUORVEL_TEST_LOG) can see each real box on screen and answer it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's pictures, compiled into the executable from resources/quorvel.qrc.
 // Each picture exists at its nominal size and at twice that size (name@2x.png); the
 // larger one is used on a high-density screen.

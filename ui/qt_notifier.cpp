@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/qt_notifier.h"
 
 #include <QCoreApplication>

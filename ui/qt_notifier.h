@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's platform::Notifier: a QMessageBox with an OK button, parented to its window
 // (the main window for the program-wide one, a dialog for the one a dialog owns) once
 // that is on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/qt_wait_hook.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's platform::WaitHook: while an exchange waits for the adapter on the
 // user-interface thread, windows keep painting and timers keep running, but the user's
 // input is held back (it is delivered after the wait) and the cursor shows a wait cursor.

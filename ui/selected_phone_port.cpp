@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/selected_phone_port.h"
 
 std::int32_t selectedPhonePort = 0;

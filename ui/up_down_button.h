@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CUpDownButton: a pair of small arrow buttons that step a number within a range, not
 // attached to any edit box: the window copies between the two itself. positionChanged
 // comes only from the user (clicks, held down they repeat; Up and Down keys while it has

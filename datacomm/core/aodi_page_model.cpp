@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/core/aodi_page_model.h"
 
 #include "datacomm/core/read_out.h"

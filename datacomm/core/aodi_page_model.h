@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AodiPageModel: the rules of the AODI data-communication window, without widgets.
 //
 // One set of edit boxes, up-down buttons and sliders serves several link pages. The

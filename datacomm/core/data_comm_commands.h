@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command sequences that write the data-communication settings back, one table per
 // variant, and the clock commands. Each settings command ends with CR and is answered
 // with "OK" or "ERROR"; "ATW\r" makes the adapter store what it was given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking the data-communication values out of a verified read-out text, by key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDataCommSession: what a data-communication dialog owns to talk to the adapter (its
 // receive buffer, completion event, reply string and link) and the operations it runs on
 // them. The dialogs stay thin: they move values between their controls and the record

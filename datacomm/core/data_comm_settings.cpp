@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/core/data_comm_settings.h"
 
 #include <algorithm>

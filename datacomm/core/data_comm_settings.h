@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DataCommSettings: the adapter's data-communication settings as the two dialogs edit
 // them. The AODI dialog holds the whole record, the ML-PPP dialog a subset (see
 // DataCommField::inMlppp). Beside the record each dialog keeps idleDisconnectOn, the state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/core/mlppp_page_model.h"
 
 void MlpppPageModel::Open() {

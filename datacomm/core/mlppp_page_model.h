@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MlpppPageModel: the rules of the ML-PPP data-communication window, without widgets.
 //
 // One view state: the ML-PPP link (page 2 of the record) and the billing interval of

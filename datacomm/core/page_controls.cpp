@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/core/page_controls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the two data-communication windows share below their widgets: the billing and
 // monitoring-time edit boxes with their up-down buttons, the two threshold sliders with
 // their labels, and the rules that bound them (how far a typed number may go, where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datacomm/core/read_out.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read-out text: the adapter's answer to "AT$OUTCUR". Lines end at any run of CR and
 // LF; optional "AT$OUTCUR" echo lines, then pairs of a setting line ("AT$HFML=0") and
 // the decimal CRC-16/X-25 of that line, then "OK". Shared by the data-communication

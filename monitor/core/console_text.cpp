@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/core/console_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CConsoleText: the monitor console's text page without a window.
 //
 // It holds what the adapter's console has written (a history of at most 10000 lines,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/core/cp949.h"
 
 #include <iconv.h>

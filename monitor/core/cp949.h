@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter's console speaks the Korean code page (CP949): ASCII bytes stand alone, and
 // a lead byte followed by a trail byte is one Korean character, drawn over two cells.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The firmware image on the wire: blocks of at most 4000 data bytes, each sent as
 //
 //   length  2 bytes, low byte first (0..4000)

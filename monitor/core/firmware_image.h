@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FirmwareImage: the image file, read block by block at an offset. Sent unchanged; no
 // header is read or checked.
 #pragma once

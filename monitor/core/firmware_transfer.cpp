@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/core/firmware_transfer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The firmware transfer: the image in blocks over the console's link, each block
 // acknowledged by the adapter (a "." while the link is in receive mode 3) before the
 // next goes. One table of steps per block; the variant picks the check and whether the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monitor/core/monitor_link.h"
 
 #include "settings/port_settings.h"

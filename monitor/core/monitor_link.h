@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CMonitorLink: the monitor console's own serial link and what it fills.
 //
 // Open() runs the console's opening on currentPort/currentSpeed in receive mode 4: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor console's and the firmware transfer's messages, word for word.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command lines that write one telephone port's settings and store them: 41 lines,
 // 20 single settings, 20 list entries and "ATW\r", each with its wait and the message a
 // time-out shows. Built from one table in phone_commands.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help text of each telephone page control, shown word for word as its tooltip.
 // "\r\n" marks a line break; "TEL1(2)" and "TEL2(1)" read as this port and the other, so
 // one text serves both pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPhonePageLink: what one telephone port page holds to talk to the adapter, and the
 // read and write of that port's settings.
 //

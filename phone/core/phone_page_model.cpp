@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/core/phone_page_model.h"
 
 #include <algorithm>

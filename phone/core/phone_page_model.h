@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PhonePageModel: the rules of one telephone port page, without widgets. The page's
 // widgets forward what the user did (a click, an edit, a list entry typed) and show what
 // the model says: marks, enabled and shown states, the list rows and the wait time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/core/phone_port_settings.h"
 
 char PortLetter(int port) { return port == 1 ? 'A' : 'B'; }

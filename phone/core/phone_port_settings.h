@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PhonePortSettings: the settings of one telephone port, as its page edits them and as the
 // adapter's read-out and commands carry them. Per-port keys and commands carry the port
 // letter (PortLetter); the PCM law is common to both ports and held by the caller.

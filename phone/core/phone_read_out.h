@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking a telephone port's settings out of the adapter's read-out text.
 //
 // Every key is found by its first occurrence anywhere in the text; its value runs from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's pictures: the four button faces (100 x 32), the picture strip
 // (400 x 70), the start-up picture (410 x 273), each also at twice the size for
 // high-density screens, and the program icon in six sizes.

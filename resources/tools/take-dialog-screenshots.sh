@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes docs/data-comm-aodi.png and docs/data-comm-mlppp.png from the real program under
 # a real X server (Xvfb): the simulated adapter of each model on a private ports folder,
 # the program started against it, Ctrl+D typed, the window grabbed, Escape typed.

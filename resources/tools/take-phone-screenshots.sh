@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes docs/phone-1.png and docs/phone-2.png from the real program on a virtual X display:
 # the simulated adapter on a private ports folder, the program at twice the size, the
 # telephone window opened with Ctrl+1 and Ctrl+2 (key presses through the X server) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes docs/main-window.png from the real program: the simulated adapter on a private
 # ports folder, the program on the offscreen platform at twice the size (so the @2x
 # pictures are used), the window grabbed once it is up, then the quit button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the widget tests: a simulated adapter on pseudo-terminals in a private ports
 // folder with the registry beside it, a recorder that answers the program's real message
 // boxes, and reads of the stored port settings.

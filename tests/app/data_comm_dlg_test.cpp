@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two data-communication windows against the simulated adapter: what they show after
 // the read-out, how their controls follow the user, and the bytes OK, Cancel and the
 // clock button send, checked byte for byte from what the adapter received.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OK in the data-communication windows when the adapter stops answering after the
 // read-out: each pays the adapter's real time-out once, shows its message and closes.
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the data-communication window tests: the simulated adapter on COM1 with the
 // program's wait hook and boxes installed, and the windows' controls by name.
 #pragma once

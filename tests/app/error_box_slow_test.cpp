@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter's "Error" box against a real wait: the program's QtWaitHook and QtNotifier,
 // a window that owns a link and holds its own notifier (as a settings dialog does), and the
 // simulated adapter answering the first command of a write with ERROR while the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program run as a process: the quit button ends it with 0, closing the main window
 // (close button or "E&xit") with 1.
 #include <QProcess>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under a real X server (Xvfb), driven only by the keyboard: Ctrl+D
 // opens the data-communication window of the model the adapter announced, Enter presses
 // OK, and the adapter receives the read-out request and the whole write sequence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start-up, main window, menu, button panel and start-up picture, run
 // in-process against the simulated adapter.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor console window against the simulated adapter: opening, typed keys and the
 // adapter's echo on the page, the scroll bar, the firmware download through the real
 // open-file dialog (every boundary size, both variants), cancelling, a missing file, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // First run with no adapter anywhere: the whole scan (about 12 s), the warning, port 0
 // stored, and the program kept painting and running its timers all the while.
 #include <QElapsedTimer>

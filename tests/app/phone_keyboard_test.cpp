@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on a virtual X display (ctest runs this under xvfb-run), driven only by
 // key presses sent through the X server: Ctrl+1 opens the telephone window on PHONE 1,
 // Enter presses its OK, which writes port 1 and then port 2 and closes the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The telephone window when the adapter stops answering in the middle of a write: each
 // port pays one real time-out.
 #include <QAbstractButton>

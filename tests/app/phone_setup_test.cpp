@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The telephone settings window and its two port pages, in-process against the simulated
 // adapter on COM1; what is sent is checked byte for byte from the adapter's log.
 #include <QAbstractButton>

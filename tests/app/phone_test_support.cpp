@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone_test_support.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The telephone settings window against the simulated adapter on COM1, in-process: the
 // program's wait hook and message boxes, and a way to act inside the modal window.
 #pragma once

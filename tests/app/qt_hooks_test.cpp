@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's wait hook and message-box notifier, which the core uses without knowing
 // about Qt.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "x_keyboard.h"
 
 #include <QProcess>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the real program on an X display with xdotool, as a user at the keyboard would.
 // There is no window manager, so the driver gives a window the focus as a click would.
 #pragma once

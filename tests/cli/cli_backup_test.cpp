@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli backup and restore against the simulated adapter and real files: every
 // field comes back after a factory reset, a damaged document is refused before a byte
 // is sent, and --dry-run prints exactly the lines a real restore sends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli detect, port, speed, reset and its usage errors, run as a program against
 // the simulated adapter and a private registry.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli's exit status tells the truth: an ERROR answer in the middle of a write, a
 // value the registry would not take and a reset nobody acknowledged all end in 1, with
 // the command and the field named; `port` and `speed` run at the same time both keep

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli flash and console, run as programs against the simulated adapter: images of
 // every boundary size in both variants, the exit codes of each failure, and the console
 // in a real terminal (a pseudo-terminal) that is restored when it ends.

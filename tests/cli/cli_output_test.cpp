@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What quorvel-cli prints, and how it reads "field=value".
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli against broken set-ups: after the "not found" warning one line per port
 // says why, and a ports directory that was named but is missing stops everything before
 // a single port is opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A notifier for a user who leaves the adapter's "Error" box open: a box shown from a
 // link's reader stays up until the link closes (its stop token); other messages are
 // recorded and return at once. Installs itself for its lifetime and then puts back the

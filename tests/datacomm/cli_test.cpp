@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli's datacomm and clock commands against the simulated adapter.
 #include <gtest/gtest.h>
 

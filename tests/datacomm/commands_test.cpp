@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The write sequences and clock texts, against literal bytes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A local date and time as the clock operations take it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of the two data-communication windows, as tables: a record as read from the
 // adapter, what the user does, and what the controls and the record then hold.
 #include <gtest/gtest.h>

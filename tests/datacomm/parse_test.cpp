@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ParseTaData: values by key, for both variants, as a table of read-outs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRC-16/X-25, VerifyTaData and the key/number helpers, as tables; random garbage too.
 #include <gtest/gtest.h>
 

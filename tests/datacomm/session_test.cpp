@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDataCommSession against the simulated adapter: read-out, write sequences, clock, and
 // their failures, checked byte for byte from what the adapter received.
 #include <gtest/gtest.h>

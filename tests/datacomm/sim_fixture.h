@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated adapter on COM1 of an isolated ports directory, the link globals pointing
 // at it and a notifier that records the boxes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/detection/adapter_environment.h"
 
 #include "settings/port_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test environment for everything that looks for the adapter: a simulated adapter on
 // pseudo-terminals in isolated folders (QUORVEL_PORTS_DIR, QUORVEL_REGISTRY_DIR, which
 // child processes started by the test inherit). One per test, made before any other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DetectAdapter and ScanForAdapter against the simulated adapter on pseudo-terminals.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/detection/run_program.h"
 
 #include <fcntl.h>

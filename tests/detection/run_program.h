@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a child process (looked up on PATH unless the name has a slash;
 // the environment inherited) and collects what it printed.
 #pragma once

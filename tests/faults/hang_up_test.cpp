@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter hangs up (its line goes dead, as an unplugged cable does) in the middle of
 // each kind of exchange. Each must fail with its own message within its own wait, and the
 // thread that waits must sleep, not spin, while nothing can arrive any more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults of the line itself: the device goes away between the open and the write, and an
 // adapter that answers only at another speed than the one remembered.
 #include <time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line that delivers megabytes of noise and never the word that ends the reply. What an
 // unfinished reply keeps stays bounded, the reader's cost grows with the noise's length
 // (not its square), and the word still completes the reply once it comes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial side of CCommLink against real pseudo-terminals: naming, open results,
 // exact writes, chunked reading, close and hang-up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for the link: the far end of a line as a pseudo-terminal master driven
 // byte by byte, an owner that records what it is given, and the process's CPU time and
 // open descriptors (a spinning reader or a leaked device shows up there).

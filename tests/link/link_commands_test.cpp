@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link's own commands against the simulated adapter: exact bytes, replies, waits.
 #include <gtest/gtest.h>
 

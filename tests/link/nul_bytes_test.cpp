@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NUL bytes on the line (noise, a break) inside a received chunk: in every receive mode
 // they are dropped and every other byte is kept, so no reply, receive buffer or console
 // text holds one and nothing after one is lost.

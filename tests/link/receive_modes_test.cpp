@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The receive modes with exact control of the chunks: the test is the far end of a
 // pseudo-terminal line and decides what arrives in which read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConsoleRecorder: a ConsoleSink that keeps what the console link delivers, so tests can
 // wait for text from the simulated adapter. Thread-safe (the link calls it on its reader).
 #pragma once

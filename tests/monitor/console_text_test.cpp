@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's text page, byte by byte: cursor, wrapping, scrolling, history, the
 // announcement and the scroll bar's rules.
 #include <gtest/gtest.h>

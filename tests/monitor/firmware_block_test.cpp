@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block format's checks against worked values, and the Korean code page's cells.
 #include <gtest/gtest.h>
 

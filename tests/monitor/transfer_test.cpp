@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The firmware transfer over a pseudo-terminal to the simulated adapter: images of every
 // boundary size in both variants, the exact wire bytes, and the transfer's mends (stale
 // acknowledgement, read error, acknowledgement without a full stop).

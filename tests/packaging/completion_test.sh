@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bash completion of quorvel-cli, as bash-completion loads it: a table of command
 # lines and what they offer; then every field name it offers must be one that
 # quorvel-cli knows (checked before any port is touched, so no adapter is needed), and

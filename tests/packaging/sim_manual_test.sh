@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every option that `quorvel-sim --help` lists has its entry in quorvel-sim(1).
 #   sim_manual_test.sh <quorvel-sim> <quorvel-sim.1>
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian symbols file of libtirnash1 names exactly the functions the library exports.
 #   symbols_test.sh <libtirnash.so> <libtirnash1.symbols>
 set -uo pipefail

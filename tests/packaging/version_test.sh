@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The version that the manual pages, the AppStream release list and the Debian
 # changelog name is the project's: a version bump must reach all of them.
 #   version_test.sh <project version> <packaging folder>

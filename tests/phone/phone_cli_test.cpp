@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvel-cli phone show/set, run in-process against the simulated adapter (the
 // detection that main.cpp runs first is the detection's own business).
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The write table without a line: waits, time-out messages and the sending limits.
 #include <string>
 #include <utility>

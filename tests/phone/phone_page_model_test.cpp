@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The telephone page's rules as tables: what the user clicks on which page, and the marks,
 // enabled states and settings that follow.
 #include <functional>

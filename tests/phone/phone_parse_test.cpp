@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ParsePortSettings as a table: read-out text in, the whole record and the law out.
 #include <cstdint>
 #include <random>

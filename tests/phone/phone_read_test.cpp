@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadPortSettings and ParsePortSettings against the simulated adapter's read-out.
 #include <algorithm>
 #include <chrono>

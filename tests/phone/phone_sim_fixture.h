@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A telephone page's link against the simulated adapter on COM1 of an isolated ports
 // directory; messages are recorded instead of shown.
 #pragma once

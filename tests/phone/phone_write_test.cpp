@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WritePortSettings against the simulated adapter, byte-exact from its log.
 #include <chrono>
 #include <filesystem>

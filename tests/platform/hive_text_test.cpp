@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hive text on its own: one row per line form, garbage included.
 #include "platform/hive_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registry hive files: format, kinds, concurrent writers and damaged files.
 #include "platform/registry_hive.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial device over real pseudo-terminals and real files.
 #include "platform/serial_port.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of binary registry values: byte i from character 3*i.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libtirnash as a caller sees it: loaded with dlopen by a small C program
 // (tirnash_client.c), its effects read back from the registry hives and the simulated
 // adapter's log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry store under load and under crashes: the program's key wrapper and a
 // process that loaded the library writing at once, and a writer killed at random moments.
 // Both pay thousands of fsync'ed renames, so they carry the slow label.

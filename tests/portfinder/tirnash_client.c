@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Loads libtirnash with dlopen, as an installer does, and runs a script of calls given
  * on the command line, printing one "Name=result" line per call:
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRegistryKey and the port settings, on hive files in a temporary folder.
 #include "settings/port_settings.h"
 

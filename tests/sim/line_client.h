@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LineClient: the program's end of a simulated line, in plain POSIX (with the platform's
 // EINTR wrapper), so that the simulator's tests depend on nothing but the simulator.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter's settings model on its own: checksum, value checks, read-out text.
 #include <gtest/gtest.h>
 

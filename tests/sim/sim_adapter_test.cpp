@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated adapter over real pseudo-terminals, seen from the program's end.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quorvel-sim program: its usage and a run until SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>

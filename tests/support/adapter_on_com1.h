@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AdapterOnCom1Test: an IsolatedTest with the simulated adapter on COM1 of the isolated
 // ports directory, the program's port and speed pointed at it, and every message
 // recorded instead of shown. Header only: targets that use it link quorvel_sim.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hives as other programs leave them: lines this store does not read, in several places
 // and forms, around the program's key (ComNum 3, PortSpeed 230400) and a setup key that
 // an installer writes through the library. Shared by the program's and the library's tests.

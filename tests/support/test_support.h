@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support shared by every test target (library quorvel_test_support).
 //
 //   TempDir            a fresh folder under $TMPDIR (or /tmp), removed with everything in it.

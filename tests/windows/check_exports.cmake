@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # tirnash.dll must export exactly the four functions of tirnash.h and nothing else.
 # cmake -DOBJDUMP=<x86_64-w64-mingw32-objdump> -DDLL=<tirnash.dll> -P check_exports.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE status)

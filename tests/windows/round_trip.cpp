@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One probe exchange through the link (CCommLink::Probe) against the raw Win32 round trip
 // on the same port and adapter: WriteFile, then a blocking one-byte ReadFile (no driver
 // time-outs, which under Wine add their own delay) and ReadFile of what is queued, until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows serial device against the simulated adapter on COM1 (COM2..COM4 silent),
 // under Wine. Usage: serial_port_test <sim log dir>. Exit status 0 when every check holds.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* What the simulated adapter received, read from a test under Wine: quorvel-sim --log-dir
  * keeps <dir>/received-<port>.bin (every byte received) and <dir>/lines.log (port, speed, line).
  * The directory is given as a Windows path (Z:/...). Plain C, for the C client too. */

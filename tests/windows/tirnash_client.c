@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A caller of tirnash.dll as an installer would be: LoadLibraryA, GetProcAddress, the
  * four functions, and the registry read back with the Win32 calls. Under Wine against
  * the simulated adapter on COM1. Usage: tirnash_client <tirnash.dll> <sim log dir>. */

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A private Wine session for the Windows tests: a headless prefix, the simulated adapter
 # (the Linux quorvel-sim) on COM1 with COM2..COM4 silent, every COM port that a test may
 # probe mapped to one of its pseudo-terminals, and a persistent wine server so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A caller of an installed libtirnash, built only from what the install provides
  * (pkg-config tirnash, or find_package(Tirnash) in CMake) and linked against it:
  * finds the adapter's port, then writes one binary value into the registry store.
