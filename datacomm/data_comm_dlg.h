@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // CDataCommDlg: the data-communication window for adapters that support AODI
-// ("데이타 통신 설정", form resources/data_comm_dlg.ui). At every opening it puts the
+// ("데이타 통신 설정", form datacomm/data_comm_dlg.ui). At every opening it puts the
 // defaults back, reads the adapter's settings (a failed read shows its message and the
 // window does not open), shows them with a tooltip on every control and the computer's
 // clock; "시간 설정" sets the adapter's clock at once; OK writes every setting and makes

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // CMlpppCommDlg: the data-communication window for adapters without AODI
-// ("데이타 통신 설정", form resources/mlppp_comm_dlg.ui). It edits the ML-PPP part of the
+// ("데이타 통신 설정", form datacomm/mlppp_comm_dlg.ui). It edits the ML-PPP part of the
 // settings: Call Bump, idle disconnection, the traffic-driven second link with its
 // opening and closing conditions and the billing interval of 128K operation. Its values
 // are kept from one opening to the next: where the adapter's read-out lacks a key, what

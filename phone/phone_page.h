@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // CPhonePage: the page of one telephone port on the telephone settings window. It holds
 // the port's rules and record (PhonePageModel) and one CPhonePageLink, binds the controls
-// of its form (resources/phone_page.ui) to the rules, and writes both ports on Apply and
+// of its form (phone/phone_page.ui) to the rules, and writes both ports on Apply and
 // OK. Its boxes, the adapter's "Error" box included, belong to the page's window.
 //
 //   Start()     read the adapter and show the port; false when the page closed the window
