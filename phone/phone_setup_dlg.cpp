@@ -14,6 +14,7 @@ CPhoneSetupDlg::CPhoneSetupDlg(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   pages = {new CPhonePage(1, pcmLaw, this), new CPhonePage(2, pcmLaw, this)};
+  for (CPhonePage* page : pages) connect(page, &CPhonePage::closeRequested, this, &CPhoneSetupDlg::CloseFromPage);
   PhonePageModel::Pair(pages[0]->Model(), pages[1]->Model());
   pages[0]->SetOtherPage(pages[1]);
   pages[1]->SetOtherPage(pages[0]);
@@ -33,7 +34,9 @@ QTabWidget* CPhoneSetupDlg::Tabs() const { return ui->phoneTabs; }
 int CPhoneSetupDlg::Open() {
   closedByPage = false;
   // Each page reads on its own, port 1 first, even when the other has failed.
+  starting = true;
   for (CPhonePage* page : pages) page->Start();
+  starting = false;
   if (closedByPage) return result();
   // The law read with port 2 shows on port 1's page too.
   for (CPhonePage* page : pages) page->ShowRecord();
@@ -45,7 +48,11 @@ int CPhoneSetupDlg::Open() {
   return exec();
 }
 
-void CPhoneSetupDlg::CloseFromPage(DialogCode code) {
+void CPhoneSetupDlg::CloseFromPage(int code) {
+  if (!starting) {
+    done(code);
+    return;
+  }
   closedByPage = true;
   setResult(code);
 }

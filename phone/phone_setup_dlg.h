@@ -35,9 +35,6 @@ class CPhoneSetupDlg : public QDialog {
   QTabWidget* Tabs() const;
   std::int32_t PcmLaw() const { return pcmLaw; }
 
-  // From a page whose start failed: the window closes before it is shown.
-  void CloseFromPage(DialogCode result);
-
  signals:
   // Both pages have read the adapter and the window is about to show (tests).
   void opened();
@@ -47,4 +44,8 @@ class CPhoneSetupDlg : public QDialog {
   std::int32_t pcmLaw = 0;  // 0 A-law, 1 µ-law; before the pages, which refer to it
   std::array<CPhonePage*, 2> pages{};
   bool closedByPage = false;
+  bool starting = false;  // the pages are reading: a close only sets the result
+
+  // A page's close: done(), or during the pages' start (a failed read) only the result.
+  void CloseFromPage(int result);
 };
