@@ -44,9 +44,8 @@ void PhonePageModel::Pair(PhonePageModel& first, PhonePageModel& second) {
 }
 
 void PhonePageModel::Start() {
-  record.callWaitingOn = record.callWaitingMode != 0 ? 1 : 0;
+  DeriveEditState(record);
   spinPosition = std::clamp(record.forwardWait, 0, kMaxForwardWait);
-  record.forwardWaitText = std::to_string(record.forwardWait);
   for (NumberListId list : {NumberListId::SpeedDial, NumberListId::Selective}) {
     const NumberList& entries = Entries(list);
     for (std::size_t i = 0; i < kNumberListSize; ++i)
