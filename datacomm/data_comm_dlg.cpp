@@ -13,7 +13,7 @@ CDataCommDlg::CDataCommDlg(QWidget* parent)
   ui->setupUi(this);
   ui->channelTabs->addTab(QStringLiteral("1st B-Channel"));
   ui->channelTabs->addTab(QStringLiteral("2nd B-Channel"));
-  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->setTimeButton});
+  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->groupCombo});
   ConnectControls();
   SetUpToolTips();
 }

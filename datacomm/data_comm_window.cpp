@@ -29,7 +29,8 @@ bool CDataCommWindow::InitDialog() {
   if (!session.Read(Settings(), IdleDisconnectOn())) return false;
   AfterRead();
   Render();
-  // Every opening starts at the top of the window, whatever had the focus last time.
+  // Every opening starts at the first setting, whatever had the focus last time; on a
+  // button Enter would run that button instead of OK.
   firstControl->setFocus();
   clock->Start();
   return true;

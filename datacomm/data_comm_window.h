@@ -3,11 +3,13 @@
 // model; each window derives from it and keeps only its controls and its model.
 //
 //   InitDialog()  BeforeRead, the adapter's read-out into the model, AfterRead, Render,
-//                 the focus on the window's first control, the computer's clock running
+//                 the focus on the window's first setting, the computer's clock running
 //   DoModal()     InitDialog, then the modal loop; 0 when the read failed (message shown)
 //   "시간 설정"   sets the adapter's clock at once; the window stays
 //   OK            writes every setting and makes the adapter store them, then closes
 //                 whatever the write gave; Cancel runs OnCancel and sends nothing
+//   Enter         runs the push button that has the focus (each keeps autoDefault),
+//                 else OK
 //
 // While the clock or the write waits for the adapter, OK, Cancel and the close box are
 // refused, so a close can never cut an exchange short.
@@ -45,7 +47,7 @@ class CDataCommWindow : public QDialog {
     QAbstractButton* setTimeButton;
     QAbstractButton* okButton;
     QAbstractButton* cancelButton;
-    QWidget* firstControl;  // the focus at every opening
+    QWidget* firstControl;  // the first setting, the focus at every opening (never a button)
   };
   // After setupUi: binds the clock line and the three buttons to this life.
   void AttachLife(const LifeControls& controls);

@@ -247,7 +247,12 @@ void CPhonePage::WriteBothPorts() {
   QGuiApplication::restoreOverrideCursor();
 }
 
-void CPhonePage::OnApply() { WriteBothPorts(); }
+// What was written is what a later Cancel goes back to.
+void CPhonePage::OnApply() {
+  WriteBothPorts();
+  model.Remember();
+  if (otherPage) otherPage->Model().Remember();
+}
 
 void CPhonePage::OnOK() {
   WriteBothPorts();

@@ -39,20 +39,32 @@ int CPhoneSetupDlg::Open() {
   starting = false;
   if (closedByPage) return result();
   // The law read with port 2 shows on port 1's page too.
-  for (CPhonePage* page : pages) page->ShowRecord();
+  for (CPhonePage* page : pages) {
+    page->Model().Remember();
+    page->ShowRecord();
+  }
   const int tab = TabForPort(selectedPhonePort);
   ui->phoneTabs->setCurrentIndex(tab);
   emit ui->phoneTabs->currentChanged(tab);  // also when the tab was already the current one
-  Page(selectedPhonePort)->Control(PageControl::Ok)->setFocus();
+  // The first setting, not a button: Enter at opening is OK, Space changes nothing.
+  Page(selectedPhonePort)->Control(PageControl::ListChoice)->setFocus();
   emit opened();
   return exec();
 }
 
 void CPhoneSetupDlg::CloseFromPage(int code) {
   if (!starting) {
-    done(code);
+    code == Accepted ? accept() : reject();
     return;
   }
   closedByPage = true;
   setResult(code);
+}
+
+void CPhoneSetupDlg::reject() {
+  // Cancel, Esc and the close box: what was edited since the opening (or the last Apply)
+  // is dropped, so that no later write carries it.
+  for (CPhonePage* page : pages) page->Model().Restore();
+  for (CPhonePage* page : pages) page->ShowRecord();
+  QDialog::reject();
 }

@@ -6,7 +6,8 @@
 // Open() makes both pages read the adapter (port 1 first) and then shows the window on
 // the tab that selectedPhonePort names. A page whose start fails closes the window before
 // it is shown (the other page still reads). The window writes nothing itself: the pages'
-// OK and Apply do; its close box and Esc are Cancel.
+// OK and Apply do; its close box and Esc are Cancel, which puts both pages back to what
+// they held at the opening or the last Apply.
 #pragma once
 
 #include <QDialog>
@@ -34,6 +35,9 @@ class CPhoneSetupDlg : public QDialog {
   CPhonePage* Page(int port) const { return pages[port == 1 ? 0 : 1]; }
   QTabWidget* Tabs() const;
   std::int32_t PcmLaw() const { return pcmLaw; }
+
+ public slots:
+  void reject() override;
 
  signals:
   // Both pages have read the adapter and the window is about to show (tests).

@@ -53,6 +53,15 @@ void PhonePageModel::Start() {
   }
 }
 
+void PhonePageModel::Remember() { remembered = {record, law, spinPosition, rows}; }
+
+void PhonePageModel::Restore() {
+  record = remembered.record;
+  law = remembered.law;
+  spinPosition = remembered.spinPosition;
+  rows = remembered.rows;
+}
+
 bool PhonePageModel::Checked(PageControl control) const {
   const PhonePortSettings& r = record;
   switch (control) {
