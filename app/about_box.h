@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// CAboutBox: "About Quorvel", the program icon, the version line and OK (resources/about_box.ui).
+// CAboutBox: "About Quorvel", the program icon, the version line and OK (app/about_box.ui).
 #pragma once
 
 #include <QDialog>

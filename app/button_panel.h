@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // CButtonPanel: the four picture buttons (Phone 1, Phone 2, Data Comm, quit), 100 x 32
 // each side by side, and the 400 x 70 picture strip below them; the form is
-// resources/button_panel.ui. The first three ask the view for their window; the quit
+// app/button_panel.ui. The first three ask the view for their window; the quit
 // button ends the program with exit code 0 at once.
 #pragma once
 

@@ -66,7 +66,7 @@ class CMainFrame : public QMainWindow {
   void FixGeometry();
   void Centre();
 
-  std::unique_ptr<Ui::CMainFrame> ui;  // the menu: resources/main_frame.ui
+  std::unique_ptr<Ui::CMainFrame> ui;  // the menu: app/main_frame.ui
   CCommLink link;
   CRegistryKey registryKey;
   CQuorvelView* view = nullptr;

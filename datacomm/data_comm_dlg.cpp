@@ -1,35 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "datacomm/data_comm_dlg.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QSignalBlocker>
 
-#include "datacomm/clock_field.h"
 #include "datacomm/link_control_binding.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
 #include "ui_data_comm_dlg.h"
 
 CDataCommDlg::CDataCommDlg(QWidget* parent)
-    : QDialog(parent),
-      ui(std::make_unique<Ui::CDataCommDlg>()),
-      session(DataCommVariant::Aodi, this) {
+    : CDataCommWindow(DataCommVariant::Aodi, parent), ui(std::make_unique<Ui::CDataCommDlg>()) {
   ui->setupUi(this);
   ui->channelTabs->addTab(QStringLiteral("1st B-Channel"));
   ui->channelTabs->addTab(QStringLiteral("2nd B-Channel"));
-  clock = new CClockField(ui->clockLabel, this);
+  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->groupCombo});
   ConnectControls();
   SetUpToolTips();
 }
 
 CDataCommDlg::~CDataCommDlg() = default;
-
-template <typename Action>
-void CDataCommDlg::Do(Action action) {
-  action(model);
-  Render();
-}
 
 void CDataCommDlg::ConnectControls() {
   const LinkControlWidgets widgets{ui->billingEdit,    ui->openTimeEdit,   ui->closeTimeEdit,
@@ -38,33 +27,26 @@ void CDataCommDlg::ConnectControls() {
                                    ui->closeThresholdLabel};
   binding = new CLinkControlBinding(
       widgets,
-      {[this](EditBox box, const std::string& text) { Do([&](AodiPageModel& m) { m.TypeText(box, text); }); },
-       [this](EditBox box, int position) { Do([&](AodiPageModel& m) { m.StepUpDown(box, position); }); },
-       [this](Slider slider, int position) { Do([&](AodiPageModel& m) { m.MoveSlider(slider, position); }); }},
+      {[this](EditBox box, const std::string& text) { Do([&] { model.TypeText(box, text); }); },
+       [this](EditBox box, int position) { Do([&] { model.StepUpDown(box, position); }); },
+       [this](Slider slider, int position) { Do([&] { model.MoveSlider(slider, position); }); }},
       this);
 
   // activated: also when the user picks the group already shown, as the list always did.
   connect(ui->groupCombo, &QComboBox::activated, this,
-          [this](int group) { Do([&](AodiPageModel& m) { m.ChooseGroup(group); }); });
+          [this](int group) { Do([&] { model.ChooseGroup(group); }); });
   connect(ui->channelTabs, &QTabBar::currentChanged, this,
-          [this](int tab) { Do([&](AodiPageModel& m) { m.ChooseTab(tab); }); });
+          [this](int tab) { Do([&] { model.ChooseTab(tab); }); });
   connect(ui->callBumpCheck, &QAbstractButton::clicked, this,
-          [this](bool on) { Do([&](AodiPageModel& m) { m.SetCallBump(on); }); });
+          [this](bool on) { Do([&] { model.SetCallBump(on); }); });
   connect(ui->secondChannelOffCheck, &QAbstractButton::clicked, this,
-          [this] { Do([](AodiPageModel& m) { m.ToggleSecondChannelOff(); }); });
+          [this] { Do([&] { model.ToggleSecondChannelOff(); }); });
   connect(ui->idleDisconnectBox, &QGroupBox::clicked, this,
-          [this] { Do([](AodiPageModel& m) { m.ToggleIdleDisconnect(); }); });
+          [this] { Do([&] { model.ToggleIdleDisconnect(); }); });
   connect(ui->trafficLinkControlCheck, &QAbstractButton::clicked, this,
-          [this] { Do([](AodiPageModel& m) { m.ToggleTrafficLinkControl(); }); });
+          [this] { Do([&] { model.ToggleTrafficLinkControl(); }); });
   ConnectIdleTimeRadios({ui->idle10Radio, ui->idle20Radio, ui->idle30Radio},
-                        [this](int choice) { Do([&](AodiPageModel& m) { m.ChooseIdleTime(choice); }); });
-  connect(ui->setTimeButton, &QPushButton::clicked, this, [this] {
-    exchanging = true;
-    session.SetClock();
-    exchanging = false;
-  });
-  connect(ui->okButton, &QPushButton::clicked, this, &CDataCommDlg::accept);
-  connect(ui->cancelButton, &QPushButton::clicked, this, &CDataCommDlg::reject);
+                        [this](int choice) { Do([&] { model.ChooseIdleTime(choice); }); });
 }
 
 void CDataCommDlg::SetUpToolTips() {
@@ -125,46 +107,4 @@ void CDataCommDlg::Render() {
     billing->setEnabled(c.billingEnabled);
   ShowConditionFrame(ui->openGroup, ui->openSlider, c.conditionEnabled);
   ShowConditionFrame(ui->closeGroup, ui->closeSlider, c.conditionEnabled);
-}
-
-bool CDataCommDlg::InitDialog() {
-  model.Reset();
-  if (!session.Read(model.Settings(), model.IdleDisconnectOn())) return false;
-  model.Open();
-  Render();
-  // Every opening starts at the top of the window, whatever had the focus last time.
-  ui->setTimeButton->setFocus();
-  clock->Start();
-  return true;
-}
-
-int CDataCommDlg::DoModal() {
-  if (!InitDialog()) return 0;
-  return exec();
-}
-
-void CDataCommDlg::accept() {
-  if (exchanging) return;
-  exchanging = true;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  session.Write(model.Settings(), model.IdleDisconnectOn());
-  QGuiApplication::restoreOverrideCursor();
-  exchanging = false;
-  clock->Stop();
-  QDialog::accept();
-}
-
-void CDataCommDlg::reject() {
-  if (exchanging) return;
-  clock->Stop();
-  QDialog::reject();
-}
-
-void CDataCommDlg::closeEvent(QCloseEvent* event) {
-  // A close asked for while the adapter is being written waits for the write's end.
-  if (exchanging) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
 }

@@ -1,32 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "datacomm/mlppp_comm_dlg.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
-
-#include "datacomm/clock_field.h"
 #include "datacomm/link_control_binding.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
 #include "ui_mlppp_comm_dlg.h"
 
 CMlpppCommDlg::CMlpppCommDlg(QWidget* parent)
-    : QDialog(parent),
-      ui(std::make_unique<Ui::CMlpppCommDlg>()),
-      session(DataCommVariant::Mlppp, this) {
+    : CDataCommWindow(DataCommVariant::Mlppp, parent), ui(std::make_unique<Ui::CMlpppCommDlg>()) {
   ui->setupUi(this);
-  clock = new CClockField(ui->clockLabel, this);
+  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->callBumpCheck});
   ConnectControls();
   SetUpToolTips();
 }
 
 CMlpppCommDlg::~CMlpppCommDlg() = default;
-
-template <typename Action>
-void CMlpppCommDlg::Do(Action action) {
-  action(model);
-  Render();
-}
 
 void CMlpppCommDlg::ConnectControls() {
   const LinkControlWidgets widgets{ui->billingEdit,    ui->openTimeEdit,   ui->closeTimeEdit,
@@ -35,25 +23,18 @@ void CMlpppCommDlg::ConnectControls() {
                                    ui->closeThresholdLabel};
   binding = new CLinkControlBinding(
       widgets,
-      {[this](EditBox box, const std::string& text) { Do([&](MlpppPageModel& m) { m.TypeText(box, text); }); },
-       [this](EditBox box, int position) { Do([&](MlpppPageModel& m) { m.StepUpDown(box, position); }); },
-       [this](Slider slider, int position) { Do([&](MlpppPageModel& m) { m.MoveSlider(slider, position); }); }},
+      {[this](EditBox box, const std::string& text) { Do([&] { model.TypeText(box, text); }); },
+       [this](EditBox box, int position) { Do([&] { model.StepUpDown(box, position); }); },
+       [this](Slider slider, int position) { Do([&] { model.MoveSlider(slider, position); }); }},
       this);
   connect(ui->callBumpCheck, &QAbstractButton::clicked, this,
-          [this](bool on) { Do([&](MlpppPageModel& m) { m.SetCallBump(on); }); });
+          [this](bool on) { Do([&] { model.SetCallBump(on); }); });
   connect(ui->idleDisconnectBox, &QGroupBox::clicked, this,
-          [this] { Do([](MlpppPageModel& m) { m.ToggleIdleDisconnect(); }); });
+          [this] { Do([&] { model.ToggleIdleDisconnect(); }); });
   connect(ui->trafficLinkControlBox, &QGroupBox::clicked, this,
-          [this] { Do([](MlpppPageModel& m) { m.ToggleTrafficLinkControl(); }); });
+          [this] { Do([&] { model.ToggleTrafficLinkControl(); }); });
   ConnectIdleTimeRadios({ui->idle10Radio, ui->idle20Radio, ui->idle30Radio},
-                        [this](int choice) { Do([&](MlpppPageModel& m) { m.ChooseIdleTime(choice); }); });
-  connect(ui->setTimeButton, &QPushButton::clicked, this, [this] {
-    exchanging = true;
-    session.SetClock();
-    exchanging = false;
-  });
-  connect(ui->okButton, &QPushButton::clicked, this, &CMlpppCommDlg::accept);
-  connect(ui->cancelButton, &QPushButton::clicked, this, &CMlpppCommDlg::reject);
+                        [this](int choice) { Do([&] { model.ChooseIdleTime(choice); }); });
 }
 
 void CMlpppCommDlg::SetUpToolTips() {
@@ -96,46 +77,4 @@ void CMlpppCommDlg::Render() {
   // Everything inside the traffic frame, sliders and billing line included.
   for (QWidget* control : ui->trafficLinkControlBox->findChildren<QWidget*>())
     control->setEnabled(c.trafficEnabled);
-}
-
-bool CMlpppCommDlg::InitDialog() {
-  if (!session.Read(model.Settings(), model.IdleDisconnectOn())) return false;
-  model.Open();
-  model.Remember();
-  Render();
-  // Every opening starts at the top of the window, whatever had the focus last time.
-  ui->callBumpCheck->setFocus();
-  clock->Start();
-  return true;
-}
-
-int CMlpppCommDlg::DoModal() {
-  if (!InitDialog()) return 0;
-  return exec();
-}
-
-void CMlpppCommDlg::accept() {
-  if (exchanging) return;
-  exchanging = true;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  session.Write(model.Settings(), model.IdleDisconnectOn());
-  QGuiApplication::restoreOverrideCursor();
-  exchanging = false;
-  clock->Stop();
-  QDialog::accept();
-}
-
-void CMlpppCommDlg::reject() {
-  if (exchanging) return;
-  model.Restore();
-  clock->Stop();
-  QDialog::reject();
-}
-
-void CMlpppCommDlg::closeEvent(QCloseEvent* event) {
-  if (exchanging) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "phone/phone_page.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include "phone/core/phone_help_texts.h"
 #include "phone/core/phone_read_out.h"
 #include "phone/number_list.h"
-#include "phone/phone_setup_dlg.h"
 #include "ui/up_down_button.h"
 #include "settings/port_settings.h"
 #include "ui_phone_page.h"
@@ -50,12 +50,11 @@ class CPhonePage::PageLink final : public CPhonePageLink {
   QtNotifier notifier;
 };
 
-CPhonePage::CPhonePage(int port, std::int32_t& law, CPhoneSetupDlg* owner)
+CPhonePage::CPhonePage(int port, std::int32_t& law, QWidget* owner)
     : QWidget(owner),
       ui(std::make_unique<Ui::CPhonePage>()),
       model(port, law),
       pcmLaw(law),
-      window(owner),
       link(std::make_unique<PageLink>(owner)) {
   ui->setupUi(this);
   controls = {
@@ -221,12 +220,12 @@ bool CPhonePage::Start() {
   model.PrepareRead();
   if (currentPort == 0) {
     Warn(kPortUnusable);
-    window->CloseFromPage(QDialog::Rejected);
+    emit closeRequested(QDialog::Rejected);
     return false;
   }
   if (!link->ReadPortSettings()) {
     Warn(kReadError);
-    window->CloseFromPage(QDialog::Accepted);
+    emit closeRequested(QDialog::Accepted);
     return false;
   }
   ParsePortSettings(link->ReadOutText(), PortLetter(Port()), model.Record(), pcmLaw);
@@ -248,14 +247,19 @@ void CPhonePage::WriteBothPorts() {
   QGuiApplication::restoreOverrideCursor();
 }
 
-void CPhonePage::OnApply() { WriteBothPorts(); }
+// What was written is what a later Cancel goes back to.
+void CPhonePage::OnApply() {
+  WriteBothPorts();
+  model.Remember();
+  if (otherPage) otherPage->Model().Remember();
+}
 
 void CPhonePage::OnOK() {
   WriteBothPorts();
-  window->accept();
+  emit closeRequested(QDialog::Accepted);
 }
 
-void CPhonePage::OnCancel() { window->reject(); }
+void CPhonePage::OnCancel() { emit closeRequested(QDialog::Rejected); }
 
 bool CPhonePage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);

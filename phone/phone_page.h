@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // CPhonePage: the page of one telephone port on the telephone settings window. It holds
 // the port's rules and record (PhonePageModel) and one CPhonePageLink, binds the controls
-// of its form (resources/phone_page.ui) to the rules, and writes both ports on Apply and
+// of its form (phone/phone_page.ui) to the rules, and writes both ports on Apply and
 // OK. Its boxes, the adapter's "Error" box included, belong to the page's window.
 //
 //   Start()     read the adapter and show the port; false when the page closed the window
 //   OnApply()   this port, then the other page's port; the window stays
 //   OnOK()      the same, then the window closes; OnCancel() closes it, writing nothing
 //
-// Edits and the lists' in-place editor take digits only (typed or pasted).
+// Edits and the lists' in-place editor take digits only (typed or pasted). The page does not
+// know its window's class: it says through closeRequested when the window should close.
 #pragma once
 
 #include <QWidget>
@@ -20,7 +21,6 @@
 #include "phone/core/phone_page_link.h"
 #include "phone/core/phone_page_model.h"
 
-class CPhoneSetupDlg;
 class CNumberList;
 class QLineEdit;
 
@@ -32,7 +32,7 @@ class CPhonePage : public QWidget {
   Q_OBJECT
 
  public:
-  CPhonePage(int port, std::int32_t& pcmLaw, CPhoneSetupDlg* window);
+  CPhonePage(int port, std::int32_t& pcmLaw, QWidget* window);
   ~CPhonePage() override;
 
   void SetOtherPage(CPhonePage* page) { otherPage = page; }
@@ -46,6 +46,11 @@ class CPhonePage : public QWidget {
   bool Start();
   // Puts the rules' marks, states, texts and rows into every control.
   void ShowRecord();
+
+ signals:
+  // The window should close with this QDialog result: from OK and Cancel, and from a start
+  // that failed (then before the window has shown).
+  void closeRequested(int result);
 
  public slots:
   void OnApply();
@@ -70,7 +75,6 @@ class CPhonePage : public QWidget {
   std::unique_ptr<Ui::CPhonePage> ui;
   PhonePageModel model;
   std::int32_t& pcmLaw;  // the window's, shared with the other page
-  CPhoneSetupDlg* window;
   CPhonePage* otherPage = nullptr;
   std::unique_ptr<PageLink> link;
   std::vector<std::pair<PageControl, QWidget*>> controls;

@@ -14,6 +14,7 @@ CPhoneSetupDlg::CPhoneSetupDlg(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   pages = {new CPhonePage(1, pcmLaw, this), new CPhonePage(2, pcmLaw, this)};
+  for (CPhonePage* page : pages) connect(page, &CPhonePage::closeRequested, this, &CPhoneSetupDlg::CloseFromPage);
   PhonePageModel::Pair(pages[0]->Model(), pages[1]->Model());
   pages[0]->SetOtherPage(pages[1]);
   pages[1]->SetOtherPage(pages[0]);
@@ -33,19 +34,37 @@ QTabWidget* CPhoneSetupDlg::Tabs() const { return ui->phoneTabs; }
 int CPhoneSetupDlg::Open() {
   closedByPage = false;
   // Each page reads on its own, port 1 first, even when the other has failed.
+  starting = true;
   for (CPhonePage* page : pages) page->Start();
+  starting = false;
   if (closedByPage) return result();
   // The law read with port 2 shows on port 1's page too.
-  for (CPhonePage* page : pages) page->ShowRecord();
+  for (CPhonePage* page : pages) {
+    page->Model().Remember();
+    page->ShowRecord();
+  }
   const int tab = TabForPort(selectedPhonePort);
   ui->phoneTabs->setCurrentIndex(tab);
   emit ui->phoneTabs->currentChanged(tab);  // also when the tab was already the current one
-  Page(selectedPhonePort)->Control(PageControl::Ok)->setFocus();
+  // The first setting, not a button: Enter at opening is OK, Space changes nothing.
+  Page(selectedPhonePort)->Control(PageControl::ListChoice)->setFocus();
   emit opened();
   return exec();
 }
 
-void CPhoneSetupDlg::CloseFromPage(DialogCode code) {
+void CPhoneSetupDlg::CloseFromPage(int code) {
+  if (!starting) {
+    code == Accepted ? accept() : reject();
+    return;
+  }
   closedByPage = true;
   setResult(code);
+}
+
+void CPhoneSetupDlg::reject() {
+  // Cancel, Esc and the close box: what was edited since the opening (or the last Apply)
+  // is dropped, so that no later write carries it.
+  for (CPhonePage* page : pages) page->Model().Restore();
+  for (CPhonePage* page : pages) page->ShowRecord();
+  QDialog::reject();
 }

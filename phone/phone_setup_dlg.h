@@ -6,7 +6,8 @@
 // Open() makes both pages read the adapter (port 1 first) and then shows the window on
 // the tab that selectedPhonePort names. A page whose start fails closes the window before
 // it is shown (the other page still reads). The window writes nothing itself: the pages'
-// OK and Apply do; its close box and Esc are Cancel.
+// OK and Apply do; its close box and Esc are Cancel, which puts both pages back to what
+// they held at the opening or the last Apply.
 #pragma once
 
 #include <QDialog>
@@ -35,8 +36,8 @@ class CPhoneSetupDlg : public QDialog {
   QTabWidget* Tabs() const;
   std::int32_t PcmLaw() const { return pcmLaw; }
 
-  // From a page whose start failed: the window closes before it is shown.
-  void CloseFromPage(DialogCode result);
+ public slots:
+  void reject() override;
 
  signals:
   // Both pages have read the adapter and the window is about to show (tests).
@@ -47,4 +48,8 @@ class CPhoneSetupDlg : public QDialog {
   std::int32_t pcmLaw = 0;  // 0 A-law, 1 µ-law; before the pages, which refer to it
   std::array<CPhonePage*, 2> pages{};
   bool closedByPage = false;
+  bool starting = false;  // the pages are reading: a close only sets the result
+
+  // A page's close: done(), or during the pages' start (a failed read) only the result.
+  void CloseFromPage(int result);
 };

@@ -53,7 +53,9 @@ TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ac
   std::uint64_t offset = 0;
   std::vector<std::uint8_t> buffer(kFirmwareBlockSize);
   link.SetReceiveMode(kModeDot);
-  for (;;) {
+  // The last block is the short one, empty when the size is a whole number of blocks.
+  const std::size_t blocks = BlockCount(total);
+  for (std::size_t index = 0; index < blocks; ++index) {
     const std::size_t length =
         static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kFirmwareBlockSize));
     const std::span<const std::uint8_t> data(buffer.data(), length);
@@ -74,7 +76,6 @@ TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ac
     report.bytesAcknowledged += length;
     ++report.blocksAcknowledged;
     if (progress) progress(remaining, total);
-    if (length < kFirmwareBlockSize) break;
   }
   link.SetReceiveMode(kModeConsole);
   if (report.outcome == TransferOutcome::Done && RulesOf(variant).endMarker) {

@@ -44,14 +44,22 @@ void PhonePageModel::Pair(PhonePageModel& first, PhonePageModel& second) {
 }
 
 void PhonePageModel::Start() {
-  record.callWaitingOn = record.callWaitingMode != 0 ? 1 : 0;
+  DeriveEditState(record);
   spinPosition = std::clamp(record.forwardWait, 0, kMaxForwardWait);
-  record.forwardWaitText = std::to_string(record.forwardWait);
   for (NumberListId list : {NumberListId::SpeedDial, NumberListId::Selective}) {
     const NumberList& entries = Entries(list);
     for (std::size_t i = 0; i < kNumberListSize; ++i)
       Rows(list)[i] = entries[i].empty() ? std::string(kEmptyEntry) : entries[i];
   }
+}
+
+void PhonePageModel::Remember() { remembered = {record, law, spinPosition, rows}; }
+
+void PhonePageModel::Restore() {
+  record = remembered.record;
+  law = remembered.law;
+  spinPosition = remembered.spinPosition;
+  rows = remembered.rows;
 }
 
 bool PhonePageModel::Checked(PageControl control) const {

@@ -9,6 +9,7 @@
 //   Edit...()         an edit's text changed; the wait time is kept at 30 or below
 //   TypeOnRow, EndRowEdit, TakeListEntries
 //                     in-place editing of the two number lists and their way to the record
+//   Remember, Restore what the page held at the opening (or the last write), for Cancel
 //
 // Two pages share the PCM law (held by their window) and see each other for the priority
 // ring rule: only one port rings first. Every control id is the page's own (PageControl).
@@ -87,6 +88,11 @@ class PhonePageModel {
   void PrepareRead() { record.forwardWait = 0; }
   // After the read-out has been parsed into the record.
   void Start();
+  // The page's settings (record, law, rows, wait position) as they are now,
+  // and back to it: a cancelled edit must not survive into the next opening, whose read
+  // keeps the values of keys the adapter does not send.
+  void Remember();
+  void Restore();
 
   bool Checked(PageControl control) const;
   bool Enabled(PageControl control) const;
@@ -134,6 +140,14 @@ class PhonePageModel {
   int listChoice = 0;
   int spinPosition = 0;
   std::array<NumberList, 2> rows;
+
+  struct Held {
+    PhonePortSettings record;
+    std::int32_t law = 0;
+    int spinPosition = 0;
+    std::array<NumberList, 2> rows;
+  };
+  Held remembered;
 };
 
 // What a character filter lets through into a page's edits: backspace and digits.

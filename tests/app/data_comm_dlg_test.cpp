@@ -117,6 +117,7 @@ class DataCommDlgTest : public QObject {
   void mlpppKeepsValuesTheReadOutLacks();
   void mlpppTrafficControlsFollowTheCheckBox();
   void mlpppSliderSnapsBack();
+  void eachOpeningFocusesTheFirstSetting();
 };
 
 void DataCommDlgTest::aodiOpensOnPage0AndWritesEveryPage() {
@@ -503,6 +504,31 @@ void DataCommDlgTest::mlpppSliderSnapsBack() {
   QCOMPARE(Label(&dlg, "closeThresholdLabel"), QStringLiteral("데이타량 기준치(60%)"));
   dlg.accept();
   QVERIFY(bench.Sent().find("AT$MLTHP=060060\r") != std::string::npos);
+}
+
+namespace {
+
+// Opens `dlg` twice, the second time after the focus was left on "취소".
+template <typename Window>
+void CheckOpeningFocus(bool aodi, const char* firstSetting) {
+  AdapterBench bench(aodi);
+  Window dlg;
+  for (int opening = 0; opening < 2; ++opening) {
+    QVERIFY(dlg.InitDialog());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(dlg.focusWidget());
+    QCOMPARE(dlg.focusWidget()->objectName(), QString::fromLatin1(firstSetting));
+    Control<QPushButton>(&dlg, "cancelButton")->setFocus();
+    dlg.reject();
+  }
+}
+
+}  // namespace
+
+void DataCommDlgTest::eachOpeningFocusesTheFirstSetting() {
+  CheckOpeningFocus<CDataCommDlg>(true, "groupCombo");
+  CheckOpeningFocus<CMlpppCommDlg>(false, "callBumpCheck");
 }
 
 QTEST_MAIN(DataCommDlgTest)

@@ -1,46 +1,77 @@
 // SPDX-License-Identifier: MIT
 // The real program under a real X server (Xvfb), driven only by the keyboard: Ctrl+D
-// opens the data-communication window of the model the adapter announced, Enter presses
-// OK, and the adapter receives the read-out request and the whole write sequence.
+// opens the data-communication window of the model the adapter announced, and Enter runs
+// the push button that has the focus, else OK. The window opens with the focus on its
+// first setting, so Enter at opening writes the whole sequence; Enter on "취소" sends
+// nothing, Enter on "시간 설정" sends only the clock.
 // Needs Xvfb and xdotool (scripts/install-deps.sh installs them); skipped without them.
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "app_test_support.h"
 #include "x_keyboard.h"
 
 namespace {
 
-// An X server of its own on a free display, gone with the object.
-class XServer {
- public:
-  bool Start() {
-    server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
-    // -displayfd: the server picks a free display and writes its number once it is up.
-    // -noreset: each xdotool run that polls for a window is a client; without it the
-    // server resets whenever the last one leaves, and a program connecting then is refused.
-    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    server.start();
-    if (!server.waitForStarted(5000)) return false;
-    QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
-    display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    return number.contains('\n');
-  }
-  ~XServer() {
-    server.terminate();
-    server.waitForFinished(5000);
-  }
-  QString display;
+// The read-out request that every opening sends.
+const QString kReadOutRequest = QStringLiteral("\rAT$OUTCUR\r\n");
 
- private:
-  QProcess server;
+// One program on its own X server with the data-communication window open.
+struct OpenWindow {
+  std::unique_ptr<XServer> x;
+  std::unique_ptr<SimulatedSetup> setup;
+  std::unique_ptr<XProgram> program;
+  std::unique_ptr<XKeyboard> keyboard;
+  QString window;
+
+  QString Sent() const { return QString::fromStdString(setup->Adapter().RawBytes("COM2")); }
+  bool Shown() const { return !keyboard->WaitForWindow(QStringLiteral("데이타 통신 설정"), 0).isEmpty(); }
 };
+
+// Starts everything and opens the window with Ctrl+D; w.window stays empty when the test
+// failed or was skipped here.
+void Open(OpenWindow& w, bool aodi) {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
+  w.x = std::make_unique<XServer>();
+  QVERIFY2(w.x->Start(), "Xvfb did not start");
+
+  sim::Options options = AdapterOn("COM2");
+  options.aodiModel = aodi;
+  w.setup = std::make_unique<SimulatedSetup>(options);
+  w.setup->Adapter().SetSetting("AT$SCTM", "180");
+  w.setup->Adapter().SetSetting("AT$MLSCTM", "600");
+  w.setup->Adapter().SetSetting("AT$MLTHP", "070030");
+  StorePortSettings(2, 115200);
+
+  w.program = std::make_unique<XProgram>(QStringLiteral(QUORVEL_EXECUTABLE), w.x->display, *w.setup);
+  QVERIFY(w.program->Started());
+  w.keyboard = std::make_unique<XKeyboard>(w.x->display);
+  const QString mainWindow = w.keyboard->WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(),
+           qPrintable(QStringLiteral("the main window did not come; windows: %1; adapter saw %2")
+                          .arg(w.keyboard->Windows(), Traffic(w.setup->Adapter()).join(u'|'))));
+  // Found on COM2 with the remembered settings; from here on only the window's traffic.
+  QTRY_COMPARE(Traffic(w.setup->Adapter()).size(), 2);
+  w.setup->Adapter().ClearLog();
+
+  QVERIFY(w.keyboard->Type(mainWindow, QStringLiteral("ctrl+d")));
+  const QString window = w.keyboard->WaitForWindow(QStringLiteral("데이타 통신 설정"), 15000);
+  QVERIFY2(!window.isEmpty(),
+           qPrintable(QStringLiteral("the data-communication window did not open; windows: %1")
+                          .arg(w.keyboard->Windows())));
+  QCOMPARE(w.Sent(), kReadOutRequest);
+  w.window = window;
+}
+
+void AddWindows() {
+  QTest::addColumn<bool>("aodi");
+  QTest::addColumn<QString>("keys");  // from the opening focus to the button
+  QTest::addColumn<QString>("written");
+}
 
 }  // namespace
 
@@ -48,73 +79,87 @@ class KeyboardX11Test : public QObject {
   Q_OBJECT
 
  private slots:
-  void ctrlDThenEnterWritesTheWholeSequence_data();
-  void ctrlDThenEnterWritesTheWholeSequence();
+  void enterAtOpeningWritesTheWholeSequence_data();
+  void enterAtOpeningWritesTheWholeSequence();
+  void enterOnCancelSendsNothingAndCloses_data();
+  void enterOnCancelSendsNothingAndCloses();
+  void enterOnSetTimeSendsOnlyTheClock_data();
+  void enterOnSetTimeSendsOnlyTheClock();
 };
 
-void KeyboardX11Test::ctrlDThenEnterWritesTheWholeSequence_data() {
-  QTest::addColumn<bool>("aodi");
-  QTest::addColumn<QString>("written");
-  QTest::newRow("AODI adapter")
-      << true
+void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence_data() {
+  AddWindows();
+  QTest::newRow("AODI window, focus on the operation list")
+      << true << QString()
       << QStringLiteral("AT$DISC=0\rAT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\r"
                         "AT$MLCLD=0\rAT$MLTPF=0\rAT$SCTM=180\rAT$ATHP=050050\rAT$BTHP=050050\r"
                         "AT$AOND=0\rAT$BOND=0\rAT$ACLD=0\rAT$BCLD=0\rAT$HFML=0\rATW\r");
-  QTest::newRow("ML-PPP adapter")
-      << false
+  QTest::newRow("ML-PPP window, focus on Call Bump")
+      << false << QString()
       << QStringLiteral("AT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\rAT$MLCLD=0\r"
                         "AT$MLTPF=0\rAT$DISC=0\rATW\r");
 }
 
-void KeyboardX11Test::ctrlDThenEnterWritesTheWholeSequence() {
+void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence() {
   QFETCH(bool, aodi);
   QFETCH(QString, written);
-  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
-  XServer x;
-  QVERIFY2(x.Start(), "Xvfb did not start");
+  OpenWindow w;
+  Open(w, aodi);
+  if (w.window.isEmpty()) return;  // failed or skipped in Open
+  QVERIFY(w.keyboard->Type(w.window, QStringLiteral("Return")));
+  QTRY_COMPARE_WITH_TIMEOUT(w.setup->Adapter().StoreCount(), 1, 15000);
+  QCOMPARE(w.Sent(), kReadOutRequest + written);
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Shown(), 10000);
+}
 
-  sim::Options options = AdapterOn("COM2");
-  options.aodiModel = aodi;
-  SimulatedSetup setup(options);
-  setup.Adapter().SetSetting("AT$SCTM", "180");
-  setup.Adapter().SetSetting("AT$MLSCTM", "600");
-  setup.Adapter().SetSetting("AT$MLTHP", "070030");
-  StorePortSettings(2, 115200);
+// "취소" is the last control: Shift+Tab from the first setting (in the AODI window the
+// clock button comes before the list) reaches it.
+void KeyboardX11Test::enterOnCancelSendsNothingAndCloses_data() {
+  AddWindows();
+  QTest::newRow("AODI window") << true << QStringLiteral("shift+Tab shift+Tab") << QString();
+  QTest::newRow("ML-PPP window") << false << QStringLiteral("shift+Tab") << QString();
+}
 
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), x.display);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
-  environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
-  program.setProcessEnvironment(environment);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(QUORVEL_EXECUTABLE), {});
-  QVERIFY(program.waitForStarted());
+void KeyboardX11Test::enterOnCancelSendsNothingAndCloses() {
+  QFETCH(bool, aodi);
+  QFETCH(QString, keys);
+  OpenWindow w;
+  Open(w, aodi);
+  if (w.window.isEmpty()) return;  // failed or skipped in Open
+  QVERIFY(w.keyboard->Type(w.window, keys + QStringLiteral(" Return")));
+  // A write would come before the close; once the window is gone nothing more comes.
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Shown(), 15000);
+  QCOMPARE(w.Sent(), kReadOutRequest);
+  QCOMPARE(w.setup->Adapter().StoreCount(), 0);
+  QCOMPARE(w.program->State(), QProcess::Running);
+}
 
-  const XKeyboard keyboard(x.display);
-  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
-  QVERIFY2(!mainWindow.isEmpty(),
-           qPrintable(QStringLiteral("the main window did not come; windows: %1; adapter saw %2")
-                          .arg(keyboard.Windows(), Traffic(setup.Adapter()).join(u'|'))));
-  // Found on COM2 with the remembered settings; from here on only the window's traffic.
-  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
-  setup.Adapter().ClearLog();
+void KeyboardX11Test::enterOnSetTimeSendsOnlyTheClock_data() {
+  AddWindows();
+  QTest::newRow("AODI window") << true << QStringLiteral("shift+Tab") << QString();
+  QTest::newRow("ML-PPP window") << false << QStringLiteral("Tab") << QString();
+}
 
-  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("ctrl+d")));
-  const QString window = keyboard.WaitForWindow(QStringLiteral("데이타 통신 설정"), 15000);
-  QVERIFY2(!window.isEmpty(),
-           qPrintable(QStringLiteral("the data-communication window did not open; windows: %1")
-                          .arg(keyboard.Windows())));
-  QVERIFY(keyboard.Type(window, QStringLiteral("Return")));
-
-  QTRY_COMPARE_WITH_TIMEOUT(setup.Adapter().StoreCount(), 1, 15000);
-  QCOMPARE(QString::fromStdString(setup.Adapter().RawBytes("COM2")),
-           QStringLiteral("\rAT$OUTCUR\r\n") + written);
-  program.terminate();
-  QVERIFY(program.waitForFinished(10000));
+void KeyboardX11Test::enterOnSetTimeSendsOnlyTheClock() {
+  QFETCH(bool, aodi);
+  QFETCH(QString, keys);
+  OpenWindow w;
+  Open(w, aodi);
+  if (w.window.isEmpty()) return;  // failed or skipped in Open
+  QVERIFY(w.keyboard->Type(w.window, keys + QStringLiteral(" Return")));
+  QTRY_VERIFY_WITH_TIMEOUT(w.Sent().count(u'\r') >= 4, 15000);
+  const QStringList commands = w.Sent().mid(kReadOutRequest.size()).split(u'\r', Qt::SkipEmptyParts);
+  QCOMPARE(commands.size(), 2);
+  QVERIFY2(QRegularExpression(QStringLiteral("^AT\\$DATE=\\d{8}$")).match(commands[0]).hasMatch(),
+           qPrintable(commands[0]));
+  QVERIFY2(QRegularExpression(QStringLiteral("^AT\\$TIME=\\d{6}$")).match(commands[1]).hasMatch(),
+           qPrintable(commands[1]));
+  QCOMPARE(w.setup->Adapter().StoreCount(), 0);
+  QVERIFY(w.Shown());
+  // The window is still the user's: Esc closes it and sends nothing more.
+  QVERIFY(w.keyboard->Type(w.window, QStringLiteral("Escape")));
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Shown(), 15000);
+  QCOMPARE(w.Sent().count(u'\r'), 4);
 }
 
 QTEST_GUILESS_MAIN(KeyboardX11Test)

@@ -74,6 +74,9 @@ class PhoneSetupTest : public QObject {
   void okWritesBothAndCloses();
   void enterOnPort2PressesItsOk();
   void escapeIsCancel();
+  void cancelledEditsNeverReachALaterWrite_data();
+  void cancelledEditsNeverReachALaterWrite();
+  void cancelAfterApplyKeepsWhatWasWritten();
 };
 
 void PhoneSetupTest::opensOnTheRequestedTabAndReadsTwice() {
@@ -87,8 +90,8 @@ void PhoneSetupTest::opensOnTheRequestedTabAndReadsTwice() {
     QCOMPARE(w.Window().Tabs()->currentIndex(), 1);
     QVERIFY(w.Page(2).isVisible());
     QVERIFY(!w.Page(1).isVisible());
-    // Enter presses the OK in view.
-    QCOMPARE(w.Window().focusWidget(), w.Control(2, C::Ok));
+    // The focus on the first setting, not on a button; Enter there presses the OK in view.
+    QCOMPARE(w.Window().focusWidget(), w.Control(2, C::ListChoice));
     // Clicking "PHONE 1" shows port 1's page and hides the other.
     QTabBar* bar = w.Window().Tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
@@ -477,6 +480,60 @@ void PhoneSetupTest::escapeIsCancel() {
     QVERIFY(!w.Window().isVisible());
   });
   QCOMPARE(w.TakeSent(), std::string(kReadOut) + kReadOut);
+}
+
+// The read keeps a value for a key that the adapter leaves out; what a cancelled window
+// had changed must not be that value.
+void PhoneSetupTest::cancelledEditsNeverReachALaterWrite_data() {
+  QTest::addColumn<QString>("close");
+  QTest::newRow("취소") << QStringLiteral("cancel");
+  QTest::newRow("Esc") << QStringLiteral("escape");
+  QTest::newRow("close box") << QStringLiteral("close box");
+}
+
+void PhoneSetupTest::cancelledEditsNeverReachALaterWrite() {
+  QFETCH(QString, close);
+  sim::Options options = AdapterOn("COM1");
+  options.omittedFromReadOut = {"AT#TCA", "AT#P", "AT#ICFA"};
+  PhoneWindowSetup w(options);
+  const int result = w.OpenAndRun(1, [&] {
+    Click(w, 1, C::CallPickup);
+    Click(w, 1, C::ULaw);
+    QTest::keyClicks(w.Edit(1, C::ForwardNumber), "0212345678");
+    if (close == "cancel")
+      Click(w, 1, C::Cancel);
+    else if (close == "escape")
+      QTest::keyClick(w.Control(1, C::CallPickup), Qt::Key_Escape);
+    else
+      w.Window().close();
+    QVERIFY(!w.Window().isVisible());
+  });
+  QCOMPARE(result, int(QDialog::Rejected));
+  QCOMPARE(w.TakeSent(), std::string(kReadOut) + kReadOut);
+
+  w.OpenAndRun(1, [&] {
+    QVERIFY(!Checked(w, 1, C::CallPickup));
+    QVERIFY(Checked(w, 1, C::ALaw));
+    QCOMPARE(w.Edit(1, C::ForwardNumber)->text(), QString());
+    w.TakeSent();
+    Click(w, 1, C::Ok);
+  });
+  QCOMPARE(w.TakeSent(), FactoryWrite('A', 0) + FactoryWrite('B', 0));
+}
+
+void PhoneSetupTest::cancelAfterApplyKeepsWhatWasWritten() {
+  sim::Options options = AdapterOn("COM1");
+  options.omittedFromReadOut = {"AT#TCA"};
+  PhoneWindowSetup w(options);
+  w.OpenAndRun(1, [&] {
+    Click(w, 1, C::CallPickup);
+    Click(w, 1, C::Apply);
+    QVERIFY(w.Window().isVisible());
+    Click(w, 1, C::CallPickup);
+    Click(w, 1, C::Cancel);
+  });
+  QCOMPARE(w.Adapter().Setting("AT#TCA"), std::optional<std::string>("1"));
+  w.OpenAndRun(1, [&] { QVERIFY(Checked(w, 1, C::CallPickup)); });
 }
 
 QTEST_MAIN(PhoneSetupTest)

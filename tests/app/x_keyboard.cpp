@@ -3,7 +3,49 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTest>
+
+#include "app_test_support.h"
+
+bool XServer::Start() {
+  server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
+  // -displayfd: the server picks a free display and writes its number once it is up.
+  // -noreset: each xdotool run that polls for a window is a client; without it the
+  // server resets whenever the last one leaves, and a program connecting then is refused.
+  server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                       QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  server.start();
+  if (!server.waitForStarted(5000)) return false;
+  QByteArray number;
+  while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+  if (!number.contains('\n')) return false;
+  display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+  return true;
+}
+
+XServer::~XServer() {
+  server.terminate();
+  server.waitForFinished(5000);
+}
+
+XProgram::XProgram(const QString& executable, const QString& display, const SimulatedSetup& setup) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
+  environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(executable, {});
+}
+
+XProgram::~XProgram() {
+  program.terminate();
+  if (!program.waitForFinished(5000)) program.kill();
+  program.waitForFinished();
+}
 
 std::optional<QString> XKeyboard::Run(const QStringList& arguments, int timeoutMs) const {
   QProcess tool;
@@ -35,8 +77,8 @@ QString XKeyboard::WaitForWindow(const QString& title, int timeoutMs) const {
 }
 
 bool XKeyboard::Type(const QString& window, const QString& keys) const {
-  return Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
-              keys})
+  return Run(QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key")} +
+             keys.split(u' ', Qt::SkipEmptyParts))
       .has_value();
 }
 

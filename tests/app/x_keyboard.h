@@ -1,11 +1,41 @@
 // SPDX-License-Identifier: MIT
 // Drives the real program on an X display with xdotool, as a user at the keyboard would.
 // There is no window manager, so the driver gives a window the focus as a click would.
+//
+//   XServer    an Xvfb of its own on a free display, gone with the object
+//   XProgram   the real program on a display against a simulated set-up, ended with the object
+//   XKeyboard  finds windows by title and types into them
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class SimulatedSetup;
+
+class XServer {
+ public:
+  // False when Xvfb could not start; `display` is then empty.
+  bool Start();
+  ~XServer();
+  QString display;
+
+ private:
+  QProcess server;
+};
+
+class XProgram {
+ public:
+  // Starts `executable` on `display` (empty: $DISPLAY) with the set-up's ports and registry.
+  XProgram(const QString& executable, const QString& display, const SimulatedSetup& setup);
+  ~XProgram();
+  bool Started() { return program.waitForStarted(); }
+  QProcess::ProcessState State() const { return program.state(); }
+
+ private:
+  QProcess program;
+};
 
 class XKeyboard {
  public:
@@ -15,7 +45,8 @@ class XKeyboard {
   // The first mapped window titled exactly `title`, waiting up to `timeoutMs` for it; empty
   // when none came. A window that exists but is not yet mapped cannot take the focus.
   QString WaitForWindow(const QString& title, int timeoutMs) const;
-  // Focuses `window` and sends `keys` (xdotool's names: "ctrl+d", "Return").
+  // Focuses `window` and sends `keys`, separated by spaces (xdotool's names: "ctrl+d",
+  // "shift+Tab Return").
   bool Type(const QString& window, const QString& keys) const;
   // Every named window, mapped or not, for a failure's message.
   QString Windows() const;

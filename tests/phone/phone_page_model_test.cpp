@@ -245,6 +245,39 @@ TEST(PageStart, ListChoiceStaysBetweenOpenings) {
   EXPECT_FALSE(pages.port1.Shown(C::SpeedDialSwitch));
 }
 
+// Cancel: everything edited after Remember goes back, the list choice (a view) stays.
+TEST(PageRestore, EditsAfterRememberAreDropped) {
+  Pages pages;
+  PhonePageModel& page = pages.port1;
+  page.Record().speedDial[2] = "0212345";
+  page.Record().forwardNumber = "0101234";
+  page.Record().forwardWait = 12;
+  page.Start();
+  page.Remember();
+
+  page.Click(C::ULaw);
+  page.Record().callPickup = 1;
+  page.EditForwardNumber("999");
+  page.MoveSpin(20);
+  page.EndRowEdit(NumberListId::SpeedDial, 2, std::string("5"));
+  page.ChooseList(1);
+  ASSERT_EQ(pages.law, 1);
+  ASSERT_EQ(page.SpinPosition(), 20);
+  ASSERT_EQ(page.RowText(NumberListId::SpeedDial, 2), "5");
+  page.Restore();
+
+  EXPECT_EQ(pages.law, 0);
+  EXPECT_TRUE(page.Checked(C::ALaw));
+  EXPECT_EQ(page.Record().callPickup, 0);
+  EXPECT_EQ(page.Record().forwardNumber, "0101234");
+  EXPECT_EQ(page.Record().forwardWaitText, "12");
+  EXPECT_EQ(page.SpinPosition(), 12);
+  EXPECT_EQ(page.RowText(NumberListId::SpeedDial, 2), "0212345");
+  EXPECT_EQ(page.ListChoice(), 1);
+  page.TakeListEntries();
+  EXPECT_EQ(page.Record().speedDial[2], "0212345");
+}
+
 struct WaitCase {
   const char* name;
   const char* typed;

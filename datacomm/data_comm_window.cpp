@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "datacomm/data_comm_window.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+
+#include "datacomm/clock_field.h"
+
+CDataCommWindow::CDataCommWindow(DataCommVariant variant, QWidget* parent)
+    : QDialog(parent), session(variant, this) {}
+
+CDataCommWindow::~CDataCommWindow() = default;
+
+void CDataCommWindow::AttachLife(const LifeControls& controls) {
+  clock = new CClockField(controls.clockLabel, this);
+  firstControl = controls.firstControl;
+  connect(controls.setTimeButton, &QAbstractButton::clicked, this, [this] {
+    exchanging = true;
+    session.SetClock();
+    exchanging = false;
+  });
+  connect(controls.okButton, &QAbstractButton::clicked, this, &CDataCommWindow::accept);
+  connect(controls.cancelButton, &QAbstractButton::clicked, this, &CDataCommWindow::reject);
+}
+
+bool CDataCommWindow::InitDialog() {
+  BeforeRead();
+  if (!session.Read(Settings(), IdleDisconnectOn())) return false;
+  AfterRead();
+  Render();
+  // Every opening starts at the first setting, whatever had the focus last time; on a
+  // button Enter would run that button instead of OK.
+  firstControl->setFocus();
+  clock->Start();
+  return true;
+}
+
+int CDataCommWindow::DoModal() {
+  if (!InitDialog()) return 0;
+  return exec();
+}
+
+void CDataCommWindow::accept() {
+  if (exchanging) return;
+  exchanging = true;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  session.Write(Settings(), IdleDisconnectOn());
+  QGuiApplication::restoreOverrideCursor();
+  exchanging = false;
+  clock->Stop();
+  QDialog::accept();
+}
+
+void CDataCommWindow::reject() {
+  if (exchanging) return;
+  OnCancel();
+  clock->Stop();
+  QDialog::reject();
+}
+
+void CDataCommWindow::closeEvent(QCloseEvent* event) {
+  // A close asked for while the adapter is being written waits for the write's end.
+  if (exchanging) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
