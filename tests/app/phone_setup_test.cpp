@@ -320,8 +320,19 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     Click(w, 1, C::SubNumberSwitch);
     QTest::keyClicks(w.Edit(1, C::SubNumber), "1b23456");
     QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("1234"));
-    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("9z"));  // as a paste does
+    // A pasted number keeps its digits, also where the field holds fewer than it brings.
+    w.Edit(1, C::MultipleNumber)->selectAll();
+    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("010-1234-5678"));  // as a paste does
+    QCOMPARE(w.Edit(1, C::MultipleNumber)->text(), QStringLiteral("01012345678"));
+    w.Edit(1, C::MultipleNumber)->selectAll();
+    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("5z5 5"));
     QCOMPARE(w.Edit(1, C::MultipleNumber)->text(), QStringLiteral("555"));
+    w.Edit(1, C::SubNumber)->selectAll();
+    w.Edit(1, C::SubNumber)->insert(QStringLiteral("02 123 4567"));
+    QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("0212"));
+    w.Edit(1, C::SubNumber)->selectAll();
+    w.Edit(1, C::SubNumber)->insert(QStringLiteral("1-2 3x4"));
+    QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("1234"));
     w.TakeSent();
     Click(w, 1, C::Apply);
     std::string expected = FactoryWrite('A', 0);
@@ -367,17 +378,43 @@ void PhoneSetupTest::listEditing() {
     QCOMPARE(list->Editor()->text(), longNumber);
     QTest::keyClick(list->Editor(), Qt::Key_Return);
     QTRY_COMPARE(list->RowText(5), longNumber);
-    // Esc leaves the row as it was.
+    // A stray digit then Esc leaves the stored number as it was; the window stays open.
     list->selectRow(5);
     QTest::keyClick(list, Qt::Key_7);
+    QCOMPARE(list->Editor()->text(), QStringLiteral("7"));
     QTest::keyClick(list->Editor(), Qt::Key_Escape);
     QTRY_VERIFY(!list->Editor());
-    QCOMPARE(list->RowText(5), QStringLiteral("7"));
-    list->selectRow(5);
-    QTest::keyClick(list, Qt::Key_1);
-    list->Editor()->setText(longNumber);
+    QCOMPARE(list->RowText(5), longNumber);
+    QVERIFY(w.Window().isVisible());
+    // Pasted numbers keep their digits, separators or not.
+    const std::pair<int, QString> pastes[] = {{7, QStringLiteral("01012345678")}, {8, QStringLiteral("021234567")}};
+    list->selectRow(7);
+    QTest::keyClick(list, Qt::Key_0);
+    list->Editor()->selectAll();
+    list->Editor()->insert(QStringLiteral("010-1234-5678"));  // as a paste does
+    QCOMPARE(list->Editor()->text(), pastes[0].second);
     QTest::keyClick(list->Editor(), Qt::Key_Return);
-    QTRY_COMPARE(list->RowText(5), longNumber);
+    list->selectRow(8);
+    QTest::keyClick(list, Qt::Key_0);
+    list->Editor()->selectAll();
+    list->Editor()->insert(QStringLiteral("02 123 4567"));
+    // Tab commits the row and leaves the list for the next control; nothing else is edited.
+    QTest::keyClick(list->Editor(), Qt::Key_Tab);
+    QTRY_VERIFY(!list->Editor());
+    for (const auto& [row, text] : pastes) QCOMPARE(list->RowText(row), text);
+    QCOMPARE(list->RowText(9), QStringLiteral("Empty!"));
+    QCOMPARE(list->RowText(0), QStringLiteral("Empty!"));
+    QVERIFY(w.Window().focusWidget() != list);
+    QVERIFY(!list->isAncestorOf(w.Window().focusWidget()));
+    // Shift+Tab likewise, backwards.
+    list->selectRow(9);
+    QTest::keyClick(list, Qt::Key_3);
+    QTest::keyClick(list->Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(!list->Editor());
+    QCOMPARE(list->RowText(9), QStringLiteral("3"));
+    QCOMPARE(list->RowText(8), QStringLiteral("021234567"));
+    QVERIFY(w.Window().focusWidget() != list);
+    QVERIFY(!list->isAncestorOf(w.Window().focusWidget()));
     // The selective list, chosen from the combo, has its own switch.
     auto* choice = qobject_cast<QComboBox*>(w.Control(1, C::ListChoice));
     choice->setFocus();
@@ -392,7 +429,9 @@ void PhoneSetupTest::listEditing() {
   });
   std::string expected = FactoryWrite('A', 0);
   for (const std::string& line : {std::string("AT#OA=0\r\n"), std::string("AT&ZA=1\r\n"),
-                                  "AT%AA5=" + longNumber.toStdString() + "\r\n", std::string("AT#SA=1\r\n")})
+                                  "AT%AA5=" + longNumber.toStdString() + "\r\n", std::string("AT%AA7=01012345678\r\n"),
+                                  std::string("AT%AA8=021234567\r\n"), std::string("AT%AA9=3\r\n"),
+                                  std::string("AT#SA=1\r\n")})
     expected = WithLine(expected, line);
   QCOMPARE(w.TakeSent(), expected + FactoryWrite('B', 0));
   QCOMPARE(w.Adapter().Setting("AT%AA2"), std::optional<std::string>(""));

@@ -329,24 +329,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RowEditCase{"Cancelled", std::nullopt, "0312345", "0312345"},
                     RowEditCase{"Emptied", std::string(), "Empty!", ""},
                     RowEditCase{"Digits", std::string("0519998877"), "0519998877", "0519998877"},
-                    RowEditCase{"TrailingDigitsKept", std::string("ab12x345"), "345", "345"},
-                    RowEditCase{"EndsWithLetter", std::string("123a"), "", ""},
+                    RowEditCase{"PastedWithDashes", std::string("010-1234-5678"), "01012345678", "01012345678"},
+                    RowEditCase{"PastedWithSpaces", std::string("02 123 4567"), "021234567", "021234567"},
+                    RowEditCase{"LettersBetweenDigits", std::string("ab12x345"), "12345", "12345"},
+                    RowEditCase{"EndsWithLetter", std::string("123a"), "123", "123"},
+                    RowEditCase{"NoDigitsIsEmpty", std::string("Empty!"), "Empty!", ""},
                     RowEditCase{"ThirtyOneDigits", std::string("1234567890123456789012345678901"),
                                 "1234567890123456789012345678901", "1234567890123456789012345678901"},
                     RowEditCase{"CutAtThirtyOne", std::string("12345678901234567890123456789012"),
                                 "1234567890123456789012345678901", "1234567890123456789012345678901"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(RowTyping, ADigitReplacesTheRowOtherKeysDoNothing) {
+// A digit opens the editor on that digit, but the stored number stays until the edit is
+// confirmed: Esc (a cancelled edit) must not cost it.
+TEST(RowTyping, ADigitStartsAnEditTheRowKeepsItsNumberUntilConfirmed) {
   Pages pages;
   PhonePageModel& page = pages.port1;
   page.Record().speedDial[2] = "777";
   page.Start();
-  EXPECT_FALSE(page.TypeOnRow(NumberListId::SpeedDial, -1, '5'));  // no row selected
-  EXPECT_FALSE(page.TypeOnRow(NumberListId::SpeedDial, 2, 'a'));
+  EXPECT_EQ(page.TypeOnRow(NumberListId::SpeedDial, -1, '5'), std::nullopt);  // no row selected
+  EXPECT_EQ(page.TypeOnRow(NumberListId::SpeedDial, 2, 'a'), std::nullopt);
+  EXPECT_EQ(page.TypeOnRow(NumberListId::SpeedDial, 2, '5'), std::optional<std::string>("5"));
   EXPECT_EQ(page.RowText(NumberListId::SpeedDial, 2), "777");
-  EXPECT_TRUE(page.TypeOnRow(NumberListId::SpeedDial, 2, '5'));
-  EXPECT_EQ(page.RowText(NumberListId::SpeedDial, 2), "5");
+  page.EndRowEdit(NumberListId::SpeedDial, 2, std::nullopt);
+  page.TakeListEntries();
+  EXPECT_EQ(page.Record().speedDial[2], "777");
+  page.EndRowEdit(NumberListId::SpeedDial, 2, std::string("5"));
+  page.TakeListEntries();
+  EXPECT_EQ(page.Record().speedDial[2], "5");
 }
 
 TEST(PageFilter, OnlyDigitsAndBackspacePass) {
