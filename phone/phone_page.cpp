@@ -12,6 +12,7 @@
 #include "phone/digits_validator.h"
 #include "phone/number_list.h"
 #include "phone/phone_setup_dlg.h"
+#include "ui/tool_tip_text.h"
 #include "ui/up_down_button.h"
 #include "settings/port_settings.h"
 #include "ui_phone_page.h"
@@ -22,12 +23,11 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The help text as written (spaces kept, "\r\n" a line break), wrapped at 350 pixels.
+// The help text as written: spaces kept, "\r\n" a line break.
 QString HelpToolTip(std::string_view text) {
   QString plain = FromUtf8(text);
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return QStringLiteral("<table width=\"350\"><tr><td><p style=\"white-space:pre-wrap\">%1</p></td></tr></table>")
-      .arg(plain.toHtmlEscaped());
+  return ToolTipText(plain);
 }
 
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {

@@ -17,6 +17,7 @@
 #include "phone/phone_setup_dlg.h"
 #include "ui/up_down_button.h"
 #include "phone_test_support.h"
+#include "ui/tool_tip_text.h"
 #include "settings/port_settings.h"
 
 namespace {
@@ -47,11 +48,7 @@ void ShowTab(PhoneWindowSetup& w, int port) {
   w.Window().Tabs()->setCurrentIndex(port - 1);
 }
 
-QString PlainToolTip(const QWidget* widget) {
-  QTextDocument document;
-  document.setHtml(widget->toolTip());
-  return document.toPlainText().trimmed();  // without the table's own line ends
-}
+QString PlainToolTip(const QWidget* widget) { return ToolTipPlainText(widget->toolTip()); }
 
 }  // namespace
 
