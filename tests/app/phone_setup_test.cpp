@@ -17,6 +17,7 @@
 #include "phone/phone_setup_dlg.h"
 #include "ui/up_down_button.h"
 #include "phone_test_support.h"
+#include "tests/support/phone_help_texts_expected.h"
 #include "ui/tool_tip_text.h"
 #include "settings/port_settings.h"
 
@@ -65,6 +66,7 @@ class PhoneSetupTest : public QObject {
   void serviceExclusions();
   void priorityAndLawAcrossPages();
   void waitTimeAndDigitsOnly();
+  void waitIsReadAnewWhenTheReadOutLacksIt();
   void listEditing();
   void applyOnPort2WritesPort2ThenPort1();
   void adapterErrorIsShownByThePageAndTheWriteGoesOn();
@@ -186,10 +188,10 @@ void PhoneSetupTest::layoutTextsAndHelp() {
         QVERIFY2(found, title);
       }
       // Every help text, word for word, wrapped and shown for 30 s.
-      for (const HelpText& help : PageHelpTexts()) {
-        QWidget* control = w.Control(port, help.control);
+      for (const ExpectedHelpText& help : kExpectedHelpTexts) {
+        QWidget* control = w.Control(port, static_cast<PageControl>(help.control));
         QVERIFY(control);
-        QString expected = QString::fromUtf8(help.text.data(), static_cast<qsizetype>(help.text.size()));
+        QString expected = QString::fromUtf8(help.text);
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(PlainToolTip(control), expected);
         QCOMPARE(control->toolTipDuration(), 30000);
@@ -344,6 +346,29 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     QVERIFY(!spin->isEnabled());
     Click(w, 1, C::Apply);
     QVERIFY(w.TakeSent().starts_with("AT#ICFA=\r\nAT#ICFNA=7\r\n"));
+  });
+}
+
+// An older adapter leaves the wait out of its read-out: the page must not keep the wait
+// of an earlier opening, which the next write would send as if read.
+void PhoneSetupTest::waitIsReadAnewWhenTheReadOutLacksIt() {
+  PhoneWindowSetup w;
+  w.Adapter().SetSetting("AT#ICFA", "0101234");
+  w.Adapter().SetSetting("AT#ICFNA", "7");
+  w.OpenAndRun(1, [&] {
+    QCOMPARE(w.Edit(1, C::ForwardWait)->text(), QStringLiteral("7"));
+    QCOMPARE(w.Page(1).Model().Record().forwardWait, 7);
+  });
+  sim::Options options = w.Adapter().CurrentOptions();
+  options.omittedFromReadOut = {"AT#ICFNA"};
+  w.Adapter().SetOptions(options);
+  w.OpenAndRun(1, [&] {
+    QCOMPARE(w.Page(1).Model().Record().forwardWait, 0);
+    QCOMPARE(w.Edit(1, C::ForwardWait)->text(), QStringLiteral("0"));
+    QCOMPARE(qobject_cast<CUpDownButton*>(w.Control(1, C::ForwardWaitSpin))->position(), 0);
+    w.TakeSent();
+    Click(w, 1, C::Apply);
+    QVERIFY(w.TakeSent().starts_with("AT#ICFA=0101234\r\nAT#ICFNA=0\r\n"));
   });
 }
 

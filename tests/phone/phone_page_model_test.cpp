@@ -11,6 +11,7 @@
 
 #include "phone/core/phone_help_texts.h"
 #include "phone/core/phone_page_model.h"
+#include "tests/support/phone_help_texts_expected.h"
 
 namespace {
 
@@ -377,20 +378,14 @@ TEST(PageHelpTexts, EveryServiceHasOneTextWordForWord) {
   auto textOf = [](PageControl control) {
     for (const HelpText& help : PageHelpTexts())
       if (help.control == control) return help.text;
-    return std::string_view();
+    return std::string_view("<none>");
   };
-  EXPECT_EQ(textOf(C::ALaw), "유럽 음성 코딩 방식");
-  EXPECT_EQ(textOf(C::ExtensionCall),
-            "TEL1(2)의 수화기를 들고 '*0#'을 누름으로서 TEL2(1)과 직접 통화할 수 있습니다.");
-  EXPECT_EQ(textOf(C::OwnCallWaiting),
-            "통화중 호대기와 비슷한 기능으로  전화국에 서비스를 신청하지 않고 사용할수 있습니다. "
-            "그러나 이때는 2개의 호 이상은 처리할 수 없습니다.");
-  EXPECT_EQ(textOf(C::SetupByPhone),
-            "수화기를 들고 '*#'을 누르면 뚜~~뚜 하는 소리가 나면서 필요한 설정을 할수 있습니다. 계속해서 "
-            "원하는 번호를 누르고 마지막에 '# '을 눌러 설정을 종료합니다.\r\n이때 설정이 실패하면 통화중음이 "
-            "들리고 성공하면 뚜~ 소리가 연속적 들립니다.\r\n (ex) '*#001#'  U-law Setting");
-  EXPECT_EQ(textOf(C::SubNumber), textOf(C::SubNumberSwitch));
-  EXPECT_EQ(textOf(C::EndOfDial5), textOf(C::EndOfDial9));
+  std::set<int> expected;
+  for (const ExpectedHelpText& row : kExpectedHelpTexts) {
+    expected.insert(row.control);
+    EXPECT_EQ(textOf(static_cast<PageControl>(row.control)), row.text) << row.control;
+  }
+  EXPECT_EQ(expected.size(), 28u);
 }
 
 }  // namespace
