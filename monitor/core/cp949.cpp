@@ -56,9 +56,9 @@ std::string Convert(const char* to, const char* from, std::string_view input,
 
 }  // namespace
 
-// glibc's CP949 decoder (2.36) reads out of bounds on the pair A2 E8 and crashes the
-// program; a console must survive any byte the line brings, so that pair never reaches it
-// (it shows as "?", and a character it splits may show as "?" too).
+// glibc's CP949 decoder (2.36) crashes (segmentation fault) on the pair A2 E8, and the
+// program with it; a console must survive any byte the line brings, so that pair never
+// reaches it (it shows as "?", and a character it splits may show as "?" too).
 std::string Cp949ToUtf8(std::string_view bytes) {
   constexpr std::string_view kUnsafePair = "\xA2\xE8";
   std::string out;
