@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The monitor console's byte stream: adapter bytes of any kind, with scroll-bar requests,
 // typed keys and resizes between them, as the window hands them on. Whatever arrives, the
-// cursor stays on the page, the history stays within its bound, every row the window
-// would draw splits into cells inside the row's width, and its text converts for drawing.
+// caret stays on a cell of the page, the history stays within its bound, no row is longer
+// than the page is wide, every row the window would draw splits into cells inside it, and
+// its text converts for drawing.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,7 +14,8 @@
 namespace {
 
 void CheckPage(const CConsoleText& page) {
-  if (page.caretCol() < 0 || page.caretCol() > page.columns()) __builtin_trap();
+  // The caret sits on a cell of the page: a full row has already moved on.
+  if (page.caretCol() < 0 || page.caretCol() >= page.columns()) __builtin_trap();
   if (page.caretRow() < 0 || page.caretRow() > page.lastRow()) __builtin_trap();
   if (page.LineCount() > CConsoleText::kHistoryLines) __builtin_trap();
   if (page.scrolledLines() < 0 || page.topLine() < 0 || page.topLine() > page.scrolledLines()) {
@@ -21,9 +23,14 @@ void CheckPage(const CConsoleText& page) {
   }
   for (int row = 0; row < page.RowsToDraw(); ++row) {
     const std::string_view text = page.Row(row);
+    if (text.size() > static_cast<std::size_t>(page.columns())) __builtin_trap();
+    std::size_t next = 0;
     for (const ConsoleCell& cell : SplitCells(text)) {
-      if (cell.column + cell.width > text.size() + 1) __builtin_trap();
+      // Cells follow each other without gap or overlap and end inside the row.
+      if (cell.column != next || cell.width == 0 || cell.column + cell.width > text.size()) __builtin_trap();
+      next = cell.column + cell.width;
     }
+    if (next != text.size()) __builtin_trap();
     (void)Cp949ToUtf8(text);
   }
 }

@@ -75,6 +75,7 @@ CMonitorDlg::CMonitorDlg(QWidget* parent)
   layout->addWidget(view);
   setFixedSize(kClientSize);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   lookAgain.setSingleShot(true);
   lookAgain.setInterval(CConsoleView::kFrameMs);  // a frame's text is taken in together
   connect(&lookAgain, &QTimer::timeout, this, &CMonitorDlg::TakeAdapterText);
@@ -156,6 +157,18 @@ void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   if (typed.isEmpty()) return;
   WriteTyped(Utf8ToCp949(typed.toStdString()));
+}
+
+// The composition is not drawn: the adapter echoes what it receives, as for keys.
+void CMonitorDlg::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) WriteTyped(Utf8ToCp949(event->commitString().toStdString()));
+  event->accept();
+}
+
+// The input method's window opens over the console.
+QVariant CMonitorDlg::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle) return view->geometry();
+  return QDialog::inputMethodQuery(query);
 }
 
 void CMonitorDlg::WriteTyped(const std::string& bytes) {

@@ -53,6 +53,9 @@ class CMonitorDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Text an input method composed (Korean typed through one) goes out as typed keys do.
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void done(int result) override;
 
  private:

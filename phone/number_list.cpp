@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "phone/core/phone_page_model.h"
+#include "phone/digits_validator.h"
 
 // The editor's text goes to the page through rowEdited; the list's own item is set only
 // by the page, from what its rules make of the text.
@@ -17,7 +18,7 @@ class NumberRowDelegate final : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(static_cast<int>(kMaxListEntryLength));
+    edit->setValidator(new DigitsValidator(static_cast<int>(kMaxListEntryLength), edit));
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
     Q_UNUSED(option);
@@ -66,7 +67,7 @@ CNumberList::CNumberList(QWidget* parent) : QTableWidget(kNumberListSize, 1, par
   setFixedSize(verticalHeader()->sizeHint().width() + 185 + 2 * frameWidth(),
                horizontalHeader()->sizeHint().height() + rows + 2 * frameWidth());
   connect(this, &QTableWidget::clicked, this, [this] {
-    if (SelectedRow() >= 0) EditRow(SelectedRow(), false);
+    if (SelectedRow() >= 0) EditRow(SelectedRow());
   });
 }
 
@@ -80,14 +81,23 @@ int CNumberList::SelectedRow() const {
   return -1;
 }
 
-void CNumberList::EditRow(int row, bool cursorAtEnd) {
+void CNumberList::EditRow(int row, const std::optional<QString>& startText) {
   const QModelIndex index = model()->index(row, 0);
   setCurrentIndex(index);
   edit(index);  // opens even without edit triggers: rows are edited only this way
-  if (editor && cursorAtEnd) {
-    editor->deselect();
+  if (editor && startText) {
+    editor->setText(*startText);
     editor->end(false);
   }
+}
+
+// The item view would go on to edit the next row (and wrap from the last to the first);
+// here Tab commits the row and moves on to the window's next control.
+void CNumberList::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHint hint) {
+  const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+  const bool backward = hint == QAbstractItemDelegate::EditPreviousItem;
+  QTableWidget::closeEditor(closing, forward || backward ? QAbstractItemDelegate::NoHint : hint);
+  if (forward || backward) QWidget::focusNextPrevChild(forward);
 }
 
 void CNumberList::keyPressEvent(QKeyEvent* event) {

@@ -5,13 +5,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include "ui/qt_notifier.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_help_texts.h"
 #include "phone/core/phone_read_out.h"
+#include "phone/digits_validator.h"
 #include "phone/number_list.h"
+#include "ui/tool_tip_text.h"
 #include "ui/up_down_button.h"
 #include "settings/port_settings.h"
 #include "ui_phone_page.h"
@@ -22,12 +23,11 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The help text as written (spaces kept, "\r\n" a line break), wrapped at 350 pixels.
+// The help text as written: spaces kept, "\r\n" a line break.
 QString HelpToolTip(std::string_view text) {
   QString plain = FromUtf8(text);
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return QStringLiteral("<table width=\"350\"><tr><td><p style=\"white-space:pre-wrap\">%1</p></td></tr></table>")
-      .arg(plain.toHtmlEscaped());
+  return ToolTipText(plain);
 }
 
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
@@ -97,12 +97,16 @@ CPhonePage::CPhonePage(int port, std::int32_t& law, QWidget* owner)
   ui->onlyWhenOtherBusyCheck->setText(FromUtf8(model.OnlyWhenOtherBusyCaption()));
   ui->forwardWaitSpin->setRange(0, kMaxForwardWait);
   ui->forwardWaitSpin->setFocusPolicy(Qt::TabFocus);  // the page reaches it by Tab
-  ui->forwardWaitEdit->setMaxLength(static_cast<int>(kMaxWaitLength));
-  ui->subNumberEdit->setMaxLength(static_cast<int>(kMaxSubNumberLength));
-  for (QLineEdit* edit : {ui->forwardNumberEdit, ui->forwardWaitEdit, ui->multipleNumberEdit,
-                          ui->subNumberEdit}) {
-    // Pasted text is held to digits as typed text is.
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  const std::pair<QLineEdit*, int> numberEdits[] = {
+      {ui->forwardNumberEdit, 32767},
+      {ui->forwardWaitEdit, static_cast<int>(kMaxWaitLength)},
+      {ui->multipleNumberEdit, 32767},
+      {ui->subNumberEdit, static_cast<int>(kMaxSubNumberLength)},
+  };
+  for (const auto& [edit, maxDigits] : numberEdits) {
+    // Pasted text keeps its digits; the validator, not the edit, holds the length.
+    edit->setMaxLength(32767);
+    edit->setValidator(new DigitsValidator(maxDigits, edit));
     FilterTyping(edit);
   }
   for (CNumberList* list : {ui->speedDialList, ui->selectiveList})
@@ -174,9 +178,8 @@ void CPhonePage::ConnectControls() {
   for (NumberListId id : {NumberListId::SpeedDial, NumberListId::Selective}) {
     CNumberList* list = List(id);
     connect(list, &CNumberList::digitTyped, this, [this, id, list](int row, QChar digit) {
-      if (!model.TypeOnRow(id, row, static_cast<char>(digit.unicode()))) return;
-      list->SetRowText(row, QString::fromStdString(model.RowText(id, row)));
-      list->EditRow(row, true);
+      const auto start = model.TypeOnRow(id, row, static_cast<char>(digit.unicode()));
+      if (start) list->EditRow(row, QString::fromStdString(*start));
     });
     connect(list, &CNumberList::rowEdited, this, [this, id, list](int row, const QString& text) {
       model.EndRowEdit(id, row, text.toStdString());

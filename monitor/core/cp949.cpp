@@ -56,6 +56,18 @@ std::string Convert(const char* to, const char* from, std::string_view input,
 
 }  // namespace
 
-std::string Cp949ToUtf8(std::string_view bytes) { return Convert("UTF-8", "CP949", bytes, "?"); }
+// glibc's CP949 decoder (2.36) crashes (segmentation fault) on the pair A2 E8, and the
+// program with it; a console must survive any byte the line brings, so that pair never
+// reaches it (it shows as "?", and a character it splits may show as "?" too).
+std::string Cp949ToUtf8(std::string_view bytes) {
+  constexpr std::string_view kUnsafePair = "\xA2\xE8";
+  std::string out;
+  for (std::size_t at = bytes.find(kUnsafePair); at != std::string_view::npos; at = bytes.find(kUnsafePair)) {
+    out += Convert("UTF-8", "CP949", bytes.substr(0, at), "?");
+    out += '?';
+    bytes.remove_prefix(at + kUnsafePair.size());
+  }
+  return out + Convert("UTF-8", "CP949", bytes, "?");
+}
 
 std::string Utf8ToCp949(std::string_view text) { return Convert("CP949", "UTF-8", text, ""); }

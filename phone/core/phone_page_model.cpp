@@ -245,15 +245,15 @@ const std::string& PhonePageModel::RowText(NumberListId list, int row) const {
   return rows[ListIndex(list)].at(static_cast<std::size_t>(row));
 }
 
-bool PhonePageModel::TypeOnRow(NumberListId list, int row, char key) {
-  if (row < 0 || row >= static_cast<int>(kNumberListSize) || key < '0' || key > '9') return false;
-  Rows(list)[static_cast<std::size_t>(row)] = std::string(1, key);
-  return true;
+std::optional<std::string> PhonePageModel::TypeOnRow(NumberListId, int row, char key) const {
+  if (row < 0 || row >= static_cast<int>(kNumberListSize) || key < '0' || key > '9') return std::nullopt;
+  return std::string(1, key);
 }
 
 void PhonePageModel::EndRowEdit(NumberListId list, int row, const std::optional<std::string>& text) {
   if (!text || row < 0 || row >= static_cast<int>(kNumberListSize)) return;
-  std::string shown = text->empty() ? std::string(kEmptyEntry) : TrailingDigits(*text);
+  std::string shown = DigitsOf(*text);
+  if (shown.empty()) shown = kEmptyEntry;
   if (shown.size() > kMaxListEntryLength) shown.resize(kMaxListEntryLength);
   Rows(list)[static_cast<std::size_t>(row)] = std::move(shown);
 }
@@ -280,10 +280,11 @@ bool PassesPageFilter(char32_t character) {
   return character == 8 || (character >= U'0' && character <= U'9');
 }
 
-std::string TrailingDigits(std::string_view text) {
-  std::size_t start = text.size();
-  while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
-  return std::string(text.substr(start));
+std::string DigitsOf(std::string_view text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
 }
 
 int TabForPort(int port) { return port == 1 ? 0 : 1; }

@@ -115,11 +115,12 @@ class PhonePageModel {
   void EditSubNumber(std::string text) { record.subNumber = std::move(text); }
 
   const std::string& RowText(NumberListId list, int row) const;
-  // A key typed on a selected row: a digit replaces the row's text and starts editing
-  // (true); any other key leaves the row alone (false).
-  bool TypeOnRow(NumberListId list, int row, char key);
-  // In-place editing of a row ended with `text`, or was cancelled (nullopt). An empty
-  // text shows "Empty!"; otherwise the trailing digits, at most 31 of them.
+  // A key typed on a selected row: a digit starts editing with the editor's text in place
+  // of the row's; any other key starts nothing (nullopt). The row keeps its text until
+  // the edit ends, so a cancelled edit costs nothing.
+  std::optional<std::string> TypeOnRow(NumberListId list, int row, char key) const;
+  // In-place editing of a row ended with `text`, or was cancelled (nullopt). The row takes
+  // the text's digits, at most 31 of them; a text without digits shows "Empty!".
   void EndRowEdit(NumberListId list, int row, const std::optional<std::string>& text);
   // The rows into the record: "Empty!" (any text starting with 'E') is an empty entry.
   void TakeListEntries();
@@ -152,7 +153,7 @@ class PhonePageModel {
 
 // What a character filter lets through into a page's edits: backspace and digits.
 bool PassesPageFilter(char32_t character);
-// The trailing run of digits of `text` ("" when it ends with something else).
-std::string TrailingDigits(std::string_view text);
+// The digits of `text`, whatever stands between them ("010-1234-5678" gives "01012345678").
+std::string DigitsOf(std::string_view text);
 // The tab that shows `port` (index 0 for port 1, 1 for any other).
 int TabForPort(int port);

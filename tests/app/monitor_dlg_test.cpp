@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
 #include <random>
@@ -115,6 +116,19 @@ class MonitorDlgTest : public QObject {
     dialog.reset();
     setup.reset();
     platform::SetWaitHook(nullptr);
+  }
+
+  // Korean typed through an input method arrives as committed text, not as key text.
+  void inputMethodTextGoesOutInCp949() {
+    Open();
+    QVERIFY(dialog->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent composing(QStringLiteral("하"), {});
+    QCoreApplication::sendEvent(dialog.get(), &composing);  // not yet committed: nothing goes
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("한글"));
+    QCoreApplication::sendEvent(dialog.get(), &committed);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    QTRY_COMPARE(setup->Adapter().RawBytes("COM1"), std::string("\xC7\xD1\xB1\xDB\r"));
   }
 
   void typedKeysGoOutAndTheEchoIsDrawn() {

@@ -17,6 +17,8 @@
 #include "phone/phone_setup_dlg.h"
 #include "ui/up_down_button.h"
 #include "phone_test_support.h"
+#include "tests/support/phone_help_texts_expected.h"
+#include "ui/tool_tip_text.h"
 #include "settings/port_settings.h"
 
 namespace {
@@ -47,11 +49,7 @@ void ShowTab(PhoneWindowSetup& w, int port) {
   w.Window().Tabs()->setCurrentIndex(port - 1);
 }
 
-QString PlainToolTip(const QWidget* widget) {
-  QTextDocument document;
-  document.setHtml(widget->toolTip());
-  return document.toPlainText().trimmed();  // without the table's own line ends
-}
+QString PlainToolTip(const QWidget* widget) { return ToolTipPlainText(widget->toolTip()); }
 
 }  // namespace
 
@@ -68,6 +66,7 @@ class PhoneSetupTest : public QObject {
   void serviceExclusions();
   void priorityAndLawAcrossPages();
   void waitTimeAndDigitsOnly();
+  void waitIsReadAnewWhenTheReadOutLacksIt();
   void listEditing();
   void applyOnPort2WritesPort2ThenPort1();
   void adapterErrorIsShownByThePageAndTheWriteGoesOn();
@@ -192,10 +191,10 @@ void PhoneSetupTest::layoutTextsAndHelp() {
         QVERIFY2(found, title);
       }
       // Every help text, word for word, wrapped and shown for 30 s.
-      for (const HelpText& help : PageHelpTexts()) {
-        QWidget* control = w.Control(port, help.control);
+      for (const ExpectedHelpText& help : kExpectedHelpTexts) {
+        QWidget* control = w.Control(port, static_cast<PageControl>(help.control));
         QVERIFY(control);
-        QString expected = QString::fromUtf8(help.text.data(), static_cast<qsizetype>(help.text.size()));
+        QString expected = QString::fromUtf8(help.text);
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(PlainToolTip(control), expected);
         QCOMPARE(control->toolTipDuration(), 30000);
@@ -323,8 +322,19 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     Click(w, 1, C::SubNumberSwitch);
     QTest::keyClicks(w.Edit(1, C::SubNumber), "1b23456");
     QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("1234"));
-    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("9z"));  // as a paste does
+    // A pasted number keeps its digits, also where the field holds fewer than it brings.
+    w.Edit(1, C::MultipleNumber)->selectAll();
+    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("010-1234-5678"));  // as a paste does
+    QCOMPARE(w.Edit(1, C::MultipleNumber)->text(), QStringLiteral("01012345678"));
+    w.Edit(1, C::MultipleNumber)->selectAll();
+    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("5z5 5"));
     QCOMPARE(w.Edit(1, C::MultipleNumber)->text(), QStringLiteral("555"));
+    w.Edit(1, C::SubNumber)->selectAll();
+    w.Edit(1, C::SubNumber)->insert(QStringLiteral("02 123 4567"));
+    QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("0212"));
+    w.Edit(1, C::SubNumber)->selectAll();
+    w.Edit(1, C::SubNumber)->insert(QStringLiteral("1-2 3x4"));
+    QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("1234"));
     w.TakeSent();
     Click(w, 1, C::Apply);
     std::string expected = FactoryWrite('A', 0);
@@ -339,6 +349,29 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     QVERIFY(!spin->isEnabled());
     Click(w, 1, C::Apply);
     QVERIFY(w.TakeSent().starts_with("AT#ICFA=\r\nAT#ICFNA=7\r\n"));
+  });
+}
+
+// An older adapter leaves the wait out of its read-out: the page must not keep the wait
+// of an earlier opening, which the next write would send as if read.
+void PhoneSetupTest::waitIsReadAnewWhenTheReadOutLacksIt() {
+  PhoneWindowSetup w;
+  w.Adapter().SetSetting("AT#ICFA", "0101234");
+  w.Adapter().SetSetting("AT#ICFNA", "7");
+  w.OpenAndRun(1, [&] {
+    QCOMPARE(w.Edit(1, C::ForwardWait)->text(), QStringLiteral("7"));
+    QCOMPARE(w.Page(1).Model().Record().forwardWait, 7);
+  });
+  sim::Options options = w.Adapter().CurrentOptions();
+  options.omittedFromReadOut = {"AT#ICFNA"};
+  w.Adapter().SetOptions(options);
+  w.OpenAndRun(1, [&] {
+    QCOMPARE(w.Page(1).Model().Record().forwardWait, 0);
+    QCOMPARE(w.Edit(1, C::ForwardWait)->text(), QStringLiteral("0"));
+    QCOMPARE(qobject_cast<CUpDownButton*>(w.Control(1, C::ForwardWaitSpin))->position(), 0);
+    w.TakeSent();
+    Click(w, 1, C::Apply);
+    QVERIFY(w.TakeSent().starts_with("AT#ICFA=0101234\r\nAT#ICFNA=0\r\n"));
   });
 }
 
@@ -370,17 +403,43 @@ void PhoneSetupTest::listEditing() {
     QCOMPARE(list->Editor()->text(), longNumber);
     QTest::keyClick(list->Editor(), Qt::Key_Return);
     QTRY_COMPARE(list->RowText(5), longNumber);
-    // Esc leaves the row as it was.
+    // A stray digit then Esc leaves the stored number as it was; the window stays open.
     list->selectRow(5);
     QTest::keyClick(list, Qt::Key_7);
+    QCOMPARE(list->Editor()->text(), QStringLiteral("7"));
     QTest::keyClick(list->Editor(), Qt::Key_Escape);
     QTRY_VERIFY(!list->Editor());
-    QCOMPARE(list->RowText(5), QStringLiteral("7"));
-    list->selectRow(5);
-    QTest::keyClick(list, Qt::Key_1);
-    list->Editor()->setText(longNumber);
+    QCOMPARE(list->RowText(5), longNumber);
+    QVERIFY(w.Window().isVisible());
+    // Pasted numbers keep their digits, separators or not.
+    const std::pair<int, QString> pastes[] = {{7, QStringLiteral("01012345678")}, {8, QStringLiteral("021234567")}};
+    list->selectRow(7);
+    QTest::keyClick(list, Qt::Key_0);
+    list->Editor()->selectAll();
+    list->Editor()->insert(QStringLiteral("010-1234-5678"));  // as a paste does
+    QCOMPARE(list->Editor()->text(), pastes[0].second);
     QTest::keyClick(list->Editor(), Qt::Key_Return);
-    QTRY_COMPARE(list->RowText(5), longNumber);
+    list->selectRow(8);
+    QTest::keyClick(list, Qt::Key_0);
+    list->Editor()->selectAll();
+    list->Editor()->insert(QStringLiteral("02 123 4567"));
+    // Tab commits the row and leaves the list for the next control; nothing else is edited.
+    QTest::keyClick(list->Editor(), Qt::Key_Tab);
+    QTRY_VERIFY(!list->Editor());
+    for (const auto& [row, text] : pastes) QCOMPARE(list->RowText(row), text);
+    QCOMPARE(list->RowText(9), QStringLiteral("Empty!"));
+    QCOMPARE(list->RowText(0), QStringLiteral("Empty!"));
+    QVERIFY(w.Window().focusWidget() != list);
+    QVERIFY(!list->isAncestorOf(w.Window().focusWidget()));
+    // Shift+Tab likewise, backwards.
+    list->selectRow(9);
+    QTest::keyClick(list, Qt::Key_3);
+    QTest::keyClick(list->Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(!list->Editor());
+    QCOMPARE(list->RowText(9), QStringLiteral("3"));
+    QCOMPARE(list->RowText(8), QStringLiteral("021234567"));
+    QVERIFY(w.Window().focusWidget() != list);
+    QVERIFY(!list->isAncestorOf(w.Window().focusWidget()));
     // The selective list, chosen from the combo, has its own switch.
     auto* choice = qobject_cast<QComboBox*>(w.Control(1, C::ListChoice));
     choice->setFocus();
@@ -395,7 +454,9 @@ void PhoneSetupTest::listEditing() {
   });
   std::string expected = FactoryWrite('A', 0);
   for (const std::string& line : {std::string("AT#OA=0\r\n"), std::string("AT&ZA=1\r\n"),
-                                  "AT%AA5=" + longNumber.toStdString() + "\r\n", std::string("AT#SA=1\r\n")})
+                                  "AT%AA5=" + longNumber.toStdString() + "\r\n", std::string("AT%AA7=01012345678\r\n"),
+                                  std::string("AT%AA8=021234567\r\n"), std::string("AT%AA9=3\r\n"),
+                                  std::string("AT#SA=1\r\n")})
     expected = WithLine(expected, line);
   QCOMPARE(w.TakeSent(), expected + FactoryWrite('B', 0));
   QCOMPARE(w.Adapter().Setting("AT%AA2"), std::optional<std::string>(""));

@@ -76,8 +76,15 @@ void ExpectShown(const LinkControls& v, const char* billing, const char* open, c
   EXPECT_EQ(v.closeTimeUpDown, std::stoi(close));
   EXPECT_EQ(v.openSlider, openSlider);
   EXPECT_EQ(v.closeSlider, closeSlider);
-  EXPECT_EQ(v.openLabel, ThresholdLabel(openSlider));
-  EXPECT_EQ(v.closeLabel, ThresholdLabel(closeSlider));
+  // The label as the user reads it, written out here, not asked of the code.
+  EXPECT_EQ(v.openLabel, "데이타량 기준치(" + std::to_string(openSlider) + "%)");
+  EXPECT_EQ(v.closeLabel, "데이타량 기준치(" + std::to_string(closeSlider) + "%)");
+}
+
+TEST(ThresholdLabels, ReadAsWritten) {
+  const std::pair<int, const char*> kLabels[] = {
+      {0, "데이타량 기준치(0%)"}, {5, "데이타량 기준치(5%)"}, {50, "데이타량 기준치(50%)"}, {100, "데이타량 기준치(100%)"}};
+  for (const auto& [percent, label] : kLabels) EXPECT_EQ(ThresholdLabel(percent), label) << percent;
 }
 
 // Enabled: condition controls, billing controls, 1034, 1035, radio buttons, 1082.

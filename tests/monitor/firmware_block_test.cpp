@@ -72,4 +72,12 @@ TEST(Cp949, PairsTakeTwoCellsAndLoneBytesOne) {
   EXPECT_EQ(Utf8ToCp949("가a"), "\xB0\xA1" "a");
 }
 
+// The one pair that crashed the system's converter, alone, inside a line and after a
+// byte that is skipped first.
+TEST(Cp949, ThePairThatCrashedTheConverterShowsAsAQuestionMark) {
+  EXPECT_EQ(Cp949ToUtf8("\xA2\xE8"), "?");
+  EXPECT_EQ(Cp949ToUtf8("\x07\xA2\xE8z"), "\x07?z");
+  EXPECT_EQ(Cp949ToUtf8("\xC9\xA2\xE8\xB0\xA1"), "??가");
+}
+
 }  // namespace

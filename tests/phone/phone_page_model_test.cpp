@@ -11,6 +11,7 @@
 
 #include "phone/core/phone_help_texts.h"
 #include "phone/core/phone_page_model.h"
+#include "tests/support/phone_help_texts_expected.h"
 
 namespace {
 
@@ -362,24 +363,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RowEditCase{"Cancelled", std::nullopt, "0312345", "0312345"},
                     RowEditCase{"Emptied", std::string(), "Empty!", ""},
                     RowEditCase{"Digits", std::string("0519998877"), "0519998877", "0519998877"},
-                    RowEditCase{"TrailingDigitsKept", std::string("ab12x345"), "345", "345"},
-                    RowEditCase{"EndsWithLetter", std::string("123a"), "", ""},
+                    RowEditCase{"PastedWithDashes", std::string("010-1234-5678"), "01012345678", "01012345678"},
+                    RowEditCase{"PastedWithSpaces", std::string("02 123 4567"), "021234567", "021234567"},
+                    RowEditCase{"LettersBetweenDigits", std::string("ab12x345"), "12345", "12345"},
+                    RowEditCase{"EndsWithLetter", std::string("123a"), "123", "123"},
+                    RowEditCase{"NoDigitsIsEmpty", std::string("Empty!"), "Empty!", ""},
                     RowEditCase{"ThirtyOneDigits", std::string("1234567890123456789012345678901"),
                                 "1234567890123456789012345678901", "1234567890123456789012345678901"},
                     RowEditCase{"CutAtThirtyOne", std::string("12345678901234567890123456789012"),
                                 "1234567890123456789012345678901", "1234567890123456789012345678901"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(RowTyping, ADigitReplacesTheRowOtherKeysDoNothing) {
+// A digit opens the editor on that digit, but the stored number stays until the edit is
+// confirmed: Esc (a cancelled edit) must not cost it.
+TEST(RowTyping, ADigitStartsAnEditTheRowKeepsItsNumberUntilConfirmed) {
   Pages pages;
   PhonePageModel& page = pages.port1;
   page.Record().speedDial[2] = "777";
   page.Start();
-  EXPECT_FALSE(page.TypeOnRow(NumberListId::SpeedDial, -1, '5'));  // no row selected
-  EXPECT_FALSE(page.TypeOnRow(NumberListId::SpeedDial, 2, 'a'));
+  EXPECT_EQ(page.TypeOnRow(NumberListId::SpeedDial, -1, '5'), std::nullopt);  // no row selected
+  EXPECT_EQ(page.TypeOnRow(NumberListId::SpeedDial, 2, 'a'), std::nullopt);
+  EXPECT_EQ(page.TypeOnRow(NumberListId::SpeedDial, 2, '5'), std::optional<std::string>("5"));
   EXPECT_EQ(page.RowText(NumberListId::SpeedDial, 2), "777");
-  EXPECT_TRUE(page.TypeOnRow(NumberListId::SpeedDial, 2, '5'));
-  EXPECT_EQ(page.RowText(NumberListId::SpeedDial, 2), "5");
+  page.EndRowEdit(NumberListId::SpeedDial, 2, std::nullopt);
+  page.TakeListEntries();
+  EXPECT_EQ(page.Record().speedDial[2], "777");
+  page.EndRowEdit(NumberListId::SpeedDial, 2, std::string("5"));
+  page.TakeListEntries();
+  EXPECT_EQ(page.Record().speedDial[2], "5");
 }
 
 TEST(PageFilter, OnlyDigitsAndBackspacePass) {
@@ -400,20 +411,14 @@ TEST(PageHelpTexts, EveryServiceHasOneTextWordForWord) {
   auto textOf = [](PageControl control) {
     for (const HelpText& help : PageHelpTexts())
       if (help.control == control) return help.text;
-    return std::string_view();
+    return std::string_view("<none>");
   };
-  EXPECT_EQ(textOf(C::ALaw), "유럽 음성 코딩 방식");
-  EXPECT_EQ(textOf(C::ExtensionCall),
-            "TEL1(2)의 수화기를 들고 '*0#'을 누름으로서 TEL2(1)과 직접 통화할 수 있습니다.");
-  EXPECT_EQ(textOf(C::OwnCallWaiting),
-            "통화중 호대기와 비슷한 기능으로  전화국에 서비스를 신청하지 않고 사용할수 있습니다. "
-            "그러나 이때는 2개의 호 이상은 처리할 수 없습니다.");
-  EXPECT_EQ(textOf(C::SetupByPhone),
-            "수화기를 들고 '*#'을 누르면 뚜~~뚜 하는 소리가 나면서 필요한 설정을 할수 있습니다. 계속해서 "
-            "원하는 번호를 누르고 마지막에 '# '을 눌러 설정을 종료합니다.\r\n이때 설정이 실패하면 통화중음이 "
-            "들리고 성공하면 뚜~ 소리가 연속적 들립니다.\r\n (ex) '*#001#'  U-law Setting");
-  EXPECT_EQ(textOf(C::SubNumber), textOf(C::SubNumberSwitch));
-  EXPECT_EQ(textOf(C::EndOfDial5), textOf(C::EndOfDial9));
+  std::set<int> expected;
+  for (const ExpectedHelpText& row : kExpectedHelpTexts) {
+    expected.insert(row.control);
+    EXPECT_EQ(textOf(static_cast<PageControl>(row.control)), row.text) << row.control;
+  }
+  EXPECT_EQ(expected.size(), 28u);
 }
 
 }  // namespace
