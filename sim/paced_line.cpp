@@ -55,6 +55,7 @@ std::string_view PacedLine::Due(Clock::time_point now) const {
   const Run& run = runs_.front();
   const std::size_t arrived = std::max(run.ArrivedBy(now), run.taken);
   std::string_view due = std::string_view(run.bytes).substr(run.taken, arrived - run.taken);
+  if (!lines_) return due;
   const auto end = std::find_if(due.begin(), due.end(), EndsLine);
   if (end != due.end()) due = due.substr(0, static_cast<std::size_t>(end - due.begin()) + 1);
   return due;
@@ -82,7 +83,7 @@ std::optional<PacedLine::Clock::time_point> PacedLine::NextWake(Clock::time_poin
   const Run& run = runs_.front();
   const Clock::time_point next = run.ArrivalOfIndex(run.taken);
   const std::string_view rest = std::string_view(run.bytes).substr(run.taken);
-  const auto mark = std::find_if(rest.begin(), rest.end(), EndsLine);
+  const auto mark = lines_ ? std::find_if(rest.begin(), rest.end(), EndsLine) : rest.end();
   const std::size_t markIndex =
       run.taken + (mark == rest.end() ? rest.size() - 1 : static_cast<std::size_t>(mark - rest.begin()));
   return std::max(next, std::min(now + kBatch, run.ArrivalOfIndex(markIndex)));

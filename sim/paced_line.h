@@ -5,11 +5,12 @@
 // clock, so a long stream does not drift however late the caller wakes.
 //
 //   Put()        bytes entering the wire at a time (or once the bytes before them left)
-//   Due()        what has arrived by now, cut after the first line end
+//   Due()        what has arrived by now (cut after the first line end, with `lines`)
 //   ArrivalOf()  when the n-th of those bytes arrived (the schedule, not the wake-up)
 //   Consume()    takes bytes off the front once the caller has handed them on
-//   NextWake()   when the caller should look again: batched, but exact at line ends
-//                and at the last byte queued, where a reply or a command completes
+//   NextWake()   when the caller should look again: batched, but exact at the last byte
+//                queued (and at line ends, with `lines`), where a reply or a command
+//                completes
 #pragma once
 
 #include <chrono>
@@ -25,6 +26,11 @@ namespace sim {
 class PacedLine {
  public:
   using Clock = std::chrono::steady_clock;
+
+  // `lines`: a line end is a moment of its own (the adapter takes a command at its CR),
+  // so Due() stops after one and NextWake() is exact there. Without it only the last byte
+  // queued is: the far end of a reply needs it whole, not in pieces.
+  explicit PacedLine(bool lines = true) : lines_(lines) {}
 
   // `bitRate` 0 carries the bytes at once (a speed the line does not know).
   void Put(std::string_view bytes, Clock::time_point at, std::uint32_t bitRate);
@@ -50,6 +56,7 @@ class PacedLine {
     std::size_t ArrivedBy(Clock::time_point now) const;
   };
 
+  bool lines_ = true;
   std::deque<Run> runs_;
   Clock::time_point lineFree_{};
   std::optional<Run> last_;  // the stream the next run may continue (its bytes unused)

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,7 +68,7 @@ struct PortState {
   bool lastEndedWithCr = false;
   ReplySchedule schedule;
   PacedLine toAdapter;    // with Options::paced: bytes still on the wire, each way
-  PacedLine fromAdapter;
+  PacedLine fromAdapter{false};
   std::optional<Clock::time_point> pacedBlockedSince;
   std::uint64_t sent = 0;
 };
@@ -515,6 +516,9 @@ bool SimAdapter::Start() {
   impl_->stopRequested = false;
   impl_->running = true;
   impl_->thread = std::thread([impl = impl_.get()] {
+    // The paced line wakes at each byte's due time; the kernel's default slack of 50 us
+    // per wake-up would add up to more than a short exchange's wire time.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::unique_lock serviceLock(impl->mutex);
     impl->Serve(serviceLock);
   });

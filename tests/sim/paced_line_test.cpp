@@ -86,6 +86,11 @@ TEST(PacedLine, WakesAtLineEndsAndAtTheEnd) {
   EXPECT_EQ(line.NextWake(t0 + 43ms + 500us), t0 + 45ms + 500us);
   EXPECT_EQ(line.NextWake(t0 + 46ms), line.ArrivalOf(99));
 
+  PacedLine reply(false);  // a reply: whole, woken for at its end only
+  reply.Put("\r\nOK\r\n", t0, 115200);
+  EXPECT_EQ(reply.NextWake(t0), reply.ArrivalOf(6));
+  EXPECT_EQ(reply.Due(t0 + 1s), "\r\nOK\r\n");
+
   PacedLine unknown;  // a speed the line does not know: at once
   unknown.Put("OK\r\n", t0, 0);
   EXPECT_EQ(unknown.Due(t0), "OK\r");
