@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <termios.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +34,7 @@
 #include "monitor/core/firmware_image.h"
 #include "monitor/core/firmware_transfer.h"
 #include "monitor/core/monitor_link.h"
+#include "phone/core/phone_commands.h"
 #include "phone/core/phone_page_link.h"
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
@@ -92,6 +96,38 @@ bool RunProgram(const std::vector<std::string>& argv) {
   int status = 0;
   return spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
+}
+
+// The floor on this machine at this moment: the same 41 lines, each written on a plain
+// descriptor and its "OK" awaited, with none of the program's code in the way.
+bool RawPhoneLines(Context& c, const std::function<void()>& start) {
+  const int fd = ::open(c.adapter.SlavePath("COM1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::cfsetspeed(&tio, c.rate == 230400 ? B230400 : B115200);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  bool ok = true;
+  start();
+  for (const PortCommand& command : BuildPortCommands(PhoneRecord(), 'B', 0)) {
+    if (::write(fd, command.line.data(), command.line.size()) !=
+        static_cast<ssize_t>(command.line.size())) {
+      ok = false;
+      break;
+    }
+    std::string reply;
+    while (ok && reply.find("OK") == std::string::npos) {
+      pollfd in{fd, POLLIN, 0};
+      char buffer[256];
+      const ssize_t n = ::poll(&in, 1, 1000) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+      if (n <= 0) ok = false;
+      else reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!ok) break;
+  }
+  ::close(fd);
+  return ok;
 }
 
 bool Transfer(Context& c, const std::function<void()>& start, FirmwareVariant variant) {
@@ -162,6 +198,7 @@ const std::vector<Job>& Jobs() {
          return page.WritePortSettings(2, record, 0);
        },
        nullptr},
+      {"floor: 41 lines, plain descriptor", RawPhoneLines, nullptr},
       {"backup (quorvel-cli)",
        [](Context& c, const auto& start) {
          start();
