@@ -12,6 +12,7 @@
 #include "app/main_frame.h"
 #include "ui/message_box.h"
 #include "app/quorvel_view.h"
+#include "monitor/monitor_dlg.h"
 
 namespace {
 
@@ -28,6 +29,24 @@ QAbstractButton* ButtonForAnswer(QMessageBox& box, const QString& answer) {
   return EscapeChoice(box);
 }
 
+// Written whole under another name first, so a reader never sees half of it.
+void WriteConsoleText(CMainFrame& frame, const QString& path) {
+  const CMonitorDlg* monitor = frame.View()->MonitorDialog();
+  if (monitor == nullptr) return;
+  const CConsoleText& text = monitor->Text();
+  std::string page;
+  for (std::size_t i = 0; i < text.LineCount(); ++i) {
+    if (i > 0) page += '\n';
+    page += text.Line(i);
+  }
+  QFile out(path + QStringLiteral(".new"));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  out.write(page.data(), static_cast<qint64>(page.size()));
+  out.close();
+  QFile::remove(path);
+  out.rename(path);
+}
+
 void RunAction(CMainFrame& frame, const QString& action) {
   if (action == u"quit-button") {
     frame.View()->Panel()->QuitButton()->click();
@@ -37,6 +56,10 @@ void RunAction(CMainFrame& frame, const QString& action) {
     if (auto* exit = frame.findChild<QAction*>(QStringLiteral("exitAction"))) exit->trigger();
   } else if (action.startsWith(u"grab=")) {
     frame.grab().save(action.mid(5));
+  } else if (action == u"monitor") {
+    frame.View()->OnMonitor();
+  } else if (action.startsWith(u"console-text=")) {
+    WriteConsoleText(frame, action.mid(13));
   }
 }
 
@@ -64,6 +87,10 @@ void StartAutomationActions(CMainFrame& frame) {
   QPointer<CMainFrame> target(&frame);
   int delay = 0;
   for (const QString& action : actions) {
+    if (action.startsWith(u"wait=")) {
+      delay += action.mid(5).toInt();
+      continue;
+    }
     delay += 200;
     QTimer::singleShot(delay, &frame, [target, action] {
       if (target) RunAction(*target, action);

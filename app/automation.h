@@ -7,7 +7,10 @@
 //   QUORVEL_TEST_ANSWERS=yes,no   the answers for those boxes, in order; past the list a
 //                                 box is answered with its Escape button (No, or OK)
 //   QUORVEL_TEST_ACTIONS=a,b,...  run in order once the main window is shown, 200 ms apart:
-//                                 quit-button | close | exit-menu | grab=<png file>
+//                                 quit-button | close | exit-menu | grab=<png file> |
+//                                 monitor (opens the console) | wait=<ms> (the next action
+//                                 that much later) | console-text=<file> (the console's
+//                                 history lines, joined by LF, written there)
 #pragma once
 
 class CMainFrame;

@@ -230,6 +230,12 @@ bool RegistryStore::SetValue(const std::string& key, const std::string& name,
   if (!hive) return false;
   Key* target = hivetext::FindKey(*hive, key);
   if (target == nullptr || !CanHold(*kind, *hive, name)) return false;
+  // The value it already has: nothing to write, and no fsync for every start-up to wait on.
+  if (const hivetext::Entry* same = hivetext::FindValue(*target, name);
+      same != nullptr && same->value && same->value->type == value.type &&
+      same->value->data == value.data) {
+    return true;
+  }
   hivetext::SetValue(*hive, *target, name, value);
   return Store(*kind, *hive);
 }

@@ -70,6 +70,11 @@ Options:
   --no-echo            the read-out starts without the "AT$OUTCUR" echo line
   --no-aodi-answer     never answer AT$AODI
   --reply-delay MS     wait MS milliseconds before each reply
+  --paced              carry bytes both ways at the wire rate of the speed the program
+                       set (ten bits a byte: 23040 bytes a second at 230400 bit/s); a
+                       command is answered once its last byte has arrived
+  --think MS           the adapter thinks MS milliseconds before each reply and each
+                       acknowledgement (default 0)
   --split N            send replies in pieces of N bytes ...
   --split-gap MS       ... MS milliseconds apart (default 20)
   --drop-after N       answer N commands, then none
@@ -231,6 +236,9 @@ int main(int argc, char** argv) {
       {"--reply-delay", number(0, 600'000, [&](long long n) {
          options.replyDelay = std::chrono::milliseconds(n);
        })},
+      {"--think", number(0, 600'000, [&](long long n) {
+         options.think = std::chrono::milliseconds(n);
+       })},
       {"--split", number(0, 1'000'000, [&](long long n) {
          options.splitReplies = static_cast<std::size_t>(n);
        })},
@@ -270,6 +278,7 @@ int main(int argc, char** argv) {
   };
   const std::map<std::string, std::function<void()>> flags = {
       {"--prompt-only", [&] { options.promptOnly = true; }},
+      {"--paced", [&] { options.paced = true; }},
       {"--no-echo", [&] { options.echoReadOut = false; }},
       {"--no-aodi-answer", [&] { options.noAodiAnswer = true; }},
       {"--wrong-checksum", [&] { options.wrongChecksum = true; }},

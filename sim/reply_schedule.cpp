@@ -43,6 +43,11 @@ bool ReplySchedule::Flush(int fd, Clock::time_point now,
       piece.due = now + kDrainCheck;
       return false;
     }
+    if (paced_ != nullptr) {
+      // Scheduled from when the piece was due, so a late wake-up delays nothing.
+      paced_->Put(piece.bytes, piece.due, bitRate_());
+      piece.bytes.clear();
+    }
     while (!piece.bytes.empty()) {
       ssize_t n = platform::RetryOnEintr(
           [&] { return ::write(fd, piece.bytes.data(), piece.bytes.size()); });
@@ -67,6 +72,11 @@ void ReplySchedule::Clear() {
   blockedSince_.reset();
   drainingSince_.reset();
   hangUpQueued_ = false;
+}
+
+void ReplySchedule::PaceThrough(PacedLine* line, std::function<std::uint32_t()> bitRate) {
+  paced_ = line;
+  bitRate_ = std::move(bitRate);
 }
 
 }  // namespace sim

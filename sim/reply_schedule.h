@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "sim/paced_line.h"
 
 namespace sim {
 
@@ -35,6 +38,10 @@ class ReplySchedule {
   bool Flush(int fd, Clock::time_point now, const std::function<std::size_t()>& unread);
   void Clear();
 
+  // Due pieces go onto `line` (at the rate `bitRate` tells) instead of the descriptor;
+  // nullptr writes them at once.
+  void PaceThrough(PacedLine* line, std::function<std::uint32_t()> bitRate);
+
  private:
   struct Piece {
     Clock::time_point due;
@@ -53,6 +60,8 @@ class ReplySchedule {
   std::optional<Clock::time_point> blockedSince_;
   std::optional<Clock::time_point> drainingSince_;
   bool hangUpQueued_ = false;
+  PacedLine* paced_ = nullptr;
+  std::function<std::uint32_t()> bitRate_;
 };
 
 }  // namespace sim

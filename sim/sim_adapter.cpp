@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/pseudo_terminal.h"
 #include "sim/adapter_commands.h"
 #include "sim/adapter_console.h"
+#include "sim/paced_line.h"
 #include "sim/reply_schedule.h"
 
 namespace sim {
@@ -65,6 +67,10 @@ struct PortState {
   std::optional<std::size_t> lastLogEntry;  // where a CR's following LF is added
   bool lastEndedWithCr = false;
   ReplySchedule schedule;
+  PacedLine toAdapter;    // with Options::paced: bytes still on the wire, each way
+  PacedLine fromAdapter{false};
+  std::optional<Clock::time_point> pacedBlockedSince;
+  std::uint64_t sent = 0;
 };
 
 struct SimAdapter::Impl {
@@ -88,11 +94,16 @@ struct SimAdapter::Impl {
   bool running = false;
   bool stopRequested = false;
   bool hangUpRequested = false;
+  std::optional<Clock::time_point> arrival;  // of the paced bytes being collected
 
   // --- service thread (mutex held) ---
   void Serve(std::unique_lock<std::mutex>& lock);
   void ReadFrom(PortState& port);
   void Collect(PortState& port, std::string_view chunk);
+  Clock::time_point Now() const { return arrival.value_or(Clock::now()); }
+  void BindPacing();
+  void DeliverPaced(PortState& port, Clock::time_point now);
+  bool SendPaced(PortState& port, Clock::time_point now);
   bool AtAdapterSpeed(PortState& port);
   void Send(PortState& port, std::string_view bytes, Clock::duration after = {});
   void ConsoleCharacter(PortState& port, char c);
@@ -120,6 +131,8 @@ PortState* SimAdapter::Impl::AdapterPort() {
 
 void SimAdapter::Impl::HangUpPort(PortState& port) {
   port.schedule.Clear();
+  port.toAdapter.Clear();
+  port.fromAdapter.Clear();
   if (port.pty) port.pty->HangUp();
   // The slave's name may be handed to another terminal now; nobody should open it by us.
   // The entry stays, pointing nowhere: without it the program would fall back to the
@@ -132,7 +145,7 @@ void SimAdapter::Impl::HangUpPort(PortState& port) {
 }
 
 void SimAdapter::Impl::QueueReply(PortState& port, const std::string& reply) {
-  const Clock::time_point earliest = Clock::now() + options.replyDelay;
+  const Clock::time_point earliest = Now() + options.replyDelay + options.think;
   const bool hangUpSet = options.hangUpAfter >= 0;
   if (hangUpSet && replies >= options.hangUpAfter) {
     if (options.hangUpMidReply) {
@@ -198,7 +211,7 @@ void SimAdapter::Impl::Collect(PortState& port, std::string_view chunk) {
     const std::optional<std::uint32_t> speed = port.pty->SlaveSpeed();
     port.lastLogEntry = log.size();
     port.lastEndedWithCr = c == '\r';
-    log.push_back({port.name, speed, port.line + c, Clock::now()});
+    log.push_back({port.name, speed, port.line + c, Now()});
     const std::string line = std::move(port.line);
     port.line.clear();
     port.echoed = 0;
@@ -219,7 +232,7 @@ bool SimAdapter::Impl::AtAdapterSpeed(PortState& port) {
 }
 
 void SimAdapter::Impl::Send(PortState& port, std::string_view bytes, Clock::duration after) {
-  port.schedule.Add(std::string(bytes), Clock::now() + after, 0, std::chrono::milliseconds(0));
+  port.schedule.Add(std::string(bytes), Now() + after, 0, std::chrono::milliseconds(0));
 }
 
 // A console line is echoed once it can no longer be an AT command (those are not echoed).
@@ -264,8 +277,10 @@ std::size_t SimAdapter::Impl::ReceiveFirmware(PortState& port, std::string_view 
       break;
     case FirmwareReceiver::Event::BlockPassed:
       switch (options.firmwareAck) {
-        case Options::FirmwareAck::Dot: Send(port, ".", options.ackDelay); break;
-        case Options::FirmwareAck::Wrong: Send(port, "ACK\r\n", options.ackDelay); break;
+        case Options::FirmwareAck::Dot: Send(port, ".", options.ackDelay + options.think); break;
+        case Options::FirmwareAck::Wrong:
+          Send(port, "ACK\r\n", options.ackDelay + options.think);
+          break;
         case Options::FirmwareAck::None: break;
       }
       ackDue = now + options.ackDelay;
@@ -304,7 +319,12 @@ void SimAdapter::Impl::ReadFrom(PortState& port) {
     const int fd = port.pty->MasterFd();
     ssize_t n = platform::RetryOnEintr([&] { return ::read(fd, buffer, sizeof buffer); });
     if (n > 0) {
-      Collect(port, std::string_view(buffer, static_cast<std::size_t>(n)));
+      const std::string_view chunk(buffer, static_cast<std::size_t>(n));
+      if (options.paced) {
+        port.toAdapter.Put(chunk, Clock::now(), port.pty->SlaveSpeed().value_or(0));
+      } else {
+        Collect(port, chunk);
+      }
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -339,24 +359,37 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
     polled.clear();
     for (auto& port : ports) {
       if (!port.pty || !port.pty->IsOpen()) continue;
+      DeliverPaced(port, now);
+      if (!port.pty || !port.pty->IsOpen()) continue;
       const platform::PseudoTerminal& pty = *port.pty;
-      if (port.schedule.Flush(pty.MasterFd(), now, [&pty] { return pty.UnreadBySlave(); })) {
+      const PacedLine& outbound = port.fromAdapter;
+      if (port.schedule.Flush(pty.MasterFd(), now,
+                              [&] { return pty.UnreadBySlave() + outbound.Pending(); })) {
         HangUpPort(port);
         continue;
       }
+      const bool pacedBlocked = SendPaced(port, now);
       short events = POLLIN;
-      if (port.schedule.WaitingForRoom()) events |= POLLOUT;
-      if (auto next = port.schedule.NextWake()) wake = wake ? std::min(*wake, *next) : *next;
+      if (port.schedule.WaitingForRoom() || pacedBlocked) events |= POLLOUT;
+      auto earliest = [&wake](std::optional<Clock::time_point> next) {
+        if (next) wake = wake ? std::min(*wake, *next) : *next;
+      };
+      earliest(port.schedule.NextWake());
+      earliest(port.toAdapter.NextWake(now));
+      if (!pacedBlocked) earliest(port.fromAdapter.NextWake(now));
       fds.push_back({port.pty->MasterFd(), events, 0});
       polled.push_back(&port);
     }
-    int timeoutMs = -1;
+    // To the microsecond: the paced line's schedule is finer than a millisecond.
+    timespec timeout{};
     if (wake) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()).count();
-      timeoutMs = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+      const auto left = std::clamp<long long>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(*wake - Clock::now()).count(), 0,
+          60'000'000'000LL);
+      timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
     }
     lock.unlock();
-    int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    int ready = ::ppoll(fds.data(), fds.size(), wake ? &timeout : nullptr, nullptr);
     lock.lock();
     if (ready <= 0) continue;  // time-out or EINTR: the loop head does what is due
     if (fds[0].revents & POLLIN) Drain(wakeFd);
@@ -365,6 +398,57 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
       if (!port.pty->IsOpen()) continue;
       if (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) ReadFrom(port);
     }
+  }
+}
+
+// The bytes the program wrote that have arrived by now, a line at a time, each stamped
+// with the arrival of its last byte.
+void SimAdapter::Impl::DeliverPaced(PortState& port, Clock::time_point now) {
+  for (std::string_view due = port.toAdapter.Due(now); !due.empty();
+       due = port.toAdapter.Due(now)) {
+    const std::string bytes(due);
+    arrival = port.toAdapter.ArrivalOf(bytes.size());
+    port.toAdapter.Consume(bytes.size());
+    Collect(port, bytes);
+    arrival.reset();
+    if (!port.pty || !port.pty->IsOpen()) return;
+  }
+}
+
+// Writes what has crossed the wire by now. True while the program does not read and the
+// pseudo-terminal is full; after kGiveUp of that the rest is dropped, as unpaced.
+bool SimAdapter::Impl::SendPaced(PortState& port, Clock::time_point now) {
+  constexpr auto kGiveUp = std::chrono::seconds(2);
+  const int fd = port.pty->MasterFd();
+  for (std::string_view due = port.fromAdapter.Due(now); !due.empty();
+       due = port.fromAdapter.Due(now)) {
+    const ssize_t n = platform::RetryOnEintr([&] { return ::write(fd, due.data(), due.size()); });
+    if (n > 0) {
+      port.fromAdapter.Consume(static_cast<std::size_t>(n));
+      port.sent += static_cast<std::uint64_t>(n);
+      port.pacedBlockedSince.reset();
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!port.pacedBlockedSince) port.pacedBlockedSince = now;
+      if (now - *port.pacedBlockedSince < kGiveUp) return true;
+    }
+    port.fromAdapter.Clear();
+    port.pacedBlockedSince.reset();
+  }
+  return false;
+}
+
+void SimAdapter::Impl::BindPacing() {
+  for (auto& port : ports) {
+    if (!options.paced) {
+      port.schedule.PaceThrough(nullptr, {});
+      continue;
+    }
+    const platform::PseudoTerminal* pty = port.pty.get();
+    port.schedule.PaceThrough(&port.fromAdapter, [pty] {
+      return pty->IsOpen() ? pty->SlaveSpeed().value_or(0) : 0;
+    });
   }
 }
 
@@ -427,10 +511,14 @@ bool SimAdapter::Start() {
     impl_->CloseAll();
     return false;
   }
+  impl_->BindPacing();
   impl_->replies = 0;
   impl_->stopRequested = false;
   impl_->running = true;
   impl_->thread = std::thread([impl = impl_.get()] {
+    // The paced line wakes at each byte's due time; the kernel's default slack of 50 us
+    // per wake-up would add up to more than a short exchange's wire time.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::unique_lock serviceLock(impl->mutex);
     impl->Serve(serviceLock);
   });
@@ -470,6 +558,7 @@ void SimAdapter::SetOptions(const Options& options) {
   impl_->options = options;
   impl_->options.adapterPort = adapterPort;
   impl_->replies = 0;
+  impl_->BindPacing();
 }
 
 Options SimAdapter::CurrentOptions() const {
@@ -504,6 +593,14 @@ void SimAdapter::ClearLog() {
     port.lastLogEntry.reset();
     port.lastEndedWithCr = false;
   }
+}
+
+std::uint64_t SimAdapter::SentBytes(const std::string& port) const {
+  std::unique_lock lock(impl_->mutex);
+  for (const auto& p : impl_->ports) {
+    if (p.name == port) return p.sent;
+  }
+  return 0;
 }
 
 std::map<std::string, std::string> SimAdapter::Settings() const {
@@ -547,6 +644,14 @@ void SimAdapter::Announce(const std::string& variant) {
   if (adapter == nullptr || !adapter->pty || !adapter->pty->IsOpen()) return;
   impl_->Send(*adapter, AnnouncementLine(variant, impl_->options.announceSuffix));
   impl_->StartDownload(*adapter, variant);
+  Signal(impl_->wakeFd);
+}
+
+void SimAdapter::Emit(const std::string& bytes) {
+  std::unique_lock lock(impl_->mutex);
+  PortState* adapter = impl_->AdapterPort();
+  if (adapter == nullptr || !adapter->pty || !adapter->pty->IsOpen()) return;
+  impl_->Send(*adapter, bytes);
   Signal(impl_->wakeFd);
 }
 

@@ -52,6 +52,10 @@ struct Options {
   std::filesystem::path imageFile;               // each completed image is written here
   std::chrono::milliseconds loaderTimeout{6000}; // after a block, silence this long ends
                                                  // the download ("timeout error")
+  // The line's own pace: bytes both ways at the wire rate of the speed the program set
+  // (ten bits a byte); a command is taken when its last byte has arrived.
+  bool paced = false;
+  std::chrono::milliseconds think{0};            // the adapter's thinking before a reply
 };
 // dropAfter and hangUpAfter count the replies sent since Start() or the last SetOptions().
 
@@ -60,7 +64,8 @@ struct Received {
   std::string port;                 // "COM1".. "TELNET"
   std::optional<std::uint32_t> speed;  // speed set on the program's side at that moment
   std::string bytes;                // exactly as received (a command with its CR/LF)
-  std::chrono::steady_clock::time_point at;
+  std::chrono::steady_clock::time_point at;  // with Options::paced: when its last byte
+                                            // arrived by the line's schedule
 };
 
 class SimAdapter {
@@ -88,6 +93,8 @@ class SimAdapter {
   // Raw bytes received on one port since the start or the last ClearLog().
   std::string RawBytes(const std::string& port) const;
   void ClearLog();
+  // With Options::paced: bytes the adapter has put on that port's line since Start().
+  std::uint64_t SentBytes(const std::string& port) const;
 
   // The adapter's settings: key (e.g. "AT$ATHP", "AT#ICFA", "AT%AB3", "AT#P") -> value text.
   std::map<std::string, std::string> Settings() const;
@@ -105,6 +112,10 @@ class SimAdapter {
   std::vector<FirmwareReceipt> Firmware() const;
   // Blocks until the latest download has ended (complete or failed) or `timeout` passes.
   bool WaitForFirmware(std::chrono::milliseconds timeout) const;
+
+  // The adapter sends `bytes` on its port unasked (console output, a stream of text),
+  // after whatever it is already sending.
+  void Emit(const std::string& bytes);
 
   // Closes the adapter port's master side: the program sees a hang-up.
   void HangUp();

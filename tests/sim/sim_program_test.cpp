@@ -39,7 +39,7 @@ TEST(SimProgram, HelpAndBadUsage) {
   const Result help = RunToEnd("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--ports-dir", "--port", "--speed", "--model", "--prompt-only",
-                             "--no-echo", "--reply-delay", "--split", "--drop-after", "--silent",
+                             "--no-echo", "--reply-delay", "--paced", "--think", "--split", "--drop-after", "--silent",
                              "--error", "--wrong-checksum", "--hang-up-after"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
