@@ -17,8 +17,10 @@ packages=(
 # The Windows build (./test --windows): mingw-w64 with posix threads, and Wine to run it.
 [ "${QUORVEL_WITH_WINDOWS:-0}" = 1 ] && packages+=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
-# scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages.
-[ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(man-db desktop-file-utils appstream dpkg-dev file lintian)
+# scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages, their
+# lint and hardening (hardening-check is in devscripts).
+[ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(
+  man-db desktop-file-utils appstream appstream-util dpkg-dev file lintian devscripts)
 
 missing=()
 for p in "${packages[@]}"; do
