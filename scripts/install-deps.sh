@@ -20,7 +20,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 nsis)
 # ./test --windows32: 32-bit Wine, run on CPU emulation where the kernel runs no 32-bit code
-# (about 1.4 GB; scripts/enable-i386-emulation.sh registers qemu-i386 with binfmt_misc).
+# (about 1.4 GB; scripts/i386-emulation.sh registers qemu-i386 with binfmt_misc).
 [ "${QUORVEL_WITH_WINDOWS32:-0}" = 1 ] && packages+=(wine32:i386 qemu-user-static)
 # scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages, their
 # lint and hardening (hardening-check is in devscripts).
