@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Debian packages by CPack: `cpack --config <build>/CPackConfig.cmake` (see
-# scripts/check-install.sh). One package per install component:
+# Debian packages by CPack, from a tree configured for the /usr prefix with Debian's
+# hardening flags (scripts/build-packages.sh makes one). One package per install component:
 #   quorvel         the program            quorvel-cli     command line and simulator
 #   libtirnash1     the library            libtirnash-dev  header, pkg-config, CMake package
 # Runtime dependencies are computed by dpkg-shlibdeps (dpkg-dev), not listed by hand.
@@ -32,7 +32,8 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtirnash-dev)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # shlibs for the library package (only it holds a shared library), and the ldconfig
-# trigger that Debian asks of it; CPack adds ldconfig calls to its scripts as well.
+# trigger that Debian asks of it. CPack also writes postinst/postrm scripts calling ldconfig,
+# which the trigger makes redundant: cmake/QuorvelDebFinish.cmake drops them.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 # Its symbols file names the four exports, so that programs built against it depend on
 # the version that brought the functions they use.
@@ -46,8 +47,16 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # What no library link shows: a font with Hangul for the Korean windows, and Qt's own
 # translations for its standard buttons (loaded from Qt's folder when there).
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-nanum, qt6-translations-l10n")
-# The header is the library's; the program and the command line work without each other.
+# The header is the library's; the program and the command line work without each other,
+# though the program's users may want the command line for scripts.
 set(CPACK_COMPONENT_DEV_DEPENDS library)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS quorvel-cli)
+
+# What CPack cannot write itself (Multi-Arch, an Installed-Size of what is shipped, no
+# ldconfig scripts beside the trigger) is set on the finished packages.
+set(CPACK_QUORVEL_MULTIARCH_SAME libtirnash1 libtirnash-dev)
+set(CPACK_QUORVEL_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuorvelDebFinish.cmake)
 
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
 "configuration program for ISDN terminal adapters
@@ -71,18 +80,32 @@ set(CPACK_COMPONENT_DEV_DESCRIPTION
 The header tirnash.h, the link libtirnash.so, a pkg-config file and a CMake
 package for building programs that use libtirnash.")
 
-# Each package carries its copyright file and changelog, as Debian policy asks.
+# Each package carries its copyright file and changelog, as Debian policy asks, the README
+# and NEWS, compressed as Debian keeps them (-n: the same text gives the same bytes, which
+# Multi-Arch: same packages of two architectures need).
 set(QUORVEL_DEB_DOCS ${PROJECT_BINARY_DIR}/packaging/debian-docs)
-add_custom_command(OUTPUT ${QUORVEL_DEB_DOCS}/changelog.Debian.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVEL_DEB_DOCS}
-  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/debian/changelog > ${QUORVEL_DEB_DOCS}/changelog.Debian.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog VERBATIM)
-add_custom_target(quorvel_debian_docs ALL DEPENDS ${QUORVEL_DEB_DOCS}/changelog.Debian.gz)
+set(deb_docs)
+foreach(doc packaging/debian/changelog:changelog.Debian.gz README.md:README.md.gz packaging/NEWS:NEWS.gz)
+  string(REPLACE ":" ";" doc "${doc}")
+  list(GET doc 0 source)
+  list(GET doc 1 compressed)
+  add_custom_command(OUTPUT ${QUORVEL_DEB_DOCS}/${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVEL_DEB_DOCS}
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${QUORVEL_DEB_DOCS}/${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+  list(APPEND deb_docs ${QUORVEL_DEB_DOCS}/${compressed})
+endforeach()
+add_custom_target(quorvel_debian_docs ALL DEPENDS ${deb_docs})
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER ${component} upper)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${QUORVEL_DEB_DOCS}/changelog.Debian.gz
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${deb_docs}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
+# The C client the tests build against the installed library, as the example to start from.
+install(FILES ${PROJECT_SOURCE_DIR}/tests/packaging/consumer/tirnash_probe.c
+              ${PROJECT_SOURCE_DIR}/tests/packaging/consumer/CMakeLists.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_DEV_PACKAGE_NAME}/examples
+        COMPONENT dev EXCLUDE_FROM_ALL)
 
 include(CPack)

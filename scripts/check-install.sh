@@ -7,8 +7,11 @@
 # From the prefix: quorvel-cli --help, each manual page through man -l, the desktop entry
 # and the AppStream metainfo validated, a C program built only with `pkg-config tirnash`
 # (and once through find_package(Tirnash)) that finds quorvel-sim's adapter through the
-# installed library, and the installed program started against it. Then the packages:
-# built by cpack, checked by lintian (errors fail), their files and dependencies printed.
+# installed library, and the installed program started against it. Then the packages, built
+# as a distribution would by scripts/build-packages.sh in <build dir>/deb-tree: lintian
+# --pedantic (any tag but initial-upload-closes-no-bugs fails), appstream-util validate, the
+# library in the multiarch folder, and BIND_NOW, relro, fortified calls (and PIE, stack
+# protector) in every binary.
 # As root with CI=true (a throwaway machine) it also installs them, runs
 # `quorvel-cli detect` against the simulated adapter, purges them and checks that none
 # of their files is left.
@@ -78,6 +81,7 @@ if [ -n "$desktop" ]; then
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
   echo "$(basename "$desktop"): valid; Exec=$exec, Icon=$icon in 6 sizes and SVG"
   appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
+  appstream-util validate --nonet "$prefix"/share/metainfo/*.metainfo.xml
 fi
 
 step "a C program built with pkg-config tirnash finds the simulated adapter"
@@ -115,24 +119,56 @@ left=$(cd "$prefix" && find . ! -type d)
 [ -z "$left" ] || fail "left in the prefix after uninstall: $left"
 echo "uninstall: $(grep -c '^-- Removed' "$work/uninstall.log") files removed, none left"
 
-step "Debian packages (cpack)"
-mkdir -p "$work/packages"
-(cd "$build" && cpack --config CPackConfig.cmake -B "$work/packages" >"$work/cpack.log" 2>&1) ||
-  { cat "$work/cpack.log"; fail "cpack"; }
+step "Debian packages (scripts/build-packages.sh: /usr prefix, dpkg-buildflags hardening)"
+QUORVEL_JOBS=${QUORVEL_JOBS:-2} ./scripts/build-packages.sh "$build/deb-tree" "$work/packages" \
+  >"$work/packages.log" 2>&1 || { cat "$work/packages.log"; fail "building the packages"; }
 debs=("$work"/packages/*.deb)
 for deb in "${debs[@]}"; do
   echo "$(basename "$deb"):"
-  dpkg-deb -f "$deb" Depends Recommends | sed 's/^/  /'
+  dpkg-deb -f "$deb" Installed-Size Multi-Arch Depends Recommends Suggests | sed 's/^/  /'
   dpkg-deb -c "$deb" | awk '$6 !~ /\/$/ {print "  " substr($6, 2) ($7 == "->" ? " -> " $8 : "")}'
 done
 
-step "lintian"
-# Errors fail the check; warnings are printed.
-lintian_status=0
-lintian --fail-on error "${debs[@]}" >"$work/lintian.out" 2>&1 || lintian_status=$?
+step "lintian --pedantic"
+# The one tag left belongs to a first upload to Debian, which closes no bug report.
+lintian --pedantic --fail-on none "${debs[@]}" >"$work/lintian.out" 2>&1 ||
+  { cat "$work/lintian.out"; fail "lintian did not run"; }
 grep -v "^running with root privileges" "$work/lintian.out" || true
-[ "$lintian_status" -eq 0 ] || fail "lintian reported errors"
-echo "lintian: no errors"
+tags=$(grep -E '^[EWIPXCO]: ' "$work/lintian.out" | grep -v ' initial-upload-closes-no-bugs' || true)
+[ -z "$tags" ] || fail "lintian tags besides initial-upload-closes-no-bugs"
+echo "lintian --pedantic: no tag but initial-upload-closes-no-bugs"
+
+step "multiarch folder and hardening of the packaged binaries"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+contents="$work/contents"
+rm -rf "$contents"
+for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$contents"; done
+for path in "usr/lib/$multiarch/libtirnash.so.1" "usr/lib/$multiarch/pkgconfig/tirnash.pc" \
+            "usr/lib/$multiarch/cmake/Tirnash/TirnashConfig.cmake"; do
+  [ -e "$contents/$path" ] || fail "no /$path in the packages"
+done
+for deb in "${debs[@]}"; do
+  case $(dpkg-deb -f "$deb" Package) in
+    libtirnash1|libtirnash-dev)
+      [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$(basename "$deb") is not Multi-Arch: same" ;;
+  esac
+done
+grep -qx "libdir=\${prefix}/lib/$multiarch" "$contents/usr/lib/$multiarch/pkgconfig/tirnash.pc" ||
+  fail "tirnash.pc does not name the multiarch folder"
+echo "libtirnash.so.1, tirnash.pc and the CMake package in /usr/lib/$multiarch"
+binaries=$(find "$contents" -type f -exec sh -c 'head -c4 "$1" | grep -q "ELF"' _ {} \; -print | sort)
+[ -n "$binaries" ] || fail "no binary in the packages"
+for binary in $binaries; do
+  # Control-flow protection is not among Debian's amd64 flags.
+  hardening-check --nocfprotection "$binary" >"$work/hardening.out" ||
+    { cat "$work/hardening.out"; fail "${binary#"$contents"} lacks hardening"; }
+  # Read whole before grep: grep -q leaving early would fail the pipe (pipefail).
+  dynamic=$(readelf -d "$binary")
+  grep -Eq '\(BIND_NOW\)|\(FLAGS_1\).* NOW' <<<"$dynamic" || fail "${binary#"$contents"} has no BIND_NOW"
+  fortified=$(readelf --dyn-syms -W "$binary" | grep -o '__[a-z0-9_]*_chk' | sort -u | wc -l)
+  [ "$fortified" -gt 0 ] || fail "${binary#"$contents"} has no fortified call"
+  echo "${binary#"$contents"}: hardening-check passed, BIND_NOW, $fortified fortified functions"
+done
 
 if [ "$(id -u)" -eq 0 ] && [ "${CI:-}" = true ]; then
   step "install the packages, detect the simulated adapter, purge (CI only)"

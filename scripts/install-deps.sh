@@ -15,10 +15,17 @@ packages=(
   xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
 )
 # The Windows build (./test --windows): mingw-w64 with posix threads, and Wine to run it.
+# Also the 32-bit tirnash.dll (i686), and NSIS for the installers that load it.
 [ "${QUORVEL_WITH_WINDOWS:-0}" = 1 ] && packages+=(
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
-# scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages.
-[ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(man-db desktop-file-utils appstream dpkg-dev file lintian)
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 nsis)
+# ./test --windows32: 32-bit Wine, run on CPU emulation where the kernel runs no 32-bit code
+# (about 1.4 GB; scripts/i386-emulation.sh registers qemu-i386 with binfmt_misc).
+[ "${QUORVEL_WITH_WINDOWS32:-0}" = 1 ] && packages+=(wine32:i386 qemu-user-static)
+# scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages, their
+# lint and hardening (hardening-check is in devscripts).
+[ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(
+  man-db desktop-file-utils appstream appstream-util dpkg-dev file lintian devscripts)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,5 +36,8 @@ done
 echo "installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

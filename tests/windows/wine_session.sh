@@ -14,6 +14,14 @@ wine=${QUORVEL_WINE:-wine}
 
 stop() {
   if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
+  # A 32-bit program under emulation that has not reached the server yet escapes -k: end
+  # every process still running in this prefix.
+  local pid
+  for pid in $(grep -lsxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ | cut -d/ -f3); do
+    case $(readlink "/proc/$pid/exe" 2>/dev/null) in
+      /usr/lib/wine/*|*/qemu-i386-static) kill -9 "$pid" 2>/dev/null || true ;;
+    esac
+  done
   if [ -f "$state/sim.pid" ]; then
     kill "$(cat "$state/sim.pid")" 2>/dev/null || true
     rm -f "$state/sim.pid"
