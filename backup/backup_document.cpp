@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "backup/backup_document.h"
 
-#include <set>
+#include <algorithm>
 #include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,49 @@ constexpr const char* kPortKeys[] = {"port1", "port2"};
 
 using Problems = std::vector<std::string>;
 
+// Far above any real document (three levels), far below what the parser's stack takes.
+constexpr int kNestingLimit = 64;
+// A real object holds at most some sixty fields; a flood of keys would cost the parser
+// quadratic time (each insertion into an ordered object looks for a twin).
+constexpr std::size_t kFieldLimit = 1000;
+// Problems shown of one document: the rest are counted.
+constexpr std::size_t kProblemLimit = 50;
+// Characters of a bad value quoted in a message.
+constexpr std::size_t kQuoteLimit = 40;
+
+struct TooManyFields {};
+
+std::string Cut(std::string text) {
+  if (text.size() > kQuoteLimit) text = text.substr(0, kQuoteLimit) + "...";
+  return text;
+}
+
+// A value as a message shows it: JSON text, cut short.
+std::string Shown(const Json& value) {
+  return Cut(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// Deepest nesting of arrays and objects, outside strings; stops counting past the limit.
+int Nesting(std::string_view text) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= kNestingLimit; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 // The object's keys must be exactly `expected`: each missing and each unknown one is named.
 void CheckKeys(const Json& object, const std::vector<std::string>& expected,
                const std::string& where, Problems& problems) {
@@ -29,7 +73,7 @@ void CheckKeys(const Json& object, const std::vector<std::string>& expected,
     if (!object.contains(key)) problems.push_back(where + "missing field '" + key + "'");
   }
   for (const auto& [key, value] : object.items()) {
-    if (!known.contains(key)) problems.push_back(where + "unknown field '" + key + "'");
+    if (!known.contains(key)) problems.push_back(where + "unknown field '" + Cut(key) + "'");
   }
 }
 
@@ -57,7 +101,7 @@ void CheckDataComm(const Json& object, BackupDocument& backup, Problems& problem
     if (const auto value = IntegerIn(object[name], field.minimum, field.maximum)) {
       field.slot(backup.dataComm) = *value;
     } else {
-      problems.push_back("datacomm: bad value " + object[name].dump() + " for " + name + " (" +
+      problems.push_back("datacomm: bad value " + Shown(object[name]) + " for " + name + " (" +
                          std::to_string(field.minimum) + ".." + std::to_string(field.maximum) + ")");
     }
   }
@@ -65,7 +109,7 @@ void CheckDataComm(const Json& object, BackupDocument& backup, Problems& problem
     if (const auto value = IntegerIn(object[std::string(kBoxName)], 0, 1)) {
       backup.idleDisconnectOn = *value;
     } else {
-      problems.push_back("datacomm: bad value " + object[std::string(kBoxName)].dump() +
+      problems.push_back("datacomm: bad value " + Shown(object[std::string(kBoxName)]) +
                          " for idleDisconnectOn (0..1)");
     }
   }
@@ -100,7 +144,7 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
     } else if (!field.number && value.is_string()) {
       text = value.get<std::string>();
     } else {
-      problems.push_back(where + "bad value " + value.dump() + " for " + field.name + " (" +
+      problems.push_back(where + "bad value " + Shown(value) + " for " + field.name + " (" +
                          (field.number ? "a number" : "a string of digits") + ")");
       continue;
     }
@@ -122,7 +166,7 @@ void CheckPhone(const Json& object, BackupDocument& backup, Problems& problems) 
     if (const auto value = IntegerIn(object["pcmLaw"], 0, 1)) {
       backup.pcmLaw = *value;
     } else {
-      problems.push_back("phone: bad value " + object["pcmLaw"].dump() + " for pcmLaw (0..1)");
+      problems.push_back("phone: bad value " + Shown(object["pcmLaw"]) + " for pcmLaw (0..1)");
     }
   }
   for (int i = 0; i < 2; ++i) {
@@ -172,23 +216,35 @@ std::string BackupText(const BackupDocument& backup, const std::string& time) {
 }
 
 std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& backup) {
+  if (Nesting(text) > kNestingLimit) {
+    return {"not a backup (arrays or objects nested deeper than " + std::to_string(kNestingLimit) +
+            " levels)"};
+  }
   Problems problems;
   // JSON lets a name appear twice in an object and keeps the last; a backup may not.
   std::vector<std::set<std::string>> open;
   const Json::parser_callback_t noRepeats = [&](int, Json::parse_event_t event, Json& parsed) {
     if (event == Json::parse_event_t::object_start) open.emplace_back();
     if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
-    if (event == Json::parse_event_t::key && !open.empty() &&
-        !open.back().insert(parsed.get<std::string>()).second) {
-      problems.push_back("field '" + parsed.get<std::string>() + "' given twice");
+    if (event == Json::parse_event_t::key && !open.empty()) {
+      const std::string& key = parsed.get_ref<const std::string&>();
+      if (!open.back().insert(key).second) {
+        problems.push_back("field '" + Cut(key) + "' given twice");
+      }
+      if (open.back().size() > kFieldLimit) throw TooManyFields{};
     }
     return true;
   };
   Json document;
   try {
     document = Json::parse(text, noRepeats);
-  } catch (const Json::parse_error& error) {
-    return {std::string("not a JSON document (") + error.what() + ")"};
+  } catch (const TooManyFields&) {
+    return {"not a backup (an object holds more than " + std::to_string(kFieldLimit) + " fields)"};
+  } catch (const Json::exception& error) {
+    // The parser's text quotes the last token read, which may be long.
+    std::string what = error.what();
+    if (what.size() > 4 * kQuoteLimit) what = what.substr(0, 4 * kQuoteLimit) + "...";
+    return {"not a JSON document (" + what + ")"};
   }
   if (!document.is_object()) {
     problems.push_back("not a backup (the document is not a JSON object)");
@@ -196,14 +252,14 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& back
   }
   CheckKeys(document, {"format", "version", "time", "variant", "datacomm", "phone"}, "", problems);
   if (document.contains("format") && document["format"] != kFormat) {
-    problems.push_back("not a backup of this program (format " + document["format"].dump() + ")");
+    problems.push_back("not a backup of this program (format " + Shown(document["format"]) + ")");
   }
   if (document.contains("version") && document["version"] != kVersion) {
-    problems.push_back("backup format version " + document["version"].dump() +
+    problems.push_back("backup format version " + Shown(document["version"]) +
                        " is not known (this program reads version 1)");
   }
   if (document.contains("time") && !document["time"].is_string()) {
-    problems.push_back("bad value " + document["time"].dump() + " for time (a text)");
+    problems.push_back("bad value " + Shown(document["time"]) + " for time (a text)");
   }
   bool variantKnown = false;
   if (document.contains("variant")) {
@@ -212,7 +268,7 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& back
           document["variant"] == "aodi" ? DataCommVariant::Aodi : DataCommVariant::Mlppp;
       variantKnown = true;
     } else {
-      problems.push_back("bad value " + document["variant"].dump() +
+      problems.push_back("bad value " + Shown(document["variant"]) +
                          " for variant (\"aodi\" or \"mlppp\")");
     }
   }
@@ -220,6 +276,11 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& back
     CheckDataComm(document["datacomm"], backup, problems);
   }
   if (document.contains("phone")) CheckPhone(document["phone"], backup, problems);
+  if (problems.size() > kProblemLimit) {
+    const std::size_t more = problems.size() - kProblemLimit;
+    problems.resize(kProblemLimit);
+    problems.push_back("... and " + std::to_string(more) + " more problems");
+  }
   return problems;
 }
 

@@ -21,6 +21,9 @@
 #include "datacomm/core/data_comm_settings.h"
 #include "phone/core/phone_port_settings.h"
 
+// A settings document is a few kilobytes; anything larger is not one.
+inline constexpr std::uint64_t kBackupFileLimit = 1024 * 1024;
+
 // Everything a restore needs, checked.
 struct BackupDocument {
   DataCommVariant variant = DataCommVariant::Aodi;

@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: MIT
 // backup FILE | restore FILE [--dry-run]: the data-communication settings and both
 // telephone ports in one settings document (backup/backup_document.h).
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "backup/backup_document.h"
@@ -21,6 +14,7 @@
 #include "link/comm_link.h"
 #include "phone/core/phone_page_link.h"
 #include "phone/core/phone_port_settings.h"
+#include "platform/user_file.h"
 
 namespace {
 
@@ -34,35 +28,13 @@ int Refuse(const std::string& file, const std::vector<std::string>& problems) {
 
 // Reads and checks the whole document; kExitOk only when every field is there and good.
 int LoadBackup(const std::string& file, BackupDocument& backup) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return UsageError("cannot read " + file + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::vector<std::string> problems = ParseBackup(text.str(), backup);
+  std::string text;
+  if (const std::string problem = platform::ReadUserFile(file, kBackupFileLimit, text);
+      !problem.empty()) {
+    return UsageError("cannot read " + file + ": " + problem);
+  }
+  const std::vector<std::string> problems = ParseBackup(text, backup);
   return problems.empty() ? kExitOk : Refuse(file, problems);
-}
-
-// Written beside the target and renamed over it, so a failed run never leaves half a file.
-int WriteFileWhole(const std::string& file, const std::string& text) {
-  const std::string temporary = file + ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      const int error = errno;
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return Failure("cannot write " + file + ": " + std::strerror(error));
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return Failure("cannot write " + file + ": " + error.message());
-  }
-  return kExitOk;
 }
 
 bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun) {
@@ -91,6 +63,10 @@ int CheckBackupArgs(const Args& args) {
     return UsageError("cannot write " + args[0] + ": the folder " + parent.string() +
                       " does not exist");
   }
+  // A device, a FIFO or a folder at FILE stays as it is.
+  if (const std::string problem = platform::WriteTargetProblem(args[0]); !problem.empty()) {
+    return UsageError("cannot write " + args[0] + ": " + problem);
+  }
   return kExitOk;
 }
 
@@ -111,8 +87,10 @@ int RunBackup(const Args& args, const CliOptions& options) {
     if (!ReadPhonePort(pageLink, port, backup.ports[port - 1], pcmLaw)) return kExitFailed;
     if (port == 1) backup.pcmLaw = pcmLaw;
   }
-  const int written = WriteFileWhole(args[0], BackupText(backup, IsoTime(now)));
-  if (written != kExitOk) return written;
+  if (const std::string problem = platform::WriteUserFile(args[0], BackupText(backup, IsoTime(now)));
+      !problem.empty()) {
+    return Failure("cannot write " + args[0] + ": " + problem);
+  }
   PrintFields(std::cout,
               {{"file", args[0]}, {"time", IsoTime(now)}, {"variant", VariantName(variant)}},
               options);

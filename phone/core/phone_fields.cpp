@@ -74,7 +74,11 @@ bool SplitIndex(std::string_view name, std::string_view& base, std::optional<std
 }
 
 std::string BadValue(std::string_view name, std::string_view value, std::string_view expected) {
-  return "phone: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
+  // A message quotes only the start of a long value.
+  constexpr std::size_t kQuoteLimit = 40;
+  std::string shown(value.substr(0, kQuoteLimit));
+  if (value.size() > kQuoteLimit) shown += "...";
+  return "phone: bad value '" + shown + "' for " + std::string(name) + " (" +
          std::string(expected) + ")";
 }
 
