@@ -47,5 +47,8 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& docu
 // else why not.
 std::string KindRefusal(const BackupDocument& document, DataCommVariant adapter);
 
+// The three parts a restore writes, in order, each ending with the store command.
+inline constexpr const char* kRestoreParts[] = {"datacomm", "phone1", "phone2"};
+
 // Every line a restore sends, in order, without the CR/LF that ends it.
 std::vector<std::string> RestoreLines(const BackupDocument& document);

@@ -3,8 +3,11 @@
 // telephone ports in one settings document (backup/backup_document.h).
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "backup/backup_document.h"
 #include "cli/cli.h"
@@ -35,6 +38,25 @@ int LoadBackup(const std::string& file, BackupDocument& backup) {
   }
   const std::vector<std::string> problems = ParseBackup(text, backup);
   return problems.empty() ? kExitOk : Refuse(file, problems);
+}
+
+std::string Listed(const std::vector<std::string>& parts) {
+  return parts.empty() ? std::string("none") : NameList(parts);
+}
+
+// After the failing part's own message: what the adapter holds now.
+void ReportStop(const std::string& failed, const std::vector<std::string>& stored,
+                const std::vector<std::string>& notSent, const std::string& file,
+                const CliOptions& options) {
+  Failure("restore stopped at " + failed + "; stored before it: " + Listed(stored) +
+          "; not sent: " + Listed(notSent));
+  if (!options.json) return;
+  nlohmann::ordered_json report = nlohmann::ordered_json::object();
+  report["file"] = file;
+  report["failed"] = failed;
+  report["stored"] = stored;
+  report["notSent"] = notSent;
+  std::cout << JsonText(report) << '\n';
 }
 
 bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun) {
@@ -121,18 +143,25 @@ int RunRestore(const Args& args, const CliOptions& options) {
   if (const std::string refusal = KindRefusal(backup, adapter); !refusal.empty()) {
     return UsageError(file + ": " + refusal + "; nothing was sent");
   }
-  {
-    CDataCommSession session(backup.variant);
-    DataCommSettings settings = backup.dataComm;
-    if (session.WriteTaData(settings, backup.idleDisconnectOn) != 1) return kExitFailed;
-    if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
-  }
-  for (int port = 1; port <= 2; ++port) {
+  // Each part ends with the store command; once one fails, the rest are not sent.
+  const auto writePart = [&](int part) {
+    if (part == 0) {
+      CDataCommSession session(backup.variant);
+      DataCommSettings settings = backup.dataComm;
+      if (session.WriteTaData(settings, backup.idleDisconnectOn) != 1) return kExitFailed;
+      return ReportDataCommRefusals(session);
+    }
     CPhonePageLink pageLink;
-    if (const int written = WritePhonePort(pageLink, port, backup.ports[port - 1], backup.pcmLaw);
-        written != kExitOk) {
+    return WritePhonePort(pageLink, part, backup.ports[part - 1], backup.pcmLaw);
+  };
+  std::vector<std::string> stored;
+  for (int part = 0; part < 3; ++part) {
+    if (const int written = writePart(part); written != kExitOk) {
+      std::vector<std::string> notSent(std::begin(kRestoreParts) + part + 1, std::end(kRestoreParts));
+      ReportStop(kRestoreParts[part], stored, notSent, file, options);
       return written;
     }
+    stored.emplace_back(kRestoreParts[part]);
   }
   PrintFields(std::cout, {{"file", file}, {"restored", "datacomm phone1 phone2"}}, options);
   return kExitOk;
