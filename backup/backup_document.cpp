@@ -211,6 +211,7 @@ std::string BackupText(const BackupDocument& backup, const std::string& time) {
   document["variant"] = VariantName(backup.variant);
   document["datacomm"] = std::move(dataComm);
   document["phone"] = std::move(phone);
+  if (!backup.missing.empty()) document["missing"] = backup.missing;
   // Text from the adapter is not promised to be UTF-8; a stray byte must not end the run.
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -250,7 +251,18 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& back
     problems.push_back("not a backup (the document is not a JSON object)");
     return problems;
   }
-  CheckKeys(document, {"format", "version", "time", "variant", "datacomm", "phone"}, "", problems);
+  std::vector<std::string> keys{"format", "version", "time", "variant", "datacomm", "phone"};
+  if (document.contains("missing")) {
+    keys.emplace_back("missing");
+    const Json& missing = document["missing"];
+    if (!missing.is_array() || missing.size() > kFieldLimit ||
+        !std::all_of(missing.begin(), missing.end(), [](const Json& v) { return v.is_string(); })) {
+      problems.push_back("bad value " + Shown(missing) + " for missing (a list of texts)");
+    } else {
+      for (const Json& name : missing) backup.missing.push_back(Cut(name.get<std::string>()));
+    }
+  }
+  CheckKeys(document, keys, "", problems);
   if (document.contains("format") && document["format"] != kFormat) {
     problems.push_back("not a backup of this program (format " + Shown(document["format"]) + ")");
   }
@@ -290,15 +302,52 @@ std::string KindRefusal(const BackupDocument& backup, DataCommVariant adapter) {
          VariantName(adapter);
 }
 
-std::vector<std::string> RestoreLines(const BackupDocument& backup) {
-  std::vector<std::string> lines =
-      WriteCommands(backup.variant, backup.dataComm, backup.idleDisconnectOn);
+namespace {
+
+// Each part's lines, without the CR/LF that ends them.
+std::vector<std::vector<std::string>> PartLines(const BackupDocument& backup) {
+  std::vector<std::vector<std::string>> parts{
+      WriteCommands(backup.variant, backup.dataComm, backup.idleDisconnectOn)};
   for (int i = 0; i < 2; ++i) {
     const char letter = PortLetter(i + 1);
+    parts.emplace_back();
     for (const PortCommand& command : BuildPortCommands(backup.ports[i], letter, backup.pcmLaw)) {
-      lines.push_back(command.line);
+      parts.back().push_back(command.line);
     }
   }
-  for (std::string& line : lines) line.erase(line.find_last_not_of("\r\n") + 1);
+  for (auto& lines : parts) {
+    for (std::string& line : lines) line.erase(line.find_last_not_of("\r\n") + 1);
+  }
+  return parts;
+}
+
+bool HoldsKey(std::string_view readOut, const std::string& key) {
+  const std::string atLineStart = "\n" + key + "=";
+  return readOut.starts_with(atLineStart.substr(1)) || readOut.find(atLineStart) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> MissingSettings(const BackupDocument& backup, std::string_view readOut) {
+  std::vector<std::string> missing;
+  const auto parts = PartLines(backup);
+  for (std::size_t part = 0; part < parts.size(); ++part) {
+    for (const std::string& line : parts[part]) {
+      const std::size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;  // the store command
+      const std::string key = line.substr(0, equals);
+      const std::string name = std::string(kRestoreParts[part]) + " " + key;
+      if (!HoldsKey(readOut, key) &&
+          std::find(missing.begin(), missing.end(), name) == missing.end()) {
+        missing.push_back(name);
+      }
+    }
+  }
+  return missing;
+}
+
+std::vector<std::string> RestoreLines(const BackupDocument& backup) {
+  std::vector<std::string> lines;
+  for (const auto& part : PartLines(backup)) lines.insert(lines.end(), part.begin(), part.end());
   return lines;
 }

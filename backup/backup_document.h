@@ -31,6 +31,10 @@ struct BackupDocument {
   std::int32_t idleDisconnectOn = 0;
   std::int32_t pcmLaw = 0;
   PhonePortSettings ports[2];
+  // Settings the adapter's read-out lacked when the backup was made ("phone1 AT#ICFNA"):
+  // the document holds their defaults. Written as the optional "missing" list only when
+  // there are any, so a complete backup stays as every reader of version 1 knows it.
+  std::vector<std::string> missing;
 };
 
 // "aodi" or "mlppp".
@@ -49,6 +53,10 @@ std::string KindRefusal(const BackupDocument& document, DataCommVariant adapter)
 
 // The three parts a restore writes, in order, each ending with the store command.
 inline constexpr const char* kRestoreParts[] = {"datacomm", "phone1", "phone2"};
+
+// The settings of the write plan that `readOut` (the adapter's read-out texts) does not
+// hold, each as "<part> <key>".
+std::vector<std::string> MissingSettings(const BackupDocument& document, std::string_view readOut);
 
 // Every line a restore sends, in order, without the CR/LF that ends it.
 std::vector<std::string> RestoreLines(const BackupDocument& document);

@@ -99,15 +99,24 @@ int RunBackup(const Args& args, const CliOptions& options) {
 
   BackupDocument backup;
   backup.variant = variant;
+  std::string readOut;  // every read-out, to find the settings the adapter did not report
   {
     CDataCommSession session(variant);
     if (!session.ReadTaData(backup.dataComm, backup.idleDisconnectOn)) return kExitFailed;
+    readOut += session.ReadOutText();
   }
   for (int port = 1; port <= 2; ++port) {
     CPhonePageLink pageLink;
     std::int32_t pcmLaw = 0;
     if (!ReadPhonePort(pageLink, port, backup.ports[port - 1], pcmLaw)) return kExitFailed;
     if (port == 1) backup.pcmLaw = pcmLaw;
+    readOut += "\n";
+    readOut += pageLink.ReadOutText();
+  }
+  backup.missing = MissingSettings(backup, readOut);
+  for (const std::string& name : backup.missing) {
+    std::cerr << "quorvel-cli: the adapter did not report " << name
+              << "; the backup holds its default and lists it under \"missing\"\n";
   }
   if (const std::string problem = platform::WriteUserFile(args[0], BackupText(backup, IsoTime(now)));
       !problem.empty()) {
@@ -134,6 +143,10 @@ int RunRestore(const Args& args, const CliOptions& options) {
   BackupDocument backup;
   if (const int loaded = LoadBackup(file, backup); loaded != kExitOk) return loaded;
 
+  for (const std::string& name : backup.missing) {
+    std::cerr << "quorvel-cli: " << file << ": the adapter did not report " << name
+              << " when this backup was made; its default is written\n";
+  }
   if (dryRun) {
     for (const std::string& line : RestoreLines(backup)) std::cout << line << '\n';
     return kExitOk;

@@ -115,6 +115,7 @@ TEST_F(CliBackupTest, RestoreAfterAFactoryResetBringsBackEveryField) {
   EXPECT_EQ(document["version"], 1);
   EXPECT_EQ(document["variant"], "aodi");
   EXPECT_EQ(document["phone"]["port1"]["forwardNumber"], "0512345678");  // text: leading 0
+  EXPECT_FALSE(document.contains("missing"));  // a complete read-out: the format as ever
 
   ASSERT_EQ(RunCli({"reset", "--yes"}).exitCode, 0);
   ASSERT_NE(env.Adapter().Settings(), settingsBefore);
@@ -181,6 +182,33 @@ TEST_F(CliBackupTest, HangUpInTheSecondPartTellsWhatWasStored) {
   for (const auto& [key, value] : full) {
     if (key.starts_with("AT$")) EXPECT_EQ(now.at(key), value) << key;
   }
+}
+
+// A read-out that lacks settings (older firmware): each is named on stderr and in the
+// document's "missing" list, and the document still loads.
+TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
+  sim::Options options;
+  options.omittedFromReadOut = {"AT#ICFNA", "AT$HFML"};
+  AdapterEnvironment env{options};
+  ASSERT_TRUE(env.Started());
+  testsupport::TempDir files;
+  const std::string file = (files.Path() / "adapter.json").string();
+
+  const ProgramResult backup = RunCli({"backup", file});
+  EXPECT_EQ(backup.exitCode, 0) << backup.err;
+  EXPECT_EQ(backup.err,
+            "quorvel-cli: the adapter did not report datacomm AT$HFML; the backup holds its default "
+            "and lists it under \"missing\"\n"
+            "quorvel-cli: the adapter did not report phone1 AT#ICFNA; the backup holds its default "
+            "and lists it under \"missing\"\n");
+  const Json document = Json::parse(testsupport::ReadText(file));
+  EXPECT_EQ(document["missing"].dump(), "[\"datacomm AT$HFML\",\"phone1 AT#ICFNA\"]");
+
+  const ProgramResult dryRun = RunCli({"restore", "--dry-run", file});
+  EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_NE(dryRun.err.find("the adapter did not report phone1 AT#ICFNA when this backup was made"),
+            std::string::npos)
+      << dryRun.err;
 }
 
 // A backup of one adapter kind is never written to the other: refused after the
