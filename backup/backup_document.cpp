@@ -328,6 +328,42 @@ bool HoldsKey(std::string_view readOut, const std::string& key) {
 
 }  // namespace
 
+namespace {
+
+// Every setting of a document as (part, field, value text).
+std::vector<SettingDifference> FieldValues(const BackupDocument& backup) {
+  std::vector<SettingDifference> values;
+  DataCommSettings settings = backup.dataComm;  // the slots hand out references
+  for (const DataCommField& field : DataCommFields()) {
+    if (HeldBy(field, backup.variant)) {
+      values.push_back({"datacomm", std::string(field.name), std::to_string(field.slot(settings)), {}});
+    }
+  }
+  values.push_back({"datacomm", std::string(kBoxName), std::to_string(backup.idleDisconnectOn), {}});
+  for (int port = 0; port < 2; ++port) {
+    const PhoneFieldValues shown = PhoneRecordFields(backup.ports[port], backup.pcmLaw);
+    for (std::size_t i = port == 0 ? 0 : 1; i < shown.size(); ++i) {  // pcmLaw once
+      values.push_back({kRestoreParts[port + 1], shown[i].first, shown[i].second, {}});
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<SettingDifference> Differences(const BackupDocument& current,
+                                           const BackupDocument& file) {
+  const std::vector<SettingDifference> now = FieldValues(current);
+  const std::vector<SettingDifference> wanted = FieldValues(file);
+  std::vector<SettingDifference> differences;
+  for (std::size_t i = 0; i < now.size() && i < wanted.size(); ++i) {
+    if (now[i].current != wanted[i].current) {
+      differences.push_back({now[i].part, now[i].field, now[i].current, wanted[i].current});
+    }
+  }
+  return differences;
+}
+
 std::vector<std::string> MissingSettings(const BackupDocument& backup, std::string_view readOut) {
   std::vector<std::string> missing;
   const auto parts = PartLines(backup);

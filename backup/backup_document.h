@@ -58,5 +58,17 @@ inline constexpr const char* kRestoreParts[] = {"datacomm", "phone1", "phone2"};
 // hold, each as "<part> <key>".
 std::vector<std::string> MissingSettings(const BackupDocument& document, std::string_view readOut);
 
+// One setting whose value on the adapter differs from the document's.
+struct SettingDifference {
+  std::string part;  // "datacomm", "phone1", "phone2"
+  std::string field;  // as `datacomm show` / `phone show` name it; pcmLaw under phone1
+  std::string current;
+  std::string file;
+};
+// What a restore of `file` would change on an adapter that holds `current` (both of the
+// same kind), in the order of the write plan.
+std::vector<SettingDifference> Differences(const BackupDocument& current,
+                                           const BackupDocument& file);
+
 // Every line a restore sends, in order, without the CR/LF that ends it.
 std::vector<std::string> RestoreLines(const BackupDocument& document);

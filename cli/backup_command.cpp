@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// backup FILE | restore FILE [--dry-run]: the data-communication settings and both
+// backup FILE | restore FILE [--dry-run | --diff]: the data-communication settings and both
 // telephone ports in one settings document (backup/backup_document.h).
 #include <filesystem>
 #include <iostream>
@@ -59,12 +59,33 @@ void ReportStop(const std::string& failed, const std::vector<std::string>& store
   std::cout << JsonText(report) << '\n';
 }
 
-bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun) {
+// The adapter's three records as a document; kExitFailed after the read's message.
+int ReadAdapter(BackupDocument& backup, std::string& readOut) {
+  {
+    CDataCommSession session(backup.variant);
+    if (!session.ReadTaData(backup.dataComm, backup.idleDisconnectOn)) return kExitFailed;
+    readOut += session.ReadOutText();
+  }
+  for (int port = 1; port <= 2; ++port) {
+    CPhonePageLink pageLink;
+    std::int32_t pcmLaw = 0;
+    if (!ReadPhonePort(pageLink, port, backup.ports[port - 1], pcmLaw)) return kExitFailed;
+    if (port == 1) backup.pcmLaw = pcmLaw;
+    readOut += "\n";
+    readOut += pageLink.ReadOutText();
+  }
+  return kExitOk;
+}
+
+bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun, bool& diff) {
   dryRun = false;
+  diff = false;
   file.clear();
   for (const std::string& arg : args) {
-    if (arg == "--dry-run" && !dryRun) {
+    if (arg == "--dry-run" && !dryRun && !diff) {
       dryRun = true;
+    } else if (arg == "--diff" && !diff && !dryRun) {
+      diff = true;
     } else if (file.empty() && !arg.starts_with("--")) {
       file = arg;
     } else {
@@ -72,6 +93,28 @@ bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun) {
     }
   }
   return !file.empty();
+}
+
+// restore --diff: what a restore would change, read from the adapter; nothing is written.
+int PrintDifferences(const BackupDocument& file, const CliOptions& options) {
+  BackupDocument current;
+  current.variant = file.variant;
+  std::string readOut;
+  if (const int read = ReadAdapter(current, readOut); read != kExitOk) return read;
+  const std::vector<SettingDifference> differences = Differences(current, file);
+  if (options.json) {
+    nlohmann::ordered_json report = nlohmann::ordered_json::object();
+    for (const char* part : kRestoreParts) report[part] = nlohmann::ordered_json::array();
+    for (const SettingDifference& d : differences) {
+      report[d.part].push_back({{"field", d.field}, {"current", d.current}, {"file", d.file}});
+    }
+    std::cout << JsonText(report) << '\n';
+    return kExitOk;
+  }
+  for (const SettingDifference& d : differences) {
+    std::cout << d.part << ' ' << d.field << ": " << d.current << " -> " << d.file << '\n';
+  }
+  return kExitOk;
 }
 
 }  // namespace
@@ -100,19 +143,7 @@ int RunBackup(const Args& args, const CliOptions& options) {
   BackupDocument backup;
   backup.variant = variant;
   std::string readOut;  // every read-out, to find the settings the adapter did not report
-  {
-    CDataCommSession session(variant);
-    if (!session.ReadTaData(backup.dataComm, backup.idleDisconnectOn)) return kExitFailed;
-    readOut += session.ReadOutText();
-  }
-  for (int port = 1; port <= 2; ++port) {
-    CPhonePageLink pageLink;
-    std::int32_t pcmLaw = 0;
-    if (!ReadPhonePort(pageLink, port, backup.ports[port - 1], pcmLaw)) return kExitFailed;
-    if (port == 1) backup.pcmLaw = pcmLaw;
-    readOut += "\n";
-    readOut += pageLink.ReadOutText();
-  }
+  if (const int read = ReadAdapter(backup, readOut); read != kExitOk) return read;
   backup.missing = MissingSettings(backup, readOut);
   for (const std::string& name : backup.missing) {
     std::cerr << "quorvel-cli: the adapter did not report " << name
@@ -131,7 +162,10 @@ int RunBackup(const Args& args, const CliOptions& options) {
 int CheckRestoreArgs(const Args& args) {
   std::string file;
   bool dryRun = false;
-  if (!ParseRestoreArgs(args, file, dryRun)) return UsageError("usage: restore FILE [--dry-run]");
+  bool diff = false;
+  if (!ParseRestoreArgs(args, file, dryRun, diff)) {
+    return UsageError("usage: restore FILE [--dry-run | --diff]");
+  }
   BackupDocument backup;
   return LoadBackup(file, backup);
 }
@@ -139,7 +173,10 @@ int CheckRestoreArgs(const Args& args) {
 int RunRestore(const Args& args, const CliOptions& options) {
   std::string file;
   bool dryRun = false;
-  if (!ParseRestoreArgs(args, file, dryRun)) return UsageError("usage: restore FILE [--dry-run]");
+  bool diff = false;
+  if (!ParseRestoreArgs(args, file, dryRun, diff)) {
+    return UsageError("usage: restore FILE [--dry-run | --diff]");
+  }
   BackupDocument backup;
   if (const int loaded = LoadBackup(file, backup); loaded != kExitOk) return loaded;
 
@@ -156,6 +193,7 @@ int RunRestore(const Args& args, const CliOptions& options) {
   if (const std::string refusal = KindRefusal(backup, adapter); !refusal.empty()) {
     return UsageError(file + ": " + refusal + "; nothing was sent");
   }
+  if (diff) return PrintDifferences(backup, options);
   // Each part ends with the store command; once one fails, the rest are not sent.
   const auto writePart = [&](int part) {
     if (part == 0) {

@@ -77,7 +77,7 @@ int CheckPhoneArgs(const Args& args);
 // "port", "speed": the value, before the registry is touched.
 int CheckPortArgs(const Args& args);
 int CheckSpeedArgs(const Args& args);
-// "backup FILE", "restore FILE [--dry-run]".
+// "backup FILE", "restore FILE [--dry-run | --diff]".
 int CheckBackupArgs(const Args& args);
 int CheckRestoreArgs(const Args& args);
 

@@ -211,6 +211,35 @@ TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
       << dryRun.err;
 }
 
+// --diff names exactly the settings that differ, reads the adapter and writes nothing.
+TEST_F(CliBackupTest, DiffNamesExactlyTheThreeChangedFields) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  ::Run({"datacomm", "set", "callBump=1"});
+  ::Run({"phone", "set", "1", "forwardWait=12"});
+  ::Run({"phone", "set", "2", "priorityRing=1"});
+  const auto settings = env.Adapter().Settings();
+  const int stores = env.Adapter().StoreCount();
+  env.Adapter().ClearLog();
+
+  const ProgramResult diff = RunCli({"restore", BackupFile(), "--diff"});
+  EXPECT_EQ(diff.exitCode, 0) << diff.err;
+  EXPECT_EQ(diff.out,
+            "datacomm callBump: 1 -> 0\n"
+            "phone1 forwardWait: 12 -> 0\n"
+            "phone2 priorityRing: 1 -> 0\n");
+  const ProgramResult json = RunCli({"--json", "restore", BackupFile(), "--diff"});
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"datacomm\":[{\"field\":\"callBump\",\"current\":\"1\",\"file\":\"0\"}],"
+            "\"phone1\":[{\"field\":\"forwardWait\",\"current\":\"12\",\"file\":\"0\"}],"
+            "\"phone2\":[{\"field\":\"priorityRing\",\"current\":\"1\",\"file\":\"0\"}]}\n");
+  for (const std::string& command : env.Adapter().Commands()) {
+    EXPECT_EQ(command.find('='), std::string::npos) << command;  // no setting sent
+  }
+  EXPECT_EQ(env.Adapter().StoreCount(), stores);
+  EXPECT_EQ(env.Adapter().Settings(), settings);
+}
+
 // A backup of one adapter kind is never written to the other: refused after the
 // detection, before any settings command.
 TEST(CliBackupKinds, OtherAdapterKindIsRefusedBeforeAByteIsSent) {
