@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backup/adapter_settings.h"
 #include "backup/backup_document.h"
 #include "cli/cli.h"
 #include "datacomm/core/data_comm_commands.h"
@@ -61,20 +62,7 @@ void ReportStop(const std::string& failed, const std::vector<std::string>& store
 
 // The adapter's three records as a document; kExitFailed after the read's message.
 int ReadAdapter(BackupDocument& backup, std::string& readOut) {
-  {
-    CDataCommSession session(backup.variant);
-    if (!session.ReadTaData(backup.dataComm, backup.idleDisconnectOn)) return kExitFailed;
-    readOut += session.ReadOutText();
-  }
-  for (int port = 1; port <= 2; ++port) {
-    CPhonePageLink pageLink;
-    std::int32_t pcmLaw = 0;
-    if (!ReadPhonePort(pageLink, port, backup.ports[port - 1], pcmLaw)) return kExitFailed;
-    if (port == 1) backup.pcmLaw = pcmLaw;
-    readOut += "\n";
-    readOut += pageLink.ReadOutText();
-  }
-  return kExitOk;
+  return ReadAdapterSettings(backup, readOut) ? kExitOk : kExitFailed;
 }
 
 bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun, bool& diff) {
