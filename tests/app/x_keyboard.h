@@ -15,8 +15,11 @@ class XKeyboard {
   // The first mapped window titled exactly `title`, waiting up to `timeoutMs` for it; empty
   // when none came. A window that exists but is not yet mapped cannot take the focus.
   QString WaitForWindow(const QString& title, int timeoutMs) const;
-  // Focuses `window` and sends `keys` (xdotool's names: "ctrl+d", "Return").
+  // Focuses `window` and sends `keys` (xdotool's names: "ctrl+d", "Return"; several
+  // separated by spaces: "alt+s l").
   bool Type(const QString& window, const QString& keys) const;
+  // Focuses `window` and types `text` character by character (a file name, say).
+  bool Write(const QString& window, const QString& text) const;
   // Every named window, mapped or not, for a failure's message.
   QString Windows() const;
 
