@@ -14,6 +14,7 @@
 #include "ui/message_box.h"
 #include "ui/pictures.h"
 #include "app/quorvel_view.h"
+#include "app/settings_file.h"
 #include "settings/port_settings.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
@@ -93,6 +94,9 @@ void CMainFrame::ConnectMenu() {
     connect(action, &QAction::triggered, this, [this, speed = speed] { OnSpeed(speed); });
 
   connect(ui->resetAction, &QAction::triggered, this, &CMainFrame::OnResetModem);
+  settingsFile = new CSettingsFileCommands(this);
+  connect(ui->saveSettingsAction, &QAction::triggered, settingsFile, &CSettingsFileCommands::Save);
+  connect(ui->loadSettingsAction, &QAction::triggered, settingsFile, &CSettingsFileCommands::Load);
   connect(ui->exitAction, &QAction::triggered, this, &QWidget::close);
   connect(ui->aboutAction, &QAction::triggered, this, &CMainFrame::aboutRequested);
 

@@ -17,6 +17,7 @@
 #include "link/comm_link.h"
 
 class CQuorvelView;
+class CSettingsFileCommands;
 class QAction;
 
 namespace Ui {
@@ -69,6 +70,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<Ui::CMainFrame> ui;  // the menu: app/main_frame.ui
   CCommLink link;
   CRegistryKey registryKey;
+  CSettingsFileCommands* settingsFile = nullptr;  // Setup's save and load of settings files
   CQuorvelView* view = nullptr;
   QSize frameExtra;  // what the window system added around the window at the last fix
   std::vector<std::pair<int, QAction*>> portActions;   // port number -> "COMn"

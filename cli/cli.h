@@ -19,6 +19,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "phone/core/phone_fields.h"
+
 class CDataCommSession;
 class CPhonePageLink;
 struct DataCommSettings;
@@ -75,7 +77,7 @@ int CheckPhoneArgs(const Args& args);
 // "port", "speed": the value, before the registry is touched.
 int CheckPortArgs(const Args& args);
 int CheckSpeedArgs(const Args& args);
-// "backup FILE", "restore FILE [--dry-run]".
+// "backup FILE", "restore FILE [--dry-run | --diff]".
 int CheckBackupArgs(const Args& args);
 int CheckRestoreArgs(const Args& args);
 
@@ -99,26 +101,13 @@ Fields DataCommRecordFields(const DataCommSettings& settings, DataCommVariant va
 // in the session's last write or clock setting.
 int ReportDataCommRefusals(const CDataCommSession& session);
 
-// One telephone-port field as `phone show` prints it (list entries one by one).
-struct PhoneFieldName {
-  std::string name;
-  bool number;  // a number with a range; otherwise a string of digits
-};
-std::vector<PhoneFieldName> PhoneFieldNames();
-// One line of --help per field: "name  range".
-std::vector<std::pair<std::string, std::string>> PhoneFieldRanges();
-// pcmLaw first, then every field of the port's record.
-Fields PhoneRecordFields(const PhonePortSettings& record, std::int32_t pcmLaw);
+// Telephone-port fields by name: phone/core/phone_fields.h.
 // Reads one port as its page does; false after the message was shown.
 bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
                    std::int32_t& pcmLaw);
 // Writes one port's whole sequence; kExitFailed (the reason said) unless all went well.
 int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
                    std::int32_t pcmLaw);
-// Stores a restored value as it stands (no couplings between the page's boxes);
-// "" when done, else why the field does not take the value (nothing printed).
-std::string RestorePhoneField(const std::string& name, const std::string& value,
-                              PhonePortSettings& record, std::int32_t& pcmLaw);
 
 // The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
 int CheckConsoleArgs(const Args& args);

@@ -84,16 +84,25 @@ void DrawBar(std::uint64_t remaining, std::uint64_t total) {
   WriteAll(STDERR_FILENO, line);
 }
 
+// kExitOk when FILE is an image to send; else exit 2 with the reason, before anything is sent.
+int ImageRefusal(const std::string& file) {
+  ImageProblem problem = ImageProblem::None;
+  std::string why;
+  if (FirmwareImage::Open(file, &problem, &why)) return kExitOk;
+  if (problem == ImageProblem::CannotOpen) {
+    return UsageError("cannot read the image '" + file + "' (" + kImageNotFound.text + ": " + why +
+                      ")");
+  }
+  return UsageError("the image '" + file + "' " + why + "; nothing was sent");
+}
+
 }  // namespace
 
 int CheckFlashArgs(const Args& args) {
   int failure = kExitOk;
   const std::optional<FlashArgs> parsed = ParseFlashArgs(args, failure);
   if (!parsed) return failure;
-  if (!FirmwareImage::Open(parsed->file)) {
-    return UsageError("cannot read the image '" + parsed->file + "' (" + kImageNotFound.text + ")");
-  }
-  return kExitOk;
+  return ImageRefusal(parsed->file);
 }
 
 int RunFlash(const Args& args, const CliOptions& options) {
@@ -102,9 +111,7 @@ int RunFlash(const Args& args, const CliOptions& options) {
   if (!parsed) return failure;
   // Opened before the console, so the image cannot be missing once the adapter waits.
   std::optional<FirmwareImage> image = FirmwareImage::Open(parsed->file);
-  if (!image) {
-    return UsageError("cannot read the image '" + parsed->file + "' (" + kImageNotFound.text + ")");
-  }
+  if (!image) return ImageRefusal(parsed->file);
 
   CliConsole console(STDOUT_FILENO);
   if (!console.Open()) return kExitFailed;

@@ -83,13 +83,20 @@ and 230400 bit/s; the port found is remembered):
   reset --yes                 erase every setting of the adapter; waits 1500 ms
                               for its "OK"
   backup FILE                 data communication and both telephone ports to one
-                              JSON document
-  restore FILE [--dry-run]    check the whole document, then write it back with
-                              the normal write sequences; --dry-run prints the
-                              lines it would send and touches nothing
+                              JSON document; FILE is a new or regular file (a
+                              link is written through to its target)
+  restore FILE [--dry-run | --diff]
+                              check the whole document (a regular file of at
+                              most 1 MB), then write it back with the normal
+                              write sequences, stopping at the first part that
+                              fails; --dry-run prints the lines it would send
+                              and touches nothing; --diff reads the adapter and
+                              prints each setting the file would change
+                              ("part field: current -> file"), sending nothing
   console                     the adapter's console in this terminal; Ctrl+] ends
   flash FILE [--send TEXT] [--wait SECONDS]
-                              firmware download on the console's announcement
+                              firmware download on the console's announcement;
+                              FILE is a regular file of 1 byte to 16 MB
 
 A field given twice is refused. Values outside their range are refused before
 anything is sent. --json prints one JSON object (the clock in ISO 8601).

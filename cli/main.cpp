@@ -39,8 +39,8 @@ constexpr Command kCommands[] = {
      CheckResetArgs, RunReset},
     {"backup", "backup FILE                all settings to one JSON document", true,
      CheckBackupArgs, RunBackup},
-    // Looks for the adapter itself: a dry run never does.
-    {"restore", "restore FILE [--dry-run]   all settings back from a backup", false,
+    // Looks for the adapter itself (--diff too): a dry run never does.
+    {"restore", "restore FILE [--dry-run|--diff]  all settings back from a backup", false,
      CheckRestoreArgs, RunRestore},
     {"console", "console                    the adapter's console in this terminal (Ctrl+] ends it)",
      true, CheckConsoleArgs, RunConsole},

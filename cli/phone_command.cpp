@@ -15,6 +15,7 @@
 #include "settings/port_settings.h"
 #include "cli/cli.h"
 #include "link/exchange_messages.h"
+#include "phone/core/phone_fields.h"
 #include "phone/core/phone_page_link.h"
 #include "phone/core/phone_port_settings.h"
 #include "phone/core/phone_read_out.h"
@@ -24,76 +25,7 @@ namespace {
 
 constexpr const char* kUsage = "usage: phone show 1|2 | phone set 1|2 field=value...";
 
-// Couplings the page makes when the user changes a field.
-using AfterSet = void (*)(PhonePortSettings& record);
-
-// One settable field: a number with its range, a string of digits with its longest
-// length, or a number list entry.
-struct PhoneField {
-  std::string_view name;
-  std::int32_t PhonePortSettings::*number = nullptr;
-  std::int32_t low = 0;
-  std::int32_t high = 1;
-  std::string PhonePortSettings::*digits = nullptr;
-  NumberList PhonePortSettings::*list = nullptr;
-  std::size_t maxDigits = 0;
-  AfterSet after = nullptr;
-};
-
-using R = PhonePortSettings;
-
-// As many digits as the telephone page's list editor takes; a longer number the adapter
-// already holds is still read and written back unchanged, only not typed in here.
-constexpr std::size_t kReadableDigits = 31;
-
-const PhoneField kFields[] = {
-    {"forwardNumber", nullptr, 0, 0, &R::forwardNumber, nullptr, kReadableDigits},
-    {"forwardWait", &R::forwardWait, 0, 30, nullptr, nullptr, 0,
-     [](R& r) { r.forwardWaitText = std::to_string(r.forwardWait); }},
-    {"multipleNumber", nullptr, 0, 0, &R::multipleNumber, nullptr, kReadableDigits,
-     [](R& r) { r.multipleNumberOn = r.multipleNumber.empty() ? 0 : 1; }},
-    {"multipleNumberOn", &R::multipleNumberOn},
-    {"mainNumberOn", &R::mainNumberOn},
-    {"subNumber", nullptr, 0, 0, &R::subNumber, nullptr, 4,  // the page's limit
-     [](R& r) { r.subNumberOn = r.subNumber.empty() ? 0 : 1; }},
-    {"subNumberOn", &R::subNumberOn},
-    {"dialingMode", &R::dialingMode},
-    {"priorityRing", &R::priorityRing},
-    {"extensionCall", &R::extensionCall},
-    {"speedDialOn", &R::speedDialOn},
-    {"speedDial", nullptr, 0, 0, nullptr, &R::speedDial, kReadableDigits},
-    {"selectiveOn", &R::selectiveOn},
-    {"selectiveNumbers", nullptr, 0, 0, nullptr, &R::selectiveNumbers, kReadableDigits},
-    {"threeParty", &R::threeParty},
-    {"callTransfer", &R::callTransfer},
-    {"ownCallWaiting", &R::ownCallWaiting},
-    {"callWaitingMode", &R::callWaitingMode, 0, 2, nullptr, nullptr, 0,
-     [](R& r) {
-       r.callWaitingOn = r.callWaitingMode == 0 ? 0 : 1;
-       r.onlyWhenOtherBusy = r.callWaitingMode == 2 ? 1 : 0;
-     }},
-    {"callWaitingOn", &R::callWaitingOn, 0, 1, nullptr, nullptr, 0,
-     [](R& r) {
-       if (r.callWaitingOn == 1) r.callWaitingMode = r.onlyWhenOtherBusy == 1 ? 2 : 1;
-     }},
-    {"onlyWhenOtherBusy", &R::onlyWhenOtherBusy, 0, 1, nullptr, nullptr, 0,
-     [](R& r) { r.callWaitingMode = r.onlyWhenOtherBusy == 1 ? 2 : 1; }},
-    {"callPickup", &R::callPickup},
-    {"internalTransfer", &R::internalTransfer},
-    {"setupByPhone", &R::setupByPhone},
-    {"ownThreeParty", &R::ownThreeParty},
-    {"endOfDialTime", &R::endOfDialTime, 0, 2},
-};
-
-constexpr std::string_view kPcmLaw = "pcmLaw";
-
-// One parsed "field=value": the field's row (null for pcmLaw), the list index, the value.
-struct Change {
-  const PhoneField* field = nullptr;
-  std::size_t index = 0;
-  std::string value;
-  std::int32_t number = 0;
-};
+using Change = PhoneChange;
 
 struct PhoneRequest {
   bool set = false;
@@ -101,70 +33,8 @@ struct PhoneRequest {
   std::vector<Change> changes;
 };
 
-// "speedDial[3]" -> ("speedDial", 3); a plain name has no index.
-bool SplitIndex(std::string_view name, std::string_view& base, std::optional<std::size_t>& index) {
-  index.reset();
-  base = name;
-  const std::size_t open = name.find('[');
-  if (open == std::string_view::npos) return true;
-  if (name.back() != ']' || name.size() != open + 3) return false;
-  const char digit = name[open + 1];
-  if (digit < '0' || digit > '9') return false;
-  base = name.substr(0, open);
-  index = static_cast<std::size_t>(digit - '0');
-  return true;
-}
-
-std::string BadValue(std::string_view name, std::string_view value, std::string_view expected) {
-  return "phone: bad value '" + std::string(value) + "' for " + std::string(name) + " (" +
-         std::string(expected) + ")";
-}
-
-std::string UnknownField(const std::string& name) {
-  std::vector<std::string> names{std::string(kPcmLaw)};
-  for (const PhoneField& field : kFields) {
-    names.push_back(std::string(field.name) + (field.list != nullptr ? "[0..9]" : ""));
-  }
-  return "phone: unknown field '" + name + "' (fields: " + NameList(names) + ")";
-}
-
-// "" when the assignment names a field and a value it takes; else what is wrong.
-std::string ParseChangeText(const std::string& assignment, Change& change) {
-  std::string name;
-  if (!SplitAssignment(assignment, name, change.value)) {
-    return "phone: expected field=value, got '" + assignment + "'";
-  }
-  std::string_view base;
-  std::optional<std::size_t> index;
-  if (!SplitIndex(name, base, index)) return UnknownField(name);
-
-  if (base == kPcmLaw && !index) {
-    const auto number = ParseWholeNumber(change.value);
-    if (!number || *number < 0 || *number > 1) return BadValue(name, change.value, "0 or 1");
-    change.number = *number;
-    return {};
-  }
-  for (const PhoneField& field : kFields) {
-    if (field.name != base || (field.list != nullptr) != index.has_value()) continue;
-    change.field = &field;
-    change.index = index.value_or(0);
-    if (field.number != nullptr) {
-      const auto number = ParseWholeNumber(change.value);
-      if (!number || *number < field.low || *number > field.high) {
-        return BadValue(name, change.value, std::to_string(field.low) + ".." + std::to_string(field.high));
-      }
-      change.number = *number;
-    } else if (change.value.size() > field.maxDigits ||
-               change.value.find_first_not_of("0123456789") != std::string::npos) {
-      return BadValue(name, change.value, "digits, at most " + std::to_string(field.maxDigits));
-    }
-    return {};
-  }
-  return UnknownField(name);
-}
-
 int ParseChange(const std::string& assignment, Change& change) {
-  const std::string problem = ParseChangeText(assignment, change);
+  const std::string problem = ParsePhoneChange(assignment, change);
   return problem.empty() ? kExitOk : UsageError(problem);
 }
 
@@ -203,23 +73,6 @@ void Apply(const Change& change, PhonePortSettings& record, std::int32_t& pcmLaw
 
 }  // namespace
 
-Fields PhoneRecordFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
-  Fields fields;
-  fields.emplace_back(kPcmLaw, std::to_string(pcmLaw));
-  for (const PhoneField& field : kFields) {
-    const std::string name{field.name};
-    if (field.number != nullptr) fields.emplace_back(name, std::to_string(record.*field.number));
-    if (field.digits != nullptr) fields.emplace_back(name, record.*field.digits);
-    if (field.list != nullptr) {
-      const NumberList& entries = record.*field.list;
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        fields.emplace_back(name + "[" + std::to_string(i) + "]", entries[i]);
-      }
-    }
-  }
-  return fields;
-}
-
 // As the page's start: read, verify, parse into the record, derive the edit state.
 bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
                    std::int32_t& pcmLaw) {
@@ -248,53 +101,6 @@ int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& 
     Failure("the adapter answered ERROR to " + line + " (" + what + ")");
   }
   return pageLink.Refusals().empty() ? kExitOk : kExitFailed;
-}
-
-std::vector<PhoneFieldName> PhoneFieldNames() {
-  std::vector<PhoneFieldName> names{{std::string(kPcmLaw), true}};
-  for (const PhoneField& field : kFields) {
-    if (field.list == nullptr) {
-      names.push_back({std::string(field.name), field.number != nullptr});
-      continue;
-    }
-    for (std::size_t i = 0; i < kNumberListSize; ++i) {
-      names.push_back({std::string(field.name) + "[" + std::to_string(i) + "]", false});
-    }
-  }
-  return names;
-}
-
-std::vector<std::pair<std::string, std::string>> PhoneFieldRanges() {
-  std::vector<std::pair<std::string, std::string>> ranges{{std::string(kPcmLaw), "0..1"}};
-  for (const PhoneField& field : kFields) {
-    std::string name(field.name);
-    if (field.list != nullptr) name += "[0..9]";
-    ranges.emplace_back(name, field.number != nullptr
-                                  ? std::to_string(field.low) + ".." + std::to_string(field.high)
-                                  : "digits, at most " + std::to_string(field.maxDigits));
-  }
-  return ranges;
-}
-
-std::string RestorePhoneField(const std::string& name, const std::string& value,
-                              PhonePortSettings& record, std::int32_t& pcmLaw) {
-  Change change;
-  if (std::string problem = ParseChangeText(name + "=" + value, change); !problem.empty()) {
-    return problem;
-  }
-  const PhoneField* field = change.field;
-  if (field == nullptr) {
-    pcmLaw = change.number;
-  } else if (field->number != nullptr) {
-    record.*field->number = change.number;
-  } else if (field->digits != nullptr) {
-    record.*field->digits = change.value;
-  } else {
-    (record.*field->list)[change.index] = change.value;
-  }
-  // What the write sends for the wait; the page derives it the same way after a read.
-  record.forwardWaitText = std::to_string(record.forwardWait);
-  return {};
 }
 
 int CheckPhoneArgs(const Args& args) {

@@ -188,10 +188,12 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   const bool chosen = chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty();
   choosingFile = false;
   if (!chosen) return;  // nothing sent; the console goes on
+  ImageProblem problem = ImageProblem::None;
   const std::optional<FirmwareImage> image =
-      FirmwareImage::Open(chooser.selectedFiles().constFirst().toStdString());
+      FirmwareImage::Open(chooser.selectedFiles().constFirst().toStdString(), &problem);
   if (!image) {
-    Show(this, kImageNotFound, QMessageBox::Critical);
+    Show(this, problem == ImageProblem::Empty ? kImageEmpty : kImageNotFound,
+         QMessageBox::Critical);
     return;
   }
 

@@ -98,7 +98,7 @@ bool EnsurePrivateFolder(const fs::path& folder, bool sharedTmp, int& error) {
   if (sharedTmp) {
     // Anyone can create this name in /tmp first; use it only if it is really ours.
     if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-        (info.st_mode & 077) == 0) {
+        (info.st_mode & 0777) == 0700) {
       return true;
     }
     error = EPERM;
@@ -124,7 +124,10 @@ constexpr int kBusyHolderLimit = 10;
 }  // namespace
 
 HiveFileLock::HiveFileLock(const fs::path& lockPath, std::chrono::milliseconds bound) {
-  fd_ = RetryOnEintr([&] { return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); });
+  // O_NOFOLLOW: a link planted in the lock file's place must not make us create or lock
+  // a file elsewhere.
+  fd_ = RetryOnEintr(
+      [&] { return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); });
   if (fd_ < 0) {
     error_ = errno;
     return;
@@ -179,7 +182,18 @@ bool IsLeftoverOf(const fs::path& path, std::string_view fileName) {
   });
 }
 
-bool ReplaceFile(const fs::path& path, std::string_view bytes, int& error) {
+bool ReplaceFile(const fs::path& hive, std::string_view bytes, int& error) {
+  // A hive that is a link to another is written through to its target, in the target's
+  // own folder, so the link stays.
+  fs::path path = hive;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    std::error_code linkError;
+    const fs::path next = fs::read_symlink(path, linkError);
+    if (linkError) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
   RemoveLeftovers(path);
   std::string temp = path.string() + std::string(kTempInfix) + "XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);

@@ -125,6 +125,7 @@ struct Line {
 std::vector<Line> LogicalLines(std::string_view text) {
   std::vector<Line> lines;
   bool continuing = false;
+  bool hex = false;  // the logical line so far holds "=hex": looked for in each piece only once
   while (!text.empty()) {
     std::size_t newline = text.find('\n');
     std::size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
@@ -141,11 +142,15 @@ std::vector<Line> LogicalLines(std::string_view text) {
       lines.back().raw += raw;
     } else {
       lines.push_back(Line{std::string(raw), {}});
+      hex = false;
     }
     Line& line = lines.back();
     const std::string_view first = joins ? std::string_view(line.content) : content;
-    continuing = (first.starts_with('"') || first.starts_with('@')) && content.ends_with('\\') &&
-                 (line.content + std::string(content)).find("=hex") != std::string::npos;
+    // Only the last three characters before this piece can begin an "=hex" that ends in it.
+    const std::string_view before = std::string_view(line.content).substr(
+        line.content.size() - std::min<std::size_t>(line.content.size(), 3));
+    hex = hex || (std::string(before) + std::string(content)).find("=hex") != std::string::npos;
+    continuing = (first.starts_with('"') || first.starts_with('@')) && content.ends_with('\\') && hex;
     if (continuing) content.remove_suffix(1);
     line.content += content;
   }

@@ -3,6 +3,7 @@
 // every change, and the reports of hives that cannot be used.
 #include "platform/registry_hive.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -55,6 +56,22 @@ std::string Reason(int error) { return std::strerror(error); }
 
 fs::path SharedTmpFolder() { return fs::path("/tmp") / ("quorvel-" + std::to_string(getuid())); }
 
+// The shared /tmp folder holds the volatile hive only when it is the user's own: anyone
+// can make "/tmp/quorvel-<uid>" first and plant a hive in it. Says so once.
+bool UntrustedFolder(const fs::path& hive) {
+  const fs::path folder = hive.parent_path();
+  if (folder != SharedTmpFolder()) return false;
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return false;  // missing: made ours when written
+  if (S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0700) {
+    return false;
+  }
+  Report("the folder " + folder.string() +
+         " is not the user's own (a folder owned by the user, not a link, mode 0700); the "
+         "volatile settings are neither read from nor kept in it");
+  return true;
+}
+
 enum class HiveState { Usable, Unreadable, Damaged };
 
 struct LoadedHive {
@@ -66,6 +83,7 @@ struct LoadedHive {
 // not at all.
 LoadedHive Load(HiveKind kind) {
   const fs::path path = HivePath(kind);
+  if (UntrustedFolder(path)) return {};
   std::string bytes;
   int error = 0;
   switch (hivefile::ReadFileBytes(path, bytes, error)) {
@@ -90,6 +108,7 @@ class HiveLock {
   HiveLock(HiveKind kind, bool target) {
     const fs::path hive = HivePath(kind);
     int error = 0;
+    if (target && UntrustedFolder(hive)) return;
     if (target && !hivefile::EnsurePrivateFolder(hive.parent_path(),
                                                  hive.parent_path() == SharedTmpFolder(), error)) {
       Report(Named(hive) + " cannot be written: its folder cannot be made: " + Reason(error));

@@ -12,7 +12,11 @@
 // an exclusive flock on "<hive>.lock", written to a temporary file "<hive>.tmp-XXXXXX",
 // fsync'ed and renamed, so concurrent processes lose nothing and a crash never leaves a
 // torn file; temporary files that a killed writer left are removed by the next write.
-// The lock is waited for at most kHiveLockWait; after that the change fails.
+// The lock is waited for at most kHiveLockWait; after that the change fails. The lock
+// file is never opened through a link; a hive that is a link is written through to its
+// target, in the target's folder. The shared folder /tmp/quorvel-<uid> is used only when
+// it is the user's own (no link, owned by the user, mode 0700); else the volatile hive is
+// neither read nor written, and that is told once.
 //
 // Lines we do not understand are kept byte for byte; a hive exported by Windows or Wine
 // (UTF-16) is read and written back in UTF-16. Only a file that is not a hive at all is

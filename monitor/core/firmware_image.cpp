@@ -5,19 +5,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/eintr.h"
 
-std::optional<FirmwareImage> FirmwareImage::Open(const std::filesystem::path& path) {
-  const int fd = platform::RetryOnEintr([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+std::optional<FirmwareImage> FirmwareImage::Open(const std::filesystem::path& path,
+                                                 ImageProblem* problem, std::string* why) {
+  const auto refuse = [&](ImageProblem found, const std::string& text) {
+    if (problem != nullptr) *problem = found;
+    if (why != nullptr) *why = text;
     return std::nullopt;
+  };
+  // O_NONBLOCK: a FIFO without a writer must not hang the open.
+  const int fd = platform::RetryOnEintr(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+  if (fd < 0) return refuse(ImageProblem::CannotOpen, std::strerror(errno));
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (!regular || size == 0 || size > kFirmwareImageLimit) {
+    ::close(fd);
+    if (!regular) return refuse(ImageProblem::NotRegular, "is not a regular file");
+    if (size == 0) return refuse(ImageProblem::Empty, "is empty");
+    return refuse(ImageProblem::TooLarge, "is larger than " +
+                                              std::to_string(kFirmwareImageLimit >> 20) + " MB");
   }
-  return FirmwareImage(fd, static_cast<std::uint64_t>(info.st_size));
+  if (problem != nullptr) *problem = ImageProblem::None;
+  return FirmwareImage(fd, size);
 }
 
 FirmwareImage::FirmwareImage(FirmwareImage&& other) noexcept

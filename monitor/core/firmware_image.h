@@ -7,11 +7,22 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
+
+// Far above any adapter's flash; a larger "image" is the wrong file.
+inline constexpr std::uint64_t kFirmwareImageLimit = 16 * 1024 * 1024;
+
+// Why a file is no image to send.
+enum class ImageProblem { None, CannotOpen, NotRegular, Empty, TooLarge };
 
 class FirmwareImage {
  public:
-  // Nothing when the file cannot be opened for reading or is no regular file.
-  static std::optional<FirmwareImage> Open(const std::filesystem::path& path);
+  // Nothing when the file cannot be opened for reading, is no regular file (a FIFO does
+  // not block the open), is empty or is larger than kFirmwareImageLimit; `problem` then
+  // says which, and `why` (when given) in words: the errno's text, or "is empty".
+  static std::optional<FirmwareImage> Open(const std::filesystem::path& path,
+                                           ImageProblem* problem = nullptr,
+                                           std::string* why = nullptr);
   FirmwareImage(FirmwareImage&& other) noexcept;
   FirmwareImage& operator=(FirmwareImage&& other) noexcept;
   FirmwareImage(const FirmwareImage&) = delete;

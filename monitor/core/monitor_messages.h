@@ -9,5 +9,7 @@ inline const platform::Message kPortNotOpened{platform::kProgramCaption,
 inline const platform::Message kLineSettingsRefused{platform::kProgramCaption, "COM Port ."};
 // Shown with the error icon.
 inline const platform::Message kImageNotFound{"Error!!", "파일을 찾을수가 없습니다!"};
+// An empty image is never handed to the adapter.
+inline const platform::Message kImageEmpty{"Error!!", "빈 파일입니다! 보낼 내용이 없습니다."};
 inline const platform::Message kDownloadingError{platform::kProgramCaption,
                                                  "Downloading Error!!!"};

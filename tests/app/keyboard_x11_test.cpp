@@ -5,6 +5,10 @@
 // first setting, so Enter at opening writes the whole sequence; Enter on "취소" sends
 // nothing, Enter on "시간 설정" sends only the clock.
 // Needs Xvfb and xdotool (scripts/install-deps.sh installs them); skipped without them.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -85,6 +89,7 @@ class KeyboardX11Test : public QObject {
   void enterOnCancelSendsNothingAndCloses();
   void enterOnSetTimeSendsOnlyTheClock_data();
   void enterOnSetTimeSendsOnlyTheClock();
+  void setupSaveThenLoadPutsTheFilesSettingsBack();
 };
 
 void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence_data() {
@@ -160,6 +165,74 @@ void KeyboardX11Test::enterOnSetTimeSendsOnlyTheClock() {
   QVERIFY(w.keyboard->Type(w.window, QStringLiteral("Escape")));
   QTRY_VERIFY_WITH_TIMEOUT(!w.Shown(), 15000);
   QCOMPARE(w.Sent().count(u'\r'), 4);
+}
+
+// Setup › 설정 저장 to a file, a setting changed on the adapter, Setup › 설정 불러오기 of
+// that file, Enter on the difference window: the adapter holds the file's settings again.
+void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+  SimulatedSetup setup(AdapterOn("COM1"));
+  setup.Adapter().SetSetting("AT$SCTM", "180");
+  StorePortSettings(1, 115200);
+  const QString file = setup.RegistryDir() + QStringLiteral("-saved.json");
+
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), x.display);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
+  environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUORVEL_EXECUTABLE), {});
+  QVERIFY(program.waitForStarted());
+
+  const XKeyboard keyboard(x.display);
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(), qPrintable(keyboard.Windows()));
+  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
+  const auto saved = setup.Adapter().Settings();
+
+  const auto answerFileBox = [&](const QString& title) {
+    const QString box = keyboard.WaitForWindow(title, 15000);
+    QVERIFY2(!box.isEmpty(), qPrintable(QStringLiteral("no '%1'; windows: %2").arg(title, keyboard.Windows())));
+    QVERIFY(keyboard.Write(box, file));
+    QVERIFY(keyboard.Type(box, QStringLiteral("Return")));
+  };
+  const auto closeBox = [&] {
+    const QString box = keyboard.WaitForWindow(QStringLiteral("Quorvel Program"), 30000);
+    QVERIFY2(!box.isEmpty(), qPrintable(keyboard.Windows()));
+    QVERIFY(keyboard.Type(box, QStringLiteral("Return")));
+  };
+
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s s")));
+  answerFileBox(QStringLiteral("설정 저장"));
+  closeBox();
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 15000);
+
+  setup.Adapter().SetSetting("AT$SCTM", "240");
+  QVERIFY(setup.Adapter().Settings() != saved);
+
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s l")));
+  answerFileBox(QStringLiteral("설정 불러오기"));
+  const QString differences =
+      keyboard.WaitForWindow(QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()), 30000);
+  QVERIFY2(!differences.isEmpty(), qPrintable(keyboard.Windows()));
+  const QString shot = qEnvironmentVariable("QUORVEL_DIFF_SCREENSHOT");
+  if (!shot.isEmpty()) {
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-display"), x.display, QStringLiteral("-window"),
+                       QStringLiteral("root"), shot});
+  }
+  QVERIFY(keyboard.Type(differences, QStringLiteral("Return")));
+  closeBox();
+  QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() == saved, 15000);
+  program.terminate();
+  QVERIFY(program.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(KeyboardX11Test)

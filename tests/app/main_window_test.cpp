@@ -208,6 +208,8 @@ void MainWindowTest::menuTextsAndAccelerators() {
       "  Phone &2...\tCtrl+2",
       "  &Data Comm...\tCtrl+D",
       "  &Monitor",
+      "  설정 저장(&S)...",
+      "  설정 불러오기(&L)...",
       "  -",
       "  Port Setting",
       "    COM &Port",

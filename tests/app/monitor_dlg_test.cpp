@@ -208,7 +208,7 @@ class MonitorDlgTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("size");
     for (const char* command : {"download", "c_download"}) {
-      for (int size : {0, 4000, 4001, 1 << 20}) {
+      for (int size : {1, 4000, 4001, 1 << 20}) {
         QTest::addRow("%s-%d", command, size) << QString::fromLatin1(command) << size;
       }
     }
@@ -257,6 +257,22 @@ class MonitorDlgTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }, 5000));
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Error!!"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("파일을 찾을수가 없습니다!"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("download\r"));
+  }
+
+  // An empty image is never handed to the adapter: its own box, and the console goes on.
+  void anEmptyImageIsRefusedAndNothingIsSent() {
+    sim::Options options = AdapterOn("COM1");
+    options.loaderTimeout = std::chrono::milliseconds(200);
+    Open(options);
+    BoxRecorder boxes;
+    FileDialogAnswer answer(WriteImage(QByteArray()));
+    Type(QStringLiteral("download"));
+    QVERIFY(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }, 5000));
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Error!!"));
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("빈 파일입니다! 보낼 내용이 없습니다."));
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(dialog->isVisible());
     QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("download\r"));

@@ -76,8 +76,16 @@ QString XKeyboard::WaitForWindow(const QString& title, int timeoutMs) const {
   return found() || QTest::qWaitFor(found, timeoutMs) ? id : QString();
 }
 
+bool XKeyboard::Write(const QString& window, const QString& text) const {
+  return Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("type"),
+              QStringLiteral("--delay"), QStringLiteral("20"), text})
+      .has_value();
+}
+
 bool XKeyboard::Type(const QString& window, const QString& keys) const {
-  return Run(QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key")} +
+  // Several keys in one run: a menu opened by the first keeps the keyboard for the next.
+  return Run(QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                         QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
              keys.split(u' ', Qt::SkipEmptyParts))
       .has_value();
 }

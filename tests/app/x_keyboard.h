@@ -48,6 +48,8 @@ class XKeyboard {
   // Focuses `window` and sends `keys`, separated by spaces (xdotool's names: "ctrl+d",
   // "shift+Tab Return").
   bool Type(const QString& window, const QString& keys) const;
+  // Focuses `window` and types `text` character by character (a file name, say).
+  bool Write(const QString& window, const QString& text) const;
   // Every named window, mapped or not, for a failure's message.
   QString Windows() const;
 

@@ -115,6 +115,7 @@ TEST_F(CliBackupTest, RestoreAfterAFactoryResetBringsBackEveryField) {
   EXPECT_EQ(document["version"], 1);
   EXPECT_EQ(document["variant"], "aodi");
   EXPECT_EQ(document["phone"]["port1"]["forwardNumber"], "0512345678");  // text: leading 0
+  EXPECT_FALSE(document.contains("missing"));  // a complete read-out: the format as ever
 
   ASSERT_EQ(RunCli({"reset", "--yes"}).exitCode, 0);
   ASSERT_NE(env.Adapter().Settings(), settingsBefore);
@@ -154,6 +155,120 @@ TEST_F(CliBackupTest, DryRunPrintsExactlyTheLinesARealRestoreSends) {
   EXPECT_EQ(sent.size(), 16u + 41u + 41u);  // data communication, port 1, port 2
 }
 
+// A hang-up in the middle of port 1's sequence: the run stops there, says that the data
+// communication settings were stored and port 2 was never sent, and the adapter holds
+// the restored data communication settings.
+TEST_F(CliBackupTest, HangUpInTheSecondPartTellsWhatWasStored) {
+  SetNonFactoryValues();
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  const auto full = env.Adapter().Settings();
+  ASSERT_EQ(RunCli({"reset", "--yes"}).exitCode, 0);
+  const int storesBefore = env.Adapter().StoreCount();
+  sim::Options options;
+  options.hangUpAfter = 2 + 16 + 20;  // detection, data communication, half of port 1
+  env.Adapter().SetOptions(options);
+
+  const ProgramResult result = RunCli({"--json", "restore", BackupFile()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("restore stopped at phone1; stored before it: datacomm; not sent: phone2"),
+            std::string::npos)
+      << result.err;
+  const Json report = Json::parse(result.out);
+  EXPECT_EQ(report.dump(), "{\"file\":" + Json(BackupFile()).dump() +
+                               ",\"failed\":\"phone1\",\"stored\":[\"datacomm\"],"
+                               "\"notSent\":[\"phone2\"]}");
+  EXPECT_EQ(env.Adapter().StoreCount(), storesBefore + 1);
+  const auto now = env.Adapter().Settings();
+  for (const auto& [key, value] : full) {
+    if (key.starts_with("AT$")) EXPECT_EQ(now.at(key), value) << key;
+  }
+}
+
+// A read-out that lacks settings (older firmware): each is named on stderr and in the
+// document's "missing" list, and the document still loads.
+TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
+  sim::Options options;
+  options.omittedFromReadOut = {"AT#ICFNA", "AT$HFML"};
+  AdapterEnvironment env{options};
+  ASSERT_TRUE(env.Started());
+  testsupport::TempDir files;
+  const std::string file = (files.Path() / "adapter.json").string();
+
+  const ProgramResult backup = RunCli({"backup", file});
+  EXPECT_EQ(backup.exitCode, 0) << backup.err;
+  EXPECT_EQ(backup.err,
+            "quorvel-cli: the adapter did not report datacomm AT$HFML; the backup holds its default "
+            "and lists it under \"missing\"\n"
+            "quorvel-cli: the adapter did not report phone1 AT#ICFNA; the backup holds its default "
+            "and lists it under \"missing\"\n");
+  const Json document = Json::parse(testsupport::ReadText(file));
+  EXPECT_EQ(document["missing"].dump(), "[\"datacomm AT$HFML\",\"phone1 AT#ICFNA\"]");
+
+  const ProgramResult dryRun = RunCli({"restore", "--dry-run", file});
+  EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_NE(dryRun.err.find("the adapter did not report phone1 AT#ICFNA when this backup was made"),
+            std::string::npos)
+      << dryRun.err;
+}
+
+// --diff names exactly the settings that differ, reads the adapter and writes nothing.
+TEST_F(CliBackupTest, DiffNamesExactlyTheThreeChangedFields) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  ::Run({"datacomm", "set", "callBump=1"});
+  ::Run({"phone", "set", "1", "forwardWait=12"});
+  ::Run({"phone", "set", "2", "priorityRing=1"});
+  const auto settings = env.Adapter().Settings();
+  const int stores = env.Adapter().StoreCount();
+  env.Adapter().ClearLog();
+
+  const ProgramResult diff = RunCli({"restore", BackupFile(), "--diff"});
+  EXPECT_EQ(diff.exitCode, 0) << diff.err;
+  EXPECT_EQ(diff.out,
+            "datacomm callBump: 1 -> 0\n"
+            "phone1 forwardWait: 12 -> 0\n"
+            "phone2 priorityRing: 1 -> 0\n");
+  const ProgramResult json = RunCli({"--json", "restore", BackupFile(), "--diff"});
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"datacomm\":[{\"field\":\"callBump\",\"current\":\"1\",\"file\":\"0\"}],"
+            "\"phone1\":[{\"field\":\"forwardWait\",\"current\":\"12\",\"file\":\"0\"}],"
+            "\"phone2\":[{\"field\":\"priorityRing\",\"current\":\"1\",\"file\":\"0\"}]}\n");
+  for (const std::string& command : env.Adapter().Commands()) {
+    EXPECT_EQ(command.find('='), std::string::npos) << command;  // no setting sent
+  }
+  EXPECT_EQ(env.Adapter().StoreCount(), stores);
+  EXPECT_EQ(env.Adapter().Settings(), settings);
+}
+
+// A backup of one adapter kind is never written to the other: refused after the
+// detection, before any settings command.
+TEST(CliBackupKinds, OtherAdapterKindIsRefusedBeforeAByteIsSent) {
+  for (const bool fromAodi : {true, false}) {
+    testsupport::TempDir files;
+    const std::string file = (files.Path() / "adapter.json").string();
+    {
+      sim::Options source;
+      source.aodiModel = fromAodi;
+      AdapterEnvironment env{source};
+      ASSERT_TRUE(env.Started());
+      ASSERT_EQ(RunCli({"backup", file}).exitCode, 0);
+    }
+    sim::Options target;
+    target.aodiModel = !fromAodi;
+    AdapterEnvironment env{target};
+    ASSERT_TRUE(env.Started());
+    const ProgramResult result = RunCli({"restore", file});
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find(fromAodi ? "the backup holds aodi settings, but this adapter is mlppp; "
+                                         "nothing was sent"
+                                       : "the backup holds mlppp settings, but this adapter is aodi; "
+                                         "nothing was sent"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(env.Adapter().Commands(), (std::vector<std::string>{"AT*MRNIX", "AT$AODI"}));
+  }
+}
+
 struct DamageCase {
   const char* name;
   std::function<std::string(Json document)> damage;
@@ -175,7 +290,9 @@ TEST_P(DamagedBackupTest, RefusedBeforeAnyByteIsSent) {
     const ProgramResult result = RunCli(args);
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find(GetParam().said), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(GetParam().said), std::string::npos) << result.err.substr(0, 2000);
+    // A message quotes only the start of a bad value, whatever its size.
+    EXPECT_LT(result.err.size(), 4000u);
   }
   EXPECT_TRUE(env.Adapter().Log().empty());
 }
@@ -225,7 +342,44 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"CutShort",
                    [](Json d) { const std::string text = d.dump(); return text.substr(0, text.size() / 2); },
                    "not a JSON document"},
-        DamageCase{"NotAnObject", [](Json) { return std::string("[1, 2]"); }, "not a backup"}),
+        DamageCase{"NotAnObject", [](Json) { return std::string("[1, 2]"); }, "not a backup"},
+        DamageCase{"PcmLawOutOfRange", [](Json d) { d["phone"]["pcmLaw"] = 2; return d.dump(); },
+                   "phone: bad value 2 for pcmLaw (0..1)"},
+        DamageCase{"IdleDisconnectOnOutOfRange",
+                   [](Json d) { d["datacomm"]["idleDisconnectOn"] = 2; return d.dump(); },
+                   "datacomm: bad value 2 for idleDisconnectOn (0..1)"},
+        DamageCase{"NumberBeyondDouble",
+                   [](Json d) {
+                     d["phone"]["port1"]["forwardWait"] = 123456789;
+                     std::string text = d.dump();
+                     text.replace(text.find("123456789"), 9, "1e400");
+                     return text;
+                   },
+                   "number overflow parsing '1e400'"},
+        DamageCase{"HundredThousandOpenBrackets",
+                   [](Json d) {
+                     d["datacomm"]["callBump"] = "DEEP";
+                     std::string text = d.dump();
+                     text.replace(text.find("\"DEEP\""), 6, std::string(100000, '['));
+                     return text;
+                   },
+                   "arrays or objects nested deeper than 64 levels"},
+        DamageCase{"FortyThousandUnknownKeys",
+                   [](Json d) {
+                     for (int i = 0; i < 40000; ++i) d["datacomm"]["k" + std::to_string(i)] = 1;
+                     return d.dump();
+                   },
+                   "an object holds more than 1000 fields"},
+        DamageCase{"HalfMegabyteString",
+                   [](Json d) {
+                     d["phone"]["port1"]["forwardNumber"] = std::string(500000, '7');
+                     return d.dump();
+                   },
+                   "phone.port1: bad value '7777777777777777777777777777777777777777...' for "
+                   "forwardNumber (digits, at most 31)"},
+        DamageCase{"LongUnknownKey",
+                   [](Json d) { d["phone"][std::string(100000, 'k')] = 1; return d.dump(); },
+                   "phone: unknown field 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...'"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

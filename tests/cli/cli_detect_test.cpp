@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BackupWithoutFile", {"backup"}, 2, "usage: backup FILE"},
         UsageCase{"BackupIntoMissingFolder", {"backup", "/nonexistent-quorvel/a.json"}, 2,
                   "the folder /nonexistent-quorvel does not exist"},
-        UsageCase{"RestoreWithoutFile", {"restore", "--dry-run"}, 2, "usage: restore FILE [--dry-run]"},
+        UsageCase{"RestoreWithoutFile", {"restore", "--dry-run"}, 2, "usage: restore FILE [--dry-run | --diff]"},
         UsageCase{"RestoreMissingFile", {"restore", "/nonexistent-quorvel/a.json"}, 2,
                   "cannot read /nonexistent-quorvel/a.json: No such file or directory"},
         UsageCase{"HelpListsEveryCommand", {"--help"}, 0,

@@ -169,3 +169,37 @@ TEST(CliExitTest, PortAndSpeedAtTheSameTimeBothKeepTheirChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The erase command refused: nothing was erased, and the exit says so.
+TEST(CliExitTest, ResetAnsweredWithErrorExitsOne) {
+  sim::Options options;
+  options.errorCommands = {"AT$RESET"};
+  AdapterEnvironment env(options);
+  ASSERT_TRUE(env.Started());
+
+  const ProgramResult result = RunCli({"reset", "--yes"});
+
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(env.Adapter().ResetCount(), 0);
+}
+
+// The AODI question's ERROR arrives as "\r\nERRO" and then "R\r\n": the word is still
+// found across the two pieces, so an ML-PPP adapter is not taken for an AODI one.
+TEST(CliExitTest, ErrorSplitAcrossTwoPiecesMarksTheAdapterMlppp) {
+  sim::Options options;
+  options.aodiModel = false;
+  options.splitReplies = 6;
+  AdapterEnvironment env(options);
+  ASSERT_TRUE(env.Started());
+
+  const ProgramResult result = RunCli({"detect"});
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(Has(result.out, "\naodi=0\n")) << result.out;
+  EXPECT_TRUE(Has(env.Adapter().RawBytes("COM1"), "AT$AODI\r")) << env.Adapter().RawBytes("COM1");
+}
+
+}  // namespace

@@ -84,8 +84,8 @@ TEST_P(FlashSizeTest, ImageArrivesIntactAndExitIsZero) {
 }
 
 const FlashCase kFlashCases[] = {
-    {"download", 0},   {"download", 4000},   {"download", 4001},   {"download", 1 << 20},
-    {"c_download", 0}, {"c_download", 4000}, {"c_download", 4001}, {"c_download", 1 << 20},
+    {"download", 1},   {"download", 4000},   {"download", 4001},   {"download", 1 << 20},
+    {"c_download", 1}, {"c_download", 4000}, {"c_download", 4001}, {"c_download", 1 << 20},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, FlashSizeTest, ::testing::ValuesIn(kFlashCases),

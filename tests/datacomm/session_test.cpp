@@ -141,7 +141,7 @@ TEST_F(SessionTest, ReadOutOverTheBufferIsRefused) {
   DataCommSettings settings;
   std::int32_t on = 0;
   EXPECT_FALSE(session.ReadTaData(settings, on));
-  EXPECT_EQ(session.ReadOutText().size(), kReceiveBufferSize - 1);
+  EXPECT_EQ(session.ReadOutText().size(), 3999u);  // the 4000-byte buffer and its NUL
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Reading TA DATA Error!!!"});
   EXPECT_EQ(settings, DataCommSettings{});
   EXPECT_EQ(adapter->Commands().size(), 3u);  // each request answered, each refused

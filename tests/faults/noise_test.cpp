@@ -98,7 +98,7 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
       ASSERT_TRUE(linktest::WaitUntil([&] { return link.HandledBytes() >= noise.size() + 6; }));
       // As before: the first bytes that fit, so verification refuses the text.
       const ReceiveBuffer& buffer = owner.Of(OwnerKind::DataCommAodi).readOut;
-      EXPECT_EQ(std::string(buffer.data()), noise.substr(0, kReceiveBufferSize - 1));
+      EXPECT_EQ(std::string(buffer.data()), noise.substr(0, 3999));
       break;
     }
     case kModeAodiQuery:
@@ -113,10 +113,10 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, NoiseTest,
-    testing::Values(NoiseCase{"Write1MB", kModeDataCommWrite, 1, kReceiveBufferSize},
-                    NoiseCase{"Write4MB", kModeDataCommWrite, 4, kReceiveBufferSize},
-                    NoiseCase{"ReadOut1MB", kModeDataCommReadOut, 1, kReceiveBufferSize + 4},
-                    NoiseCase{"ReadOut4MB", kModeDataCommReadOut, 4, kReceiveBufferSize + 4},
+    testing::Values(NoiseCase{"Write1MB", kModeDataCommWrite, 1, 4000},
+                    NoiseCase{"Write4MB", kModeDataCommWrite, 4, 4000},
+                    NoiseCase{"ReadOut1MB", kModeDataCommReadOut, 1, 4000 + 4},
+                    NoiseCase{"ReadOut4MB", kModeDataCommReadOut, 4, 4000 + 4},
                     NoiseCase{"AodiQuery4MB", kModeAodiQuery, 4, 4}),
     [](const testing::TestParamInfo<NoiseCase>& param) { return param.param.name; });
 

@@ -380,8 +380,8 @@ TEST_F(ReceiveModeTest, OversizedReadOutIsCutAtTheBuffer) {
   }
   EXPECT_EQ(result, 1);
   const auto& kind = owner.Of(OwnerKind::PhonePage);
-  EXPECT_EQ(std::strlen(kind.readOut.data()), kReceiveBufferSize - 1);
-  EXPECT_EQ(std::string(kind.readOut.data()), reply.substr(0, kReceiveBufferSize - 1));
+  EXPECT_EQ(std::strlen(kind.readOut.data()), 3999u);  // the 4000-byte buffer and its NUL
+  EXPECT_EQ(std::string(kind.readOut.data()), reply.substr(0, 3999));
   for (char c : kind.canary) EXPECT_EQ(c, '\0');
 }
 

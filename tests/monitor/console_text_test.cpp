@@ -91,11 +91,11 @@ TEST(ConsoleText, TwentyThousandLinesKeepTheNewestTenThousand) {
   CConsoleText text;
   text.Reset(20, 25);
   for (int i = 0; i < 20000; ++i) Feed(text, "line " + std::to_string(i) + "\n");
-  EXPECT_EQ(text.LineCount(), CConsoleText::kHistoryLines);
+  EXPECT_EQ(text.LineCount(), 10000u);
   // The current (empty) line is the newest; the line before it is the last one sent.
   EXPECT_EQ(text.Line(text.LineCount() - 2), "line 19999");
   EXPECT_EQ(text.Line(0), "line 10001");
-  EXPECT_EQ(text.scrolledLines(), static_cast<int>(CConsoleText::kHistoryLines) - 25);
+  EXPECT_EQ(text.scrolledLines(), 10000 - 25);
   EXPECT_EQ(text.caretRow(), 24);
   EXPECT_EQ(text.Row(24), "");
   EXPECT_EQ(text.Row(23), "line 19999");

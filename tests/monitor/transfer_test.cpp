@@ -101,9 +101,9 @@ TEST_P(TransferSizeTest, ImageArrivesIntact) {
 }
 
 const SizeCase kSizes[] = {
-    {FirmwareVariant::Download, 0},     {FirmwareVariant::Download, 4000},
+    {FirmwareVariant::Download, 1},     {FirmwareVariant::Download, 4000},
     {FirmwareVariant::Download, 4001},  {FirmwareVariant::Download, 1 << 20},
-    {FirmwareVariant::CDownload, 0},    {FirmwareVariant::CDownload, 4000},
+    {FirmwareVariant::CDownload, 1},    {FirmwareVariant::CDownload, 4000},
     {FirmwareVariant::CDownload, 4001}, {FirmwareVariant::CDownload, 1 << 20},
 };
 
@@ -137,9 +137,31 @@ TEST_P(WireTest, BytesOnTheLine) {
 const WireCase kWires[] = {
     {"DownloadAbc", FirmwareVariant::Download, "abc", std::string("\x03\x00" "abc\x26\x00\x00", 8)},
     {"CDownloadAbc", FirmwareVariant::CDownload, "abc", std::string("\x03\x00" "abc\x62\x91", 7)},
-    {"DownloadEmpty", FirmwareVariant::Download, "", std::string("\x00\x00\x00\x00\x00", 5)},
-    {"CDownloadEmpty", FirmwareVariant::CDownload, "", std::string("\x00\x00\x47\x0F", 4)},
 };
+
+// An empty file is never handed to the adapter: no image comes out of it, and the reason
+// is told apart from a file that is missing or no regular file.
+TEST_F(TransferTest, EmptyOrSpecialFileGivesNoImage) {
+  struct Row {
+    std::filesystem::path path;
+    ImageProblem problem;
+    const char* why;
+  };
+  const std::filesystem::path empty = WriteImage("");
+  const Row rows[] = {
+      {empty, ImageProblem::Empty, "is empty"},
+      {"/dev/zero", ImageProblem::NotRegular, "is not a regular file"},
+      {folders.Root(), ImageProblem::NotRegular, "is not a regular file"},
+      {folders.Root() / "missing.bin", ImageProblem::CannotOpen, "No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    ImageProblem problem = ImageProblem::None;
+    std::string why;
+    EXPECT_FALSE(FirmwareImage::Open(row.path, &problem, &why).has_value()) << row.path;
+    EXPECT_EQ(problem, row.problem) << row.path;
+    EXPECT_EQ(why, row.why) << row.path;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Monitor, WireTest, ::testing::ValuesIn(kWires),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });

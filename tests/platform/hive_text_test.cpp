@@ -168,3 +168,52 @@ TEST(HiveTextTest, AddedLinesTakeTheFilesFormAndLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A default value wrapped over several lines is one entry: a change elsewhere in the key
+// writes it back whole, and its continuation never becomes a line of its own.
+TEST(HiveTextTest, WrappedDefaultValueStaysWhole) {
+  const std::string text =
+      "Windows Registry Editor Version 5.00\n\n[K]\n@=hex:01,02,\\\n  03,04,\\\n  05\n"
+      "\"n\"=dword:00000001\n\n";
+  auto hive = hivetext::ParseHive(text);
+  ASSERT_TRUE(hive);
+  hivetext::Key* key = hivetext::FindKey(*hive, "K");
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(key->entries.size(), 3u);  // the default value, "n" and the blank line
+  EXPECT_EQ(key->entries[0].raw, "@=hex:01,02,\\\n  03,04,\\\n  05\n");
+  EXPECT_EQ(key->entries[1].name, "n");
+  hivetext::SetValue(*hive, *key, "n", RegistryValue{RegistryValue::Type::Dword, {2, 0, 0, 0}});
+  EXPECT_EQ(hivetext::SerializeHive(*hive),
+            "Windows Registry Editor Version 5.00\n\n[K]\n@=hex:01,02,\\\n  03,04,\\\n  05\n"
+            "\"n\"=dword:00000002\n\n");
+}
+
+// A name outside the Basic Multilingual Plane is a surrogate pair in a UTF-16 hive:
+// U+1F600 is D83D DE00, read as the UTF-8 F0 9F 98 80 and written back as the same pair.
+TEST(HiveTextTest, SurrogatePairsInUtf16RoundTrip) {
+  const std::string bom("\xFF\xFE", 2);
+  const std::string grinning("\x3D\xD8\x00\xDE", 4);  // U+1F600 in UTF-16LE
+  const std::string beaming("\x3D\xD8\x01\xDE", 4);   // U+1F601
+  const std::string before = bom + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"") +
+                             grinning + Utf16("\"=\"") + grinning + Utf16("\"\r\n\r\n");
+  auto hive = hivetext::ParseHive(before);
+  ASSERT_TRUE(hive);
+  EXPECT_EQ(hivetext::SerializeHive(*hive), before);
+  hivetext::Key* key = hivetext::FindKey(*hive, "K");
+  ASSERT_NE(key, nullptr);
+  const hivetext::Entry* entry = hivetext::FindValue(*key, "\xF0\x9F\x98\x80");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->value);
+  EXPECT_EQ(entry->value->data, (std::vector<std::uint8_t>{0xF0, 0x9F, 0x98, 0x80, 0x00}));
+
+  hivetext::SetValue(*hive, *key, "\xF0\x9F\x98\x81",
+                     RegistryValue{RegistryValue::Type::Dword, {2, 0, 0, 0}});
+  EXPECT_EQ(hivetext::SerializeHive(*hive),
+            bom + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"") + grinning +
+                Utf16("\"=\"") + grinning + Utf16("\"\r\n\"") + beaming +
+                Utf16("\"=dword:00000002\r\n\r\n"));
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // Registry hive files: format, kinds, concurrent writers and damaged files.
 #include "platform/registry_hive.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -506,6 +508,138 @@ TEST_F(RegistryHiveTest, ConcurrentProcessesLoseNothing) {
   const std::string text = ReadText(Volatile());
   EXPECT_EQ(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]"),
             text.rfind("[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]"));
+}
+
+}  // namespace
+
+namespace {
+
+// The shared /tmp folder of the volatile hive, in a private mount namespace with a /tmp
+// of its own, so the machine's /tmp is never touched. Needs root (as in CI): the folder
+// is made by "another user" with chown.
+struct PlantedFolderCase {
+  const char* name;
+  // Prepares /tmp/quorvel-<uid> (and what it may link to); the hive in it holds "planted".
+  void (*prepare)(const fs::path& folder);
+  bool read;  // the planted value is trusted
+};
+
+void Plant(const fs::path& folder) {
+  WriteText(folder / "volatile.reg", std::string(kHeader) + "[" + kKey + "]\n\"planted\"=dword:00000003\n\n");
+}
+
+// Runs in the child: 0 when the store did what the row says, else a code naming the check.
+int PlantedFolderChild(const PlantedFolderCase& c) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
+    return 77;
+  }
+  ::unsetenv("QUORVEL_REGISTRY_DIR");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+  const fs::path folder = fs::path("/tmp") / ("quorvel-" + std::to_string(::getuid()));
+  c.prepare(folder);
+  const std::string planted = ReadText(folder / "volatile.reg");
+  RecordingReporter reporter;
+  const bool found = RegistryStore::GetValue(kKey, "planted").has_value();
+  if (found != c.read) return 1;
+  if (c.read) return 0;
+  // Nothing is written there either, and the reason is told once.
+  if (RegistryStore::CreateKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\OTHER", HiveKind::Volatile)) return 2;
+  RegistryStore::GetValue(kKey, "planted");
+  if (ReadText(folder / "volatile.reg") != planted) return 3;
+  int told = 0;
+  for (const std::string& line : reporter.Lines()) {
+    if (line == "the folder " + folder.string() +
+                    " is not the user's own (a folder owned by the user, not a link, mode 0700); "
+                    "the volatile settings are neither read from nor kept in it") {
+      ++told;
+    }
+  }
+  return told == 1 ? 0 : 4;
+}
+
+class PlantedFolderTest : public ::testing::TestWithParam<PlantedFolderCase> {};
+
+TEST_P(PlantedFolderTest, OnlyTheUsersOwnPrivateFolderIsRead) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to make a folder owned by another user";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(PlantedFolderChild(GetParam()));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 read as it should not be, 2 created a key, "
+                                       "3 changed the planted hive, 4 not told once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlantedFolderTest,
+    ::testing::Values(
+        PlantedFolderCase{"OwnedByAnotherUser",
+                          [](const fs::path& folder) {
+                            fs::create_directory(folder);
+                            ::chmod(folder.c_str(), 0700);
+                            Plant(folder);
+                            ::chown((folder / "volatile.reg").c_str(), 65534, 65534);
+                            ::chown(folder.c_str(), 65534, 65534);
+                          },
+                          false},
+        PlantedFolderCase{"OpenToOthers",
+                          [](const fs::path& folder) {
+                            fs::create_directory(folder);
+                            ::chmod(folder.c_str(), 0777);
+                            Plant(folder);
+                          },
+                          false},
+        PlantedFolderCase{"LinkToAPrivateFolder",
+                          [](const fs::path& folder) {
+                            fs::create_directory("/tmp/elsewhere");
+                            ::chmod("/tmp/elsewhere", 0700);
+                            Plant("/tmp/elsewhere");
+                            fs::create_directory_symlink("/tmp/elsewhere", folder);
+                          },
+                          false},
+        PlantedFolderCase{"UsersOwnPrivateFolder",
+                          [](const fs::path& folder) {
+                            fs::create_directory(folder);
+                            ::chmod(folder.c_str(), 0700);
+                            Plant(folder);
+                          },
+                          true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A hive that is a link to a hive elsewhere: a change is written to the link's target,
+// in the target's folder, and the link stays a link.
+TEST_F(RegistryHiveTest, LinkedHiveIsWrittenThroughToItsTarget) {
+  testsupport::TempDir elsewhere;
+  const fs::path target = elsewhere / "shared.reg";
+  WriteText(target, std::string(kHeader) + "[" + kKey + "]\n\"old\"=dword:00000001\n\n");
+  fs::create_directories(folders.RegistryDir());
+  fs::create_symlink(target, Persistent());
+
+  ASSERT_TRUE(RegistryStore::SetValue(kKey, "new", Dword(2)));
+
+  EXPECT_TRUE(fs::is_symlink(Persistent()));
+  EXPECT_EQ(ReadText(target), std::string(kHeader) + "[" + kKey +
+                                  "]\n\"old\"=dword:00000001\n\"new\"=dword:00000002\n\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 1);
+}
+
+// A link planted in the lock file's place is not followed: the change fails and the
+// file the link names is neither made nor touched.
+TEST_F(RegistryHiveTest, LockFileLinkIsNotFollowed) {
+  testsupport::TempDir elsewhere;
+  fs::create_directories(folders.RegistryDir());
+  WriteText(Persistent(), std::string(kHeader) + "[" + kKey + "]\n\n");
+  fs::create_symlink(elsewhere / "victim", fs::path(Persistent().string() + ".lock"));
+  RecordingReporter reporter;
+
+  EXPECT_FALSE(RegistryStore::SetValue(kKey, "new", Dword(2)));
+
+  EXPECT_FALSE(fs::exists(elsewhere / "victim"));
+  EXPECT_EQ(ReadText(Persistent()), std::string(kHeader) + "[" + kKey + "]\n\n");
 }
 
 }  // namespace

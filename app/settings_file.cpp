@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+#include "app/settings_file.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <ctime>
+
+#include "backup/adapter_settings.h"
+#include "datacomm/core/data_comm_settings.h"
+#include "link/comm_link.h"
+#include "platform/registry_hive.h"
+#include "platform/user_file.h"
+#include "settings/port_settings.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr const char* kCaption = "Quorvel Program";
+constexpr const char* kStoreKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX";
+constexpr const char* kFolderValue = "SettingsFolder";
+
+// Headings of the three parts, as the Setup menu names their windows.
+const char* PartHeading(const std::string& part) {
+  if (part == "datacomm") return "데이터 통신 (Data Comm)";
+  if (part == "phone1") return "전화 1 (Phone 1)";
+  return "전화 2 (Phone 2)";
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string IsoNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[40] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+  const std::string iso = text;  // "+0900" -> "+09:00"
+  return iso.size() < 5 ? iso : iso.substr(0, iso.size() - 2) + ":" + iso.substr(iso.size() - 2);
+}
+
+// The wait cursor for as long as an exchange runs; input waits meanwhile.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file,
+                                   const std::vector<SettingDifference>& differences)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("settingsDiffDialog"));
+  setWindowTitle(QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()));
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(
+      differences.empty()
+          ? QStringLiteral("어댑터의 설정이 파일과 같습니다. 확인을 누르면 그대로 다시 씁니다.")
+          : QStringLiteral("확인을 누르면 다음 %1개 항목을 파일의 값으로 바꿉니다.")
+                .arg(differences.size()),
+      this);
+  layout->addWidget(intro);
+  table = new QTableWidget(0, 3, this);
+  table->setObjectName(QStringLiteral("differenceTable"));
+  table->setHorizontalHeaderLabels(
+      {QStringLiteral("항목"), QStringLiteral("현재 값"), QStringLiteral("파일의 값")});
+  table->verticalHeader()->hide();
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  std::string part;
+  for (const SettingDifference& d : differences) {
+    if (d.part != part) {
+      part = d.part;
+      const int row = table->rowCount();
+      table->insertRow(row);
+      auto* heading = new QTableWidgetItem(QString::fromUtf8(PartHeading(part)));
+      QFont bold = heading->font();
+      bold.setBold(true);
+      heading->setFont(bold);
+      table->setItem(row, 0, heading);
+      table->setSpan(row, 0, 1, 3);
+    }
+    const int row = table->rowCount();
+    table->insertRow(row);
+    table->setItem(row, 0, new QTableWidgetItem(Q(d.field)));
+    table->setItem(row, 1, new QTableWidgetItem(Q(d.current)));
+    table->setItem(row, 2, new QTableWidgetItem(Q(d.file)));
+  }
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->setMinimumSize(460, 260);
+  layout->addWidget(table);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);  // Enter writes, Esc cancels
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  table->setFocus();
+}
+
+CSettingsFileCommands::CSettingsFileCommands(QWidget* owner) : QObject(owner), window(owner) {}
+
+QString CSettingsFileCommands::LastFolder() {
+  const auto value = platform::RegistryStore::GetValue(kStoreKey, kFolderValue);
+  if (!value || value->data.empty()) return QDir::homePath();
+  return QString::fromUtf8(reinterpret_cast<const char*>(value->data.data()),
+                           static_cast<qsizetype>(value->data.size()));
+}
+
+QString CSettingsFileCommands::AskFile(bool save) {
+  QFileDialog chooser(window);
+  chooser.setObjectName(QStringLiteral("settingsFileDialog"));
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.setWindowTitle(save ? QStringLiteral("설정 저장") : QStringLiteral("설정 불러오기"));
+  chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  chooser.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  chooser.setNameFilter(QStringLiteral("JSON (*.json)"));
+  chooser.setDefaultSuffix(QStringLiteral("json"));
+  chooser.setDirectory(LastFolder());
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+  const QString file = chooser.selectedFiles().constFirst();
+  const QByteArray folder = QFileInfo(file).absolutePath().toUtf8();
+  platform::RegistryStore::CreateKey(kStoreKey, platform::HiveKind::Persistent);
+  platform::RegistryStore::SetValue(
+      kStoreKey, kFolderValue,
+      {platform::RegistryValue::Type::Binary, std::vector<std::uint8_t>(folder.begin(), folder.end())});
+  return file;
+}
+
+void CSettingsFileCommands::Tell(const QString& text, bool failure) {
+  ShowMessageBox(window, QString::fromUtf8(kCaption), text,
+                 failure ? QMessageBox::Critical : QMessageBox::Information, QMessageBox::Ok);
+}
+
+void CSettingsFileCommands::Save() {
+  const QString file = AskFile(true);
+  if (file.isEmpty()) return;
+  BackupDocument document;
+  document.variant = VariantFor(aodiCapable.load());
+  std::string readOut;
+  bool read = false;
+  {
+    BusyCursor busy;
+    read = ReadAdapterSettings(document, readOut);
+  }
+  if (!read) {
+    Tell(QStringLiteral("어댑터의 설정을 읽지 못했습니다. 파일은 만들지 않았습니다.\n(read failed: %1 was not written)")
+             .arg(file),
+         true);
+    return;
+  }
+  document.missing = MissingSettings(document, readOut);
+  const std::string problem = platform::WriteUserFile(file.toStdString(), BackupText(document, IsoNow()));
+  if (!problem.empty()) {
+    Tell(QStringLiteral("파일을 쓰지 못했습니다: %1\n(write failed: %2)").arg(file, Q(problem)), true);
+    return;
+  }
+  QString text = QStringLiteral("설정을 저장했습니다: %1").arg(file);
+  if (!document.missing.empty()) {
+    QStringList names;
+    for (const std::string& name : document.missing) names << Q(name);
+    text += QStringLiteral("\n어댑터가 알려 주지 않은 설정(기본값으로 저장): %1").arg(names.join(", "));
+  }
+  Tell(text, false);
+}
+
+void CSettingsFileCommands::Load() {
+  const QString file = AskFile(false);
+  if (file.isEmpty()) return;
+  std::string text;
+  if (const std::string problem = platform::ReadUserFile(file.toStdString(), kBackupFileLimit, text);
+      !problem.empty()) {
+    Tell(QStringLiteral("파일을 읽지 못했습니다: %1\n(%2)").arg(file, Q(problem)), true);
+    return;
+  }
+  BackupDocument wanted;
+  if (const std::vector<std::string> problems = ParseBackup(text, wanted); !problems.empty()) {
+    QStringList lines;
+    for (const std::string& line : problems) lines << Q(line);
+    Tell(QStringLiteral("설정 파일이 올바르지 않아 아무것도 보내지 않았습니다: %1\n\n%2")
+             .arg(file, lines.join('\n')),
+         true);
+    return;
+  }
+  const DataCommVariant adapter = VariantFor(aodiCapable.load());
+  if (const std::string refusal = KindRefusal(wanted, adapter); !refusal.empty()) {
+    Tell(QStringLiteral("이 어댑터에 쓸 수 없는 파일입니다. 아무것도 보내지 않았습니다.\n(%1)").arg(Q(refusal)),
+         true);
+    return;
+  }
+  BackupDocument current;
+  current.variant = adapter;
+  std::string readOut;
+  bool read = false;
+  {
+    BusyCursor busy;
+    read = ReadAdapterSettings(current, readOut);
+  }
+  if (!read) return;  // the read's own message was shown; nothing was sent
+
+  CSettingsDiffDlg differences(window, file, Differences(current, wanted));
+  QMetaObject::invokeMethod(this, [this, &differences] { emit differencesShown(&differences); },
+                            Qt::QueuedConnection);
+  if (differences.exec() != QDialog::Accepted) return;
+
+  QProgressDialog progress(QStringLiteral("설정을 쓰는 중..."), QString(), 0, 3, window);
+  progress.setObjectName(QStringLiteral("settingsWriteProgress"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  RestoreOutcome outcome;
+  {
+    BusyCursor busy;
+    outcome = WriteAdapterSettings(wanted, [&](int part) {
+      progress.setLabelText(QStringLiteral("설정을 쓰는 중: %1").arg(QString::fromUtf8(PartHeading(kRestoreParts[part]))));
+      progress.setValue(part);
+    });
+    progress.setValue(3);
+  }
+  if (outcome.failedPart < 0) {
+    Tell(QStringLiteral("설정을 불러와 어댑터에 저장했습니다: %1").arg(file), false);
+    return;
+  }
+  QStringList stored;
+  QStringList storedNames;
+  for (const std::string& part : outcome.stored) {
+    stored << QString::fromUtf8(PartHeading(part));
+    storedNames << Q(part);
+  }
+  Tell(QStringLiteral("%1 쓰기에 실패했습니다%2.\n이미 저장된 부분: %3\n(restore stopped at %4%5; stored before it: %6)")
+           .arg(QString::fromUtf8(PartHeading(kRestoreParts[outcome.failedPart])),
+                outcome.failedCommand.empty() ? QString() : QStringLiteral(" (%1)").arg(Q(outcome.failedCommand)),
+                stored.isEmpty() ? QStringLiteral("없음") : stored.join(", "),
+                QString::fromUtf8(kRestoreParts[outcome.failedPart]),
+                outcome.failedCommand.empty() ? QString() : QStringLiteral(" at ") + Q(outcome.failedCommand),
+                storedNames.isEmpty() ? QStringLiteral("none") : storedNames.join(", ")),
+       true);
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Setup › 설정 저장... and 설정 불러오기...: the adapter's settings to and from a settings
+// document (backup/). Saving reads all three records and writes the file atomically;
+// loading checks the whole file first, reads what the adapter holds, shows the
+// differences and writes the three parts only on OK. The waits are the sessions' own:
+// the window keeps painting, input waits (wait cursor).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+#include "backup/backup_document.h"
+
+class QTableWidget;
+
+// The difference window: field, current value, value from the file, grouped by part.
+class CSettingsDiffDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  CSettingsDiffDlg(QWidget* parent, const QString& file,
+                   const std::vector<SettingDifference>& differences);
+  QTableWidget* Table() const { return table; }
+
+ private:
+  QTableWidget* table = nullptr;
+};
+
+class CSettingsFileCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CSettingsFileCommands(QWidget* window);
+  void Save();
+  void Load();
+  // Where the file box opens: the folder last used, remembered in the registry store.
+  static QString LastFolder();
+
+ signals:
+  // For tests and automation: the difference window is up.
+  void differencesShown(CSettingsDiffDlg* dialog);
+
+ private:
+  QString AskFile(bool save);
+  void Tell(const QString& text, bool failure);
+  QWidget* window;
+};
