@@ -33,6 +33,23 @@ struct CliOptions {
   bool json = false;
 };
 
+// The port and speed of --port and --speed; all empty when neither was given.
+struct NamedPort {
+  std::optional<std::int32_t> port;    // currentPort to use
+  std::optional<std::int32_t> speed;   // currentSpeed to use
+  std::optional<std::string> device;   // --port /dev/PATH
+  std::string label;                   // as the user named it ("COM2", "/dev/ttyUSB0")
+  bool Given() const { return port || speed; }
+};
+// Checks and keeps --port and --speed; kExitUsage (reported) for a bad value.
+int SetNamedPort(const std::optional<std::string>& port, const std::optional<std::string>& speed);
+const NamedPort& CurrentNamedPort();
+// "9600".."230400" or "56K", "112K", "230K"; nothing otherwise.
+std::optional<std::int32_t> ParseLineSpeed(std::string_view text);
+// Uses the named port and speed, no search, nothing remembered. With `askAdapter`, the
+// probe and the AODI question on that port alone: kExitFailed (why said) without answer.
+int StartOnNamedPort(bool askAdapter);
+
 using Args = std::vector<std::string>;  // the command's own arguments, after its name
 using Fields = std::vector<std::pair<std::string, std::string>>;  // field name -> value
 
@@ -54,6 +71,7 @@ std::string NameList(const std::vector<std::string>& names);
 // Starts as the program does: loads the remembered port and speed, runs the detection,
 // stores its result. kExitOk when the adapter answered; kExitFailed after the "not found"
 // warning and one line per port on why; kExitUsage when a named ports directory is missing.
+// With --port or --speed, StartOnNamedPort(true) instead.
 int StartAsProgram();
 // Makes the boxes the windows would show go to stderr, their text word for word.
 void InstallStderrNotifier();
@@ -119,6 +137,10 @@ int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& 
 // "" when done, else why the field does not take the value (nothing printed).
 std::string RestorePhoneField(const std::string& name, const std::string& value,
                               PhonePortSettings& record, std::int32_t& pcmLaw);
+
+// "ports": the list, or "set NAME PATH" / "unset NAME" (checked before anything changes).
+int CheckPortsArgs(const Args& args);
+int RunPorts(const Args& args, const CliOptions& options);
 
 // The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
 int CheckConsoleArgs(const Args& args);
