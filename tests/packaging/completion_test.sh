@@ -36,10 +36,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 touch "$work/adapter.json" "$work/firmware.bin"
 
-expect "quorvel-cli " "--help --json backup clock console datacomm detect flash phone port reset restore speed"
+expect "quorvel-cli " "--help --json --port --speed --version backup clock console datacomm detect flash phone port ports reset restore speed"
 expect "quorvel-cli d" "datacomm detect"
 expect "quorvel-cli --json d" "datacomm detect"
-expect "quorvel-cli --" "--help --json"
+expect "quorvel-cli --" "--help --json --port --speed --version"
+expect "quorvel-cli --port " "COM1 COM2 COM3 COM4 TELNET"
+expect "quorvel-cli --speed 1" "112K 115200 19200"
+expect "quorvel-cli --port COM2 --speed 56K d" "datacomm detect"
+expect "quorvel-cli ports " "set unset"
+expect "quorvel-cli ports set " "COM1 COM2 COM3 COM4 TELNET"
+expect "quorvel-cli console --" "--help --image --json --log --port --raw --speed --version"
+expect "quorvel-cli console --image $work/fi" "$work/firmware.bin"
 expect "quorvel-cli port " "1 2 3 4"
 expect "quorvel-cli port 2 " ""
 expect "quorvel-cli speed " "115200 230400 57600"
@@ -58,7 +65,7 @@ expect "quorvel-cli backup $work/ad" "$work/adapter.json"
 expect "quorvel-cli restore $work/ad" "$work/adapter.json"
 expect "quorvel-cli restore $work/adapter.json --" "--dry-run --help --json"
 expect "quorvel-cli flash $work/fi" "$work/firmware.bin"
-expect "quorvel-cli flash $work/firmware.bin --" "--help --json --send --wait"
+expect "quorvel-cli flash $work/firmware.bin --" "--help --json --port --send --speed --version --wait"
 expect "quorvel-cli flash $work/firmware.bin --wait " ""
 
 # Every offered field is known: a value that is not a number must be refused as a bad
