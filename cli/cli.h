@@ -53,7 +53,14 @@ int StartOnNamedPort(bool askAdapter);
 using Args = std::vector<std::string>;  // the command's own arguments, after its name
 using Fields = std::vector<std::pair<std::string, std::string>>;  // field name -> value
 
-// "name=value" lines, or one JSON object with --json (numbers unquoted).
+// Field names without the shell's glob characters: "openThreshold[0]" <-> "openThreshold.0"
+// ("speedDial[0..9]" -> "speedDial.0..9"). Names without an index pass unchanged. The
+// bracket form stays the tables' own, the backup document's and the JSON output's.
+std::string DottedFieldName(std::string_view name);
+std::string BracketFieldName(std::string_view name);
+
+// "name=value" lines (names in the dotted form), or one JSON object with --json (numbers
+// unquoted, names as the tables hold them).
 void PrintFields(std::ostream& out, const Fields& fields, const CliOptions& options);
 // The fields as one JSON object; a value that reads back as the same integer is a number.
 nlohmann::ordered_json FieldsToJson(const Fields& fields);
@@ -62,10 +69,11 @@ std::string JsonText(const nlohmann::ordered_json& document, int indent = -1);
 // "2026-12-12T14:35:20+09:00".
 std::string IsoTime(const std::tm& localTime);
 // Splits "field=value" at the first '='; false when there is no '=' or no field name.
+// A dotted field name comes back in the bracket form.
 bool SplitAssignment(const std::string& text, std::string& field, std::string& value);
 // A whole decimal 32-bit number, nothing before or after it; nothing otherwise.
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text);
-// "a, b, c".
+// "a, b, c", field names in the dotted form.
 std::string NameList(const std::vector<std::string>& names);
 
 // Starts as the program does: loads the remembered port and speed, runs the detection,

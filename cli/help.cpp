@@ -119,7 +119,8 @@ Options:
   --version     print "quorvel-cli VERSION"
 
 A field given twice is refused. Values outside their range are refused before
-anything is sent.
+anything is sent. A list entry is named name.N (openThreshold.0=60), which no
+shell takes for a pattern; the form name[N] is accepted too.
 )";
 
 constexpr std::string_view kTrailer = R"(
@@ -158,7 +159,7 @@ std::string_view MeaningOf(std::string_view name) {
 // "  name  range  meaning", the meaning wrapped under itself within kHelpWidth columns.
 void FieldLine(std::ostream& out, const std::string& name, const std::string& range) {
   const std::size_t indent = 2 + kNameWidth + kRangeWidth;
-  out << "  " << std::left << std::setw(static_cast<int>(kNameWidth)) << name
+  out << "  " << std::left << std::setw(static_cast<int>(kNameWidth)) << DottedFieldName(name)
       << std::setw(static_cast<int>(kRangeWidth)) << range;
   std::string_view meaning = MeaningOf(name);
   std::size_t column = indent;

@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliUsageTest,
     ::testing::Values(
         UsageCase{"Help", {"--help"}, 0, "reset --yes"},
+        UsageCase{"BothFormsNameOneField", {"datacomm", "set", "openThreshold.0=60", "openThreshold[0]=70"},
+                  2, "given twice"},
+        UsageCase{"DottedFieldOutOfRange", {"datacomm", "set", "openThreshold.1=101"}, 2, "openThreshold"},
         UsageCase{"HelpAfterCommand", {"detect", "--help"}, 0, "usage:"},
         UsageCase{"NoCommand", {}, 2, "usage:"},
         UsageCase{"JsonAlone", {"--json"}, 2, "usage:"},
