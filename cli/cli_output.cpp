@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
+#include "cli/locale_text.h"
 #include "cli/utc_offset.h"
 
 namespace {
@@ -87,12 +88,12 @@ bool SplitAssignment(const std::string& text, std::string& field, std::string& v
 }
 
 int UsageError(const std::string& text) {
-  std::fprintf(stderr, "quorvel-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(text).c_str());
   return kExitUsage;
 }
 
 int Failure(const std::string& text) {
-  std::fprintf(stderr, "quorvel-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(text).c_str());
   return kExitFailed;
 }
 

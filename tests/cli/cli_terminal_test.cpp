@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -240,6 +241,23 @@ TEST_F(TerminalTest, DevicePathIsOpenedAsItIs) {
   const ProgramResult result = RunCli({"--port", device, "--speed", "115200", "detect"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(env.Adapter().RawBytes("COM1"), "");
+}
+
+// Under a locale whose codeset cannot hold Hangul, the Korean messages come in English.
+TEST_F(TerminalTest, KoreanMessagesAreEnglishUnderTheCLocale) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  testsupport::ScopedEnv locale("LC_ALL", "C");
+  const ProgramResult notFound = RunCli({"--port", "COM3", "detect"});
+  EXPECT_EQ(notFound.exitCode, 1);
+  EXPECT_EQ(notFound.err, "the adapter is off or cannot be found.\n  COM3: no answer at 115200 bit/s\n");
+  const ProgramResult reset = RunCli({"reset"});
+  EXPECT_EQ(reset.exitCode, 2);
+  EXPECT_NE(reset.err.find("(erase every setting of the ISDN MODEM?)"), std::string::npos) << reset.err;
+  for (const std::string& err : {notFound.err, reset.err}) {
+    EXPECT_TRUE(std::all_of(err.begin(), err.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << err;
+  }
 }
 
 // --- flash --json ----------------------------------------------------------------------
