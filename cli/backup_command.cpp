@@ -100,7 +100,7 @@ int PrintDifferences(const BackupDocument& file, const CliOptions& options) {
     return kExitOk;
   }
   for (const SettingDifference& d : differences) {
-    std::cout << d.part << ' ' << d.field << ": " << d.current << " -> " << d.file << '\n';
+    std::cout << d.part << ' ' << DottedFieldName(d.field) << ": " << d.current << " -> " << d.file << '\n';
   }
   return kExitOk;
 }

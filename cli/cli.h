@@ -35,10 +35,34 @@ struct CliOptions {
   bool json = false;
 };
 
+// The port and speed of --port and --speed; all empty when neither was given.
+struct NamedPort {
+  std::optional<std::int32_t> port;    // currentPort to use
+  std::optional<std::int32_t> speed;   // currentSpeed to use
+  std::optional<std::string> device;   // --port /dev/PATH
+  std::string label;                   // as the user named it ("COM2", "/dev/ttyUSB0")
+  bool Given() const { return port || speed; }
+};
+// Checks and keeps --port and --speed; kExitUsage (reported) for a bad value.
+int SetNamedPort(const std::optional<std::string>& port, const std::optional<std::string>& speed);
+const NamedPort& CurrentNamedPort();
+// "9600".."230400" or "56K", "112K", "230K"; nothing otherwise.
+std::optional<std::int32_t> ParseLineSpeed(std::string_view text);
+// Uses the named port and speed, no search, nothing remembered. With `askAdapter`, the
+// probe and the AODI question on that port alone: kExitFailed (why said) without answer.
+int StartOnNamedPort(bool askAdapter);
+
 using Args = std::vector<std::string>;  // the command's own arguments, after its name
 using Fields = std::vector<std::pair<std::string, std::string>>;  // field name -> value
 
-// "name=value" lines, or one JSON object with --json (numbers unquoted).
+// Field names without the shell's glob characters: "openThreshold[0]" <-> "openThreshold.0"
+// ("speedDial[0..9]" -> "speedDial.0..9"). Names without an index pass unchanged. The
+// bracket form stays the tables' own, the backup document's and the JSON output's.
+std::string DottedFieldName(std::string_view name);
+std::string BracketFieldName(std::string_view name);
+
+// "name=value" lines (names in the dotted form), or one JSON object with --json (numbers
+// unquoted, names as the tables hold them).
 void PrintFields(std::ostream& out, const Fields& fields, const CliOptions& options);
 // The fields as one JSON object; a value that reads back as the same integer is a number.
 nlohmann::ordered_json FieldsToJson(const Fields& fields);
@@ -47,15 +71,17 @@ std::string JsonText(const nlohmann::ordered_json& document, int indent = -1);
 // "2026-12-12T14:35:20+09:00".
 std::string IsoTime(const std::tm& localTime);
 // Splits "field=value" at the first '='; false when there is no '=' or no field name.
+// A dotted field name comes back in the bracket form.
 bool SplitAssignment(const std::string& text, std::string& field, std::string& value);
 // A whole decimal 32-bit number, nothing before or after it; nothing otherwise.
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text);
-// "a, b, c".
+// "a, b, c", field names in the dotted form.
 std::string NameList(const std::vector<std::string>& names);
 
 // Starts as the program does: loads the remembered port and speed, runs the detection,
 // stores its result. kExitOk when the adapter answered; kExitFailed after the "not found"
 // warning and one line per port on why; kExitUsage when a named ports directory is missing.
+// With --port or --speed, StartOnNamedPort(true) instead.
 int StartAsProgram();
 // Makes the boxes the windows would show go to stderr, their text word for word.
 void InstallStderrNotifier();
@@ -108,6 +134,10 @@ bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record
 // Writes one port's whole sequence; kExitFailed (the reason said) unless all went well.
 int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
                    std::int32_t pcmLaw);
+
+// "ports": the list, or "set NAME PATH" / "unset NAME" (checked before anything changes).
+int CheckPortsArgs(const Args& args);
+int RunPorts(const Args& args, const CliOptions& options);
 
 // The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
 int CheckConsoleArgs(const Args& args);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 #include "monitor/core/monitor_messages.h"
@@ -24,7 +25,8 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-CliConsole::CliConsole(int fd) : outputFd(fd), lastText(std::chrono::steady_clock::now()) {
+CliConsole::CliConsole(int fd, TerminalMode mode, bool utf8, int log)
+    : outputFd(fd), logFd(log), shown(mode, utf8), lastText(std::chrono::steady_clock::now()) {
   text.Reset(kColumns, kRows);
 }
 
@@ -45,8 +47,9 @@ bool CliConsole::Open() {
 }
 
 void CliConsole::AdapterText(std::string_view bytes) {
-  WriteAll(outputFd, bytes);
   std::lock_guard lock(mutex);
+  if (logFd >= 0) WriteAll(logFd, bytes);
+  if (outputFd >= 0) WriteAll(outputFd, shown.Feed(bytes));
   lastText = std::chrono::steady_clock::now();
   while (!bytes.empty()) {
     Announcement found = Announcement::None;
@@ -80,12 +83,46 @@ RawTerminal::RawTerminal(int terminalFd) : fd(terminalFd) {
   termios tio{};
   if (!::isatty(fd) || ::tcgetattr(fd, &tio) != 0) return;
   saved = tio;
+  MakeRaw();
+}
+
+void RawTerminal::Restore() {
+  if (saved) ::tcsetattr(fd, TCSADRAIN, &*saved);
+}
+
+void RawTerminal::MakeRaw() {
+  if (!saved) return;
+  termios tio = *saved;
   ::cfmakeraw(&tio);
   tio.c_oflag |= OPOST;  // our own messages still end their lines properly
   // TCSADRAIN, not TCSAFLUSH: keys typed ahead are sent, not thrown away.
   ::tcsetattr(fd, TCSADRAIN, &tio);
 }
 
-RawTerminal::~RawTerminal() {
-  if (saved) ::tcsetattr(fd, TCSADRAIN, &*saved);
+RawTerminal::~RawTerminal() { Restore(); }
+
+void DrawProgressBar(std::uint64_t remaining, std::uint64_t total) {
+  constexpr int kBarWidth = 40;
+  const std::uint64_t sent = total - remaining;
+  const int filled = total == 0 ? kBarWidth : static_cast<int>(sent * kBarWidth / total);
+  const int percent = total == 0 ? 100 : static_cast<int>(sent * 100 / total);
+  std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
+                     std::string(static_cast<std::size_t>(kBarWidth - filled), '-') + "] " +
+                     std::to_string(percent) + "%  " + std::to_string(sent) + "/" +
+                     std::to_string(total) + " bytes";
+  if (remaining == 0) line += '\n';
+  WriteAll(STDERR_FILENO, line);
+}
+
+TransferFailure DescribeFailure(const TransferReport& report, bool hungUp) {
+  const std::size_t failedBlock = report.blocksAcknowledged + 1;
+  if (hungUp) return {failedBlock, "the line hung up"};
+  if (report.outcome == TransferOutcome::ReadError) return {failedBlock, "the image file could not be read"};
+  return {failedBlock, "no acknowledgement within 5 s"};
+}
+
+std::string FailureText(const TransferReport& report, const TransferFailure& failure) {
+  return "the transfer stopped at block " + std::to_string(failure.failedBlock) + ": " +
+         failure.reason + " (" + std::to_string(report.blocksAcknowledged) + " blocks, " +
+         std::to_string(report.bytesAcknowledged) + " bytes acknowledged)";
 }

@@ -2,25 +2,33 @@
 // CliConsole: the adapter's console for the command line (console, flash). The console's
 // link (CMonitorLink) writes the adapter's text to a file descriptor as it comes, and the
 // same text page as the window's (CConsoleText) watches it for the line that asks for a
-// firmware image. RawTerminal puts the user's terminal in raw mode and restores it when it
-// goes out of scope.
+// firmware image. What reaches the terminal passes AdapterToTerminal first (console only;
+// flash echoes raw); a log file gets every byte as it came. RawTerminal puts the user's
+// terminal in raw mode, can give it back for a while (a prompt, a stop) and restores it
+// when it goes out of scope.
 #pragma once
 
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string_view>
 
+#include "cli/terminal_text.h"
 #include "monitor/core/console_text.h"
 #include "monitor/core/firmware_block.h"
+#include "monitor/core/firmware_transfer.h"
 #include "monitor/core/monitor_link.h"
 
 class CliConsole final : public ConsoleSink {
  public:
-  explicit CliConsole(int outputFd);
+  // `outputFd` -1: the text is shown nowhere. `logFd` -1: no log.
+  explicit CliConsole(int outputFd, TerminalMode mode = TerminalMode::Raw, bool utf8 = false,
+                      int logFd = -1);
   ~CliConsole() override;
 
   // Opens the console's link on the current port; false after the window's message.
@@ -38,7 +46,9 @@ class CliConsole final : public ConsoleSink {
 
  private:
   const int outputFd;
+  const int logFd;
   std::mutex mutex;
+  AdapterToTerminal shown;  // guarded by mutex
   std::condition_variable announced;
   CConsoleText text;
   std::optional<FirmwareVariant> pending;
@@ -51,6 +61,9 @@ class RawTerminal {
   // Raw input on `fd` when it is a terminal (output processing kept); nothing otherwise.
   explicit RawTerminal(int fd);
   ~RawTerminal();
+  // The settings it found (for a prompt or a stop), and raw mode again.
+  void Restore();
+  void MakeRaw();
   RawTerminal(const RawTerminal&) = delete;
   RawTerminal& operator=(const RawTerminal&) = delete;
 
@@ -61,3 +74,15 @@ class RawTerminal {
 
 // Writes all of `bytes` to `fd` (EINTR and partial writes handled).
 void WriteAll(int fd, std::string_view bytes);
+
+// One line on stderr, drawn over itself: [#####-----]  45%  471000/1048576 bytes
+void DrawProgressBar(std::uint64_t remaining, std::uint64_t total);
+// How far a transfer came and why it stopped, for text and JSON.
+struct TransferFailure {
+  std::size_t failedBlock;  // counted from 1
+  std::string reason;
+};
+TransferFailure DescribeFailure(const TransferReport& report, bool hungUp);
+// "the transfer stopped at block 2: no acknowledgement within 5 s (1 blocks, 4000 bytes
+// acknowledged)".
+std::string FailureText(const TransferReport& report, const TransferFailure& failure);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
+#include "cli/locale_text.h"
 #include "cli/utc_offset.h"
 
 namespace {
@@ -44,7 +45,7 @@ nlohmann::ordered_json FieldsToJson(const Fields& fields) {
 
 void PrintFields(std::ostream& out, const Fields& fields, const CliOptions& options) {
   if (!options.json) {
-    for (const auto& [name, value] : fields) out << name << '=' << value << '\n';
+    for (const auto& [name, value] : fields) out << DottedFieldName(name) << '=' << value << '\n';
     return;
   }
   out << JsonText(FieldsToJson(fields)) << '\n';
@@ -63,21 +64,36 @@ std::string IsoTime(const std::tm& localTime) {
   return std::string(text) + zone;
 }
 
+std::string DottedFieldName(std::string_view name) {
+  const std::size_t open = name.find('[');
+  if (open == std::string_view::npos || !name.ends_with(']')) return std::string(name);
+  return std::string(name.substr(0, open)) + "." +
+         std::string(name.substr(open + 1, name.size() - open - 2));
+}
+
+std::string BracketFieldName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::string(name);
+  const std::string_view index = name.substr(dot + 1);
+  if (index.find_first_not_of("0123456789") != std::string_view::npos) return std::string(name);
+  return std::string(name.substr(0, dot)) + "[" + std::string(index) + "]";
+}
+
 bool SplitAssignment(const std::string& text, std::string& field, std::string& value) {
   const auto equals = text.find('=');
   if (equals == std::string::npos || equals == 0) return false;
-  field = text.substr(0, equals);
+  field = BracketFieldName(std::string_view(text).substr(0, equals));
   value = text.substr(equals + 1);
   return true;
 }
 
 int UsageError(const std::string& text) {
-  std::fprintf(stderr, "quorvel-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(text).c_str());
   return kExitUsage;
 }
 
 int Failure(const std::string& text) {
-  std::fprintf(stderr, "quorvel-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(text).c_str());
   return kExitFailed;
 }
 
@@ -91,6 +107,6 @@ std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
 
 std::string NameList(const std::vector<std::string>& names) {
   std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + DottedFieldName(name);
   return text;
 }

@@ -1,19 +1,29 @@
 // SPDX-License-Identifier: MIT
-// quorvel-cli console: the adapter's console in the user's terminal. Keys go to the
-// adapter one byte at a time; Ctrl+] (or the end of piped input, once the adapter has
-// been quiet for a second) ends it. The terminal is restored on every way out: the end
-// key, end of input, SIGINT, SIGTERM and SIGHUP.
+// quorvel-cli console [--raw] [--log FILE] [--image FILE]: the adapter's console in the
+// user's terminal, as a serial terminal behaves. Keys go to the adapter as typed; Ctrl+]
+// (or the end of piped input, once the adapter has been quiet for a second) ends it, exit 0.
+// A hang-up of the line (device unplugged, far end gone) is said on stderr at once, exit 1.
+// An announcement of a firmware download runs the transfer here: the --image file, or a
+// path asked for on the terminal (empty or Ctrl+C: nothing is sent); then the console goes
+// on. The terminal is restored on every way out (SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// included), given back while stopped (SIGTSTP) and made raw again on SIGCONT.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/cli.h"
 #include "cli/cli_console.h"
+#include "cli/terminal_text.h"
+#include "monitor/core/firmware_image.h"
+#include "monitor/core/firmware_transfer.h"
 #include "platform/eintr.h"
 #include "platform/serial_port.h"
 #include "settings/port_settings.h"
@@ -25,82 +35,240 @@ constexpr auto kQuietAfterInput = std::chrono::seconds(1);
 
 int signalPipe[2] = {-1, -1};
 
-void OnSignal(int) {
-  const char byte = 1;
+void OnSignal(int signal) {
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
-// Signals end the loop below, so the terminal is restored by the normal way out.
-class SignalsEndTheConsole {
+// Signals become bytes on a pipe, so the loop below handles them with the terminal in hand.
+class ConsoleSignals {
  public:
-  SignalsEndTheConsole() {
+  ConsoleSignals() {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous[i]);
   }
-  ~SignalsEndTheConsole() {
-    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+  ~ConsoleSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
     for (int& fd : signalPipe) {
       if (fd >= 0) ::close(fd);
       fd = -1;
     }
   }
   int Fd() const { return signalPipe[0]; }
+  // The next signal that came, 0 when none.
+  int Take() const {
+    char byte = 0;
+    return ::read(signalPipe[0], &byte, 1) == 1 ? static_cast<unsigned char>(byte) : 0;
+  }
+  // Stops the process as SIGTSTP would have, with the terminal given back meanwhile.
+  static void StopHere(RawTerminal& raw) {
+    raw.Restore();
+    struct sigaction ours {};
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(SIGTSTP, &plain, &ours);
+    ::raise(SIGTSTP);  // returns once continued
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    raw.MakeRaw();
+  }
 
  private:
-  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-  std::array<struct sigaction, 3> previous{};
+  static constexpr std::array<int, 6> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+  std::array<struct sigaction, 6> previous{};
 };
 
-std::string Variant(FirmwareVariant variant) {
-  return std::string(RulesOf(variant).announcement);
+struct ConsoleArgs {
+  bool raw = false;
+  std::optional<std::string> log;
+  std::optional<std::string> image;
+};
+
+std::optional<ConsoleArgs> ParseConsoleArgs(const Args& args) {
+  ConsoleArgs parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--raw") {
+      parsed.raw = true;
+    } else if (args[i] == "--log" || args[i] == "--image") {
+      if (i + 1 >= args.size()) {
+        UsageError(args[i] + " needs a FILE");
+        return std::nullopt;
+      }
+      (args[i] == "--log" ? parsed.log : parsed.image) = args[i + 1];
+      ++i;
+    } else {
+      UsageError("unknown argument '" + args[i] + "' for console");
+      return std::nullopt;
+    }
+  }
+  return parsed;
+}
+
+int OpenLog(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+// Reads one line from the terminal in its own (cooked) mode; nothing on Ctrl+C, end of
+// input or a signal that ends the console (`ended` set then).
+std::optional<std::string> AskLine(const ConsoleSignals& signals, RawTerminal& raw, bool& ended) {
+  raw.Restore();
+  std::string line;
+  for (;;) {
+    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {signals.Fd(), POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    if (fds[1].revents & POLLIN) {
+      const int signal = signals.Take();
+      if (signal == SIGTSTP) {
+        ConsoleSignals::StopHere(raw);
+        raw.Restore();
+        continue;
+      }
+      if (signal == SIGCONT) continue;
+      ended = signal != SIGINT;
+      WriteAll(STDERR_FILENO, "\n");
+      raw.MakeRaw();
+      return std::nullopt;
+    }
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char c = 0;
+    const ssize_t n = platform::RetryOnEintr([&] { return ::read(STDIN_FILENO, &c, 1); });
+    if (n <= 0) break;
+    if (c == '\n' || c == '\r') {
+      raw.MakeRaw();
+      return line;
+    }
+    line += c;
+  }
+  raw.MakeRaw();
+  return std::nullopt;
+}
+
+// The download the adapter announced; the console goes on afterwards whatever came of it.
+void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs& parsed,
+                 const ConsoleSignals& signals, RawTerminal& raw, bool& ended) {
+  const std::string name(RulesOf(variant).announcement);
+  std::string path;
+  if (parsed.image) {
+    path = *parsed.image;
+    WriteAll(STDERR_FILENO, "\r\nquorvel-cli: the adapter asks for a firmware image (" + name +
+                                "); sending " + path + "\r\n");
+  } else {
+    WriteAll(STDERR_FILENO, "\r\nquorvel-cli: the adapter asks for a firmware image (" + name +
+                                "). Image file (empty: send nothing): ");
+    const std::optional<std::string> answer = AskLine(signals, raw, ended);
+    if (!answer || answer->empty()) {
+      WriteAll(STDERR_FILENO, "quorvel-cli: nothing sent\r\n");
+      return;
+    }
+    path = *answer;
+  }
+  const std::optional<FirmwareImage> image = FirmwareImage::Open(path);
+  if (!image) {
+    WriteAll(STDERR_FILENO, "quorvel-cli: cannot read the image '" + path + "'; nothing sent\r\n");
+    return;
+  }
+  const bool bar = ::isatty(STDERR_FILENO) != 0;
+  const TransferReport report = RunFirmwareTransfer(
+      console.Monitor().Link(), console.Monitor().AckEvent(), variant, *image,
+      [bar](std::uint64_t remaining, std::uint64_t total) {
+        if (bar) DrawProgressBar(remaining, total);
+      });
+  if (report.outcome == TransferOutcome::Done) {
+    WriteAll(STDERR_FILENO, "\rquorvel-cli: sent " + std::to_string(report.bytesAcknowledged) +
+                                " bytes in " + std::to_string(report.blocksAcknowledged) +
+                                " blocks (" + name + ")\r\n");
+    return;
+  }
+  const TransferFailure failure = DescribeFailure(report, console.Monitor().Link().HungUp());
+  WriteAll(STDERR_FILENO, "\r\nquorvel-cli: " + FailureText(report, failure) + "\r\n");
+}
+
+std::string PortLabel() {
+  const NamedPort& named = CurrentNamedPort();
+  if (named.device) return *named.device;
+  return platform::PortName(static_cast<unsigned>(currentPort));
 }
 
 }  // namespace
 
 int CheckConsoleArgs(const Args& args) {
-  return args.empty() ? kExitOk : UsageError("console takes no arguments");
-}
-
-int RunConsole(const Args&, const CliOptions&) {
-  CliConsole console(STDOUT_FILENO);
-  if (!console.Open()) return kExitFailed;
-  SignalsEndTheConsole signals;
-  // Raw before the greeting: whatever the user types once it shows goes out as typed.
-  RawTerminal raw(STDIN_FILENO);
-  const std::string hello = "quorvel-cli: console on " +
-                            platform::PortName(static_cast<unsigned>(currentPort)) + " at " +
-                            std::to_string(currentSpeed) + " bit/s; Ctrl+] ends it\n";
-  WriteAll(STDERR_FILENO, hello);
-  bool inputOpen = true;
-  for (;;) {
-    if (const auto variant = console.TakeAnnouncement()) {
-      WriteAll(STDERR_FILENO, "\nquorvel-cli: the adapter asks for a firmware image (" +
-                                  Variant(*variant) +
-                                  "). End the console with Ctrl+] and run\n"
-                                  "  quorvel-cli flash FILE --send TEXT\n"
-                                  "with the console command that starts the download as TEXT.\n");
+  const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
+  if (!parsed) return kExitUsage;
+  if (parsed->log) {
+    const int fd = OpenLog(*parsed->log);
+    if (fd < 0) {
+      return UsageError("cannot open the log '" + *parsed->log + "' (" + std::strerror(errno) + ")");
     }
-    if (!inputOpen && std::chrono::steady_clock::now() - console.LastText() >= kQuietAfterInput) {
-      break;
-    }
-    std::array<pollfd, 2> fds{{{inputOpen ? STDIN_FILENO : -1, POLLIN, 0}, {signals.Fd(), POLLIN, 0}}};
-    const int ready = ::poll(fds.data(), fds.size(), 100);
-    if (ready < 0 && errno != EINTR) break;
-    if (fds[1].revents & POLLIN) break;
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    std::array<char, 256> keys;
-    const ssize_t n = platform::RetryOnEintr([&] { return ::read(STDIN_FILENO, keys.data(), keys.size()); });
-    if (n <= 0) {
-      inputOpen = false;
-      continue;
-    }
-    const std::string_view typed(keys.data(), static_cast<std::size_t>(n));
-    const std::size_t end = typed.find(kEndKey);
-    console.Monitor().WriteTyped(typed.substr(0, end));
-    if (end != std::string_view::npos) break;
+    ::close(fd);
   }
   return kExitOk;
+}
+
+int RunConsole(const Args& args, const CliOptions&) {
+  const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
+  if (!parsed) return kExitUsage;
+  const int logFd = parsed->log ? OpenLog(*parsed->log) : -1;
+  const TerminalMode mode = parsed->raw ? TerminalMode::Raw : TerminalMode::Text;
+  const bool utf8 = LocaleIsUtf8();
+  int exitCode = kExitOk;
+  {
+    CliConsole console(STDOUT_FILENO, mode, utf8, logFd);
+    if (!console.Open()) {
+      if (logFd >= 0) ::close(logFd);
+      return kExitFailed;
+    }
+    TypedToAdapter typed(mode, utf8);
+    ConsoleSignals signals;
+    // Raw before the greeting: whatever the user types once it shows goes out as typed.
+    RawTerminal raw(STDIN_FILENO);
+    WriteAll(STDERR_FILENO, "quorvel-cli: console on " + PortLabel() + " at " +
+                                std::to_string(currentSpeed) + " bit/s; Ctrl+] ends it\r\n");
+    bool inputOpen = true;
+    bool ended = false;
+    while (!ended) {
+      if (console.Monitor().Link().HungUp()) {
+        raw.Restore();
+        WriteAll(STDERR_FILENO, "\nquorvel-cli: the port hung up\n");
+        exitCode = kExitFailed;
+        break;
+      }
+      if (const auto variant = console.TakeAnnouncement()) {
+        RunDownload(console, *variant, *parsed, signals, raw, ended);
+        continue;
+      }
+      if (!inputOpen && std::chrono::steady_clock::now() - console.LastText() >= kQuietAfterInput) {
+        break;
+      }
+      std::array<pollfd, 2> fds{{{inputOpen ? STDIN_FILENO : -1, POLLIN, 0}, {signals.Fd(), POLLIN, 0}}};
+      const int ready = ::poll(fds.data(), fds.size(), 100);
+      if (ready < 0 && errno != EINTR) break;
+      if (fds[1].revents & POLLIN) {
+        const int signal = signals.Take();
+        if (signal == SIGTSTP) {
+          ConsoleSignals::StopHere(raw);
+        } else if (signal == SIGCONT) {
+          raw.MakeRaw();  // continued after a stop we did not see (SIGSTOP)
+        } else if (signal != 0) {
+          break;
+        }
+        continue;
+      }
+      if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      std::array<char, 256> keys;
+      const ssize_t n = platform::RetryOnEintr([&] { return ::read(STDIN_FILENO, keys.data(), keys.size()); });
+      if (n <= 0) {
+        inputOpen = false;
+        continue;
+      }
+      const std::string_view got(keys.data(), static_cast<std::size_t>(n));
+      const std::size_t end = got.find(kEndKey);
+      console.Monitor().WriteTyped(typed.Feed(got.substr(0, end)));
+      if (end != std::string_view::npos) break;
+    }
+  }
+  if (logFd >= 0) ::close(logFd);
+  return exitCode;
 }

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
 #include "cli/cli_console.h"
@@ -23,7 +26,6 @@ namespace {
 
 constexpr int kDefaultWaitSeconds = 60;
 constexpr int kMaxWaitSeconds = 24 * 3600;
-constexpr int kBarWidth = 40;
 
 struct FlashArgs {
   std::string file;
@@ -71,19 +73,6 @@ std::optional<FlashArgs> ParseFlashArgs(const Args& args, int& failure) {
   return parsed;
 }
 
-// One line on stderr, drawn over itself: [#####-----]  45%  471000/1048576 bytes
-void DrawBar(std::uint64_t remaining, std::uint64_t total) {
-  const std::uint64_t sent = total - remaining;
-  const int filled = total == 0 ? kBarWidth : static_cast<int>(sent * kBarWidth / total);
-  const int percent = total == 0 ? 100 : static_cast<int>(sent * 100 / total);
-  std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                     std::string(static_cast<std::size_t>(kBarWidth - filled), '-') + "] " +
-                     std::to_string(percent) + "%  " + std::to_string(sent) + "/" +
-                     std::to_string(total) + " bytes";
-  if (remaining == 0) line += '\n';
-  WriteAll(STDERR_FILENO, line);
-}
-
 // kExitOk when FILE is an image to send; else exit 2 with the reason, before anything is sent.
 int ImageRefusal(const std::string& file) {
   ImageProblem problem = ImageProblem::None;
@@ -113,7 +102,8 @@ int RunFlash(const Args& args, const CliOptions& options) {
   std::optional<FirmwareImage> image = FirmwareImage::Open(parsed->file);
   if (!image) return ImageRefusal(parsed->file);
 
-  CliConsole console(STDOUT_FILENO);
+  // The adapter's echo never mixes with what scripts read from stdout.
+  CliConsole console(STDERR_FILENO);
   if (!console.Open()) return kExitFailed;
   if (parsed->send) console.Monitor().WriteTyped(*parsed->send + "\r");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(parsed->waitSeconds);
@@ -129,25 +119,36 @@ int RunFlash(const Args& args, const CliOptions& options) {
   const TransferReport report = RunFirmwareTransfer(
       console.Monitor().Link(), console.Monitor().AckEvent(), *variant, *image,
       [bar](std::uint64_t remaining, std::uint64_t total) {
-        if (bar) DrawBar(remaining, total);
+        if (bar) DrawProgressBar(remaining, total);
       });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const bool hungUp = console.Monitor().Link().HungUp();
   console.Monitor().Close();
+  const std::string variantName(RulesOf(*variant).announcement);
+  nlohmann::ordered_json document{{"variant", variantName},
+                                  {"bytes", report.bytesAcknowledged},
+                                  {"blocks", report.blocksAcknowledged}};
   if (report.outcome != TransferOutcome::Done) {
     if (bar) WriteAll(STDERR_FILENO, "\n");
     platform::CurrentNotifier().Show(kDownloadingError);
+    const TransferFailure stopped = DescribeFailure(report, hungUp);
+    if (options.json) {
+      document["failedBlock"] = stopped.failedBlock;
+      document["error"] = stopped.reason;
+      std::cout << JsonText(document) << '\n';
+    } else {
+      std::cerr << "quorvel-cli: " << FailureText(report, stopped) << '\n';
+    }
     return kExitFailed;
   }
-  const std::string variantName(RulesOf(*variant).announcement);
+  document["seconds"] = std::round(seconds * 1000) / 1000;
   char secondsText[32];
   std::snprintf(secondsText, sizeof secondsText, "%.3f", seconds);
   if (options.json) {
-    std::cout << "{\"variant\":\"" << variantName << "\",\"bytes\":" << report.bytesAcknowledged
-              << ",\"blocks\":" << report.blocksAcknowledged << ",\"seconds\":" << secondsText
-              << "}\n";
+    std::cout << JsonText(document) << '\n';
   } else {
-    std::cout << "\nflashed " << report.bytesAcknowledged << " bytes in "
+    std::cout << "flashed " << report.bytesAcknowledged << " bytes in "
               << report.blocksAcknowledged << " blocks (" << variantName << ") in " << secondsText
               << " s\n";
   }

@@ -66,15 +66,24 @@ constexpr Meaning kMeanings[] = {
     {"endOfDialTime", "end of dialling after 0 = 5 s, 1 = 7 s, 2 = 9 s"},
 };
 
-constexpr std::string_view kCommands = R"(usage: quorvel-cli [--json] [--help] <command> [arguments]
+constexpr std::string_view kCommands = R"(usage: quorvel-cli [--json] [--port P] [--speed S] <command> [arguments]
+       quorvel-cli --help | --version
 
-Commands (all but port, speed and restore --dry-run first look for the adapter
-as the program does: the remembered port and speed, then COM1..COM4 at 115200
-and 230400 bit/s; the port found is remembered):
+Commands (all but port, speed, ports and restore --dry-run first look for the
+adapter as the program does: the remembered port and speed, then COM1..COM4 at
+115200 and 230400 bit/s; the port found is remembered):
   detect                      port, speed and AODI capability found
-  port N                      remember COM port N (1..4); only the port is stored
-  speed S                     remember line speed S: 57600, 115200, 230400 (or the
-                              menu's names 56K, 112K, 230K); only the speed is stored
+  port N                      remember COM port N (1..4); only the port is
+                              stored
+  speed S                     remember line speed S: 57600, 115200, 230400 (or
+                              the menu's names 56K, 112K, 230K); only the speed
+                              is stored
+  ports                       COM1..COM4 and TELNET: the device each leads to,
+                              whether it can be opened now (or why not), and
+                              the serial devices no name leads to
+  ports set NAME PATH         make the entry NAME (COM1..COM4, TELNET) lead to
+                              the character device PATH
+  ports unset NAME            remove the entry NAME
   datacomm show               the data-communication settings
   datacomm set F=V...         change fields, write the whole record, print it
   phone show 1|2              the settings of telephone port 1 or 2
@@ -82,9 +91,9 @@ and 230400 bit/s; the port found is remembered):
   clock                       set the adapter's clock from this computer's
   reset --yes                 erase every setting of the adapter; waits 1500 ms
                               for its "OK"
-  backup FILE                 data communication and both telephone ports to one
-                              JSON document; FILE is a new or regular file (a
-                              link is written through to its target)
+  backup FILE                 data communication and both telephone ports to
+                              one JSON document; FILE is a new or regular file
+                              (a link is written through to its target)
   restore FILE [--dry-run | --diff]
                               check the whole document (a regular file of at
                               most 1 MB), then write it back with the normal
@@ -93,32 +102,59 @@ and 230400 bit/s; the port found is remembered):
                               and touches nothing; --diff reads the adapter and
                               prints each setting the file would change
                               ("part field: current -> file"), sending nothing
-  console                     the adapter's console in this terminal; Ctrl+] ends
+  console [--raw] [--log FILE] [--image FILE]
+                              the adapter's console in this terminal; Ctrl+]
+                              ends it, a hang-up ends it with exit 1. Korean
+                              shows as UTF-8 under a UTF-8 locale; control
+                              bytes and escape sequences show as ^[ and the
+                              like. An announced download is sent from FILE
+                              (--image) or from a path asked for (empty: send
+                              nothing). --log appends all received to FILE.
+                              --raw passes every byte unchanged both ways.
   flash FILE [--send TEXT] [--wait SECONDS]
                               firmware download on the console's announcement;
-                              FILE is a regular file of 1 byte to 16 MB
+                              FILE is a regular file of 1 byte to 16 MB; the
+                              adapter's echo goes to stderr
+
+Options:
+  --port P      use port P (COM1..COM4, TELNET or a device path such as
+                /dev/ttyUSB0) without searching; remembered nowhere. Commands
+                that change settings still probe that port once first.
+  --speed S     line speed for --port (or the remembered port): 9600, 19200,
+                38400, 57600, 115200, 230400, 56K, 112K or 230K
+  --json        print one JSON object (the clock in ISO 8601)
+  --version     print "quorvel-cli VERSION"
 
 A field given twice is refused. Values outside their range are refused before
-anything is sent. --json prints one JSON object (the clock in ISO 8601).
+anything is sent. A list entry is named name.N (openThreshold.0=60), which no
+shell takes for a pattern; the form name[N] is accepted too.
 )";
 
 constexpr std::string_view kTrailer = R"(
 Environment:
-  QUORVEL_PORTS_DIR      ports directory: COM1..COM4 and TELNET as links to devices
-                         (default $XDG_CONFIG_HOME/quorvel/ports, ~/.config/quorvel/ports;
-                         a COMn without an entry is /dev/ttyS{n-1}). When this variable
-                         names a folder that does not exist, nothing is tried (exit 2).
-  QUORVEL_REGISTRY_DIR   folder of the registry files persistent.reg and volatile.reg
-                         (default $XDG_CONFIG_HOME/quorvel and $XDG_RUNTIME_DIR/quorvel)
+  QUORVEL_PORTS_DIR     ports directory: COM1..COM4 and TELNET as links to
+                        devices (default $XDG_CONFIG_HOME/quorvel/ports, else
+                        ~/.config/quorvel/ports; a COMn without an entry is
+                        /dev/ttyS{n-1}). When this variable names a folder
+                        that does not exist, nothing is tried (exit 2).
+  QUORVEL_REGISTRY_DIR  folder of the registry files persistent.reg and
+                        volatile.reg (default $XDG_CONFIG_HOME/quorvel and
+                        $XDG_RUNTIME_DIR/quorvel)
 
 Exit status:
   0  done
-  1  the adapter or the port failed: not found (one line per port says why), no
-     answer, an ERROR answer (the command and field are named), a value that could
-     not be stored, a file that could not be written
-  2  bad usage or a bad value, refused before anything was sent; also a missing
-     ports directory and a backup that is damaged or of the other adapter kind
+  1  the adapter or the port failed: not found (one line per port says why),
+     no answer, an ERROR answer (the command and field are named), a value
+     that could not be stored, a file that could not be written, a console
+     whose line hung up, a transfer that stopped (how far it came is said)
+  2  bad usage or a bad value, refused before anything was sent; also a
+     missing ports directory and a backup that is damaged or of the other
+     adapter kind
 )";
+
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kNameWidth = 24;
+constexpr std::size_t kRangeWidth = 20;
 
 std::string_view MeaningOf(std::string_view name) {
   for (const Meaning& meaning : kMeanings) {
@@ -127,17 +163,40 @@ std::string_view MeaningOf(std::string_view name) {
   return {};
 }
 
+// "  name  range  meaning", the meaning wrapped under itself within kHelpWidth columns.
 void FieldLine(std::ostream& out, const std::string& name, const std::string& range) {
-  out << "  " << std::left << std::setw(24) << name << std::setw(22) << range
-      << MeaningOf(name) << '\n';
+  const std::size_t indent = 2 + kNameWidth + kRangeWidth;
+  out << "  " << std::left << std::setw(static_cast<int>(kNameWidth)) << DottedFieldName(name)
+      << std::setw(static_cast<int>(kRangeWidth)) << range;
+  std::string_view meaning = MeaningOf(name);
+  std::size_t column = indent;
+  bool first = true;
+  while (!meaning.empty()) {
+    const std::size_t space = meaning.find(' ');
+    const std::string_view word = meaning.substr(0, space);
+    meaning = space == std::string_view::npos ? std::string_view() : meaning.substr(space + 1);
+    if (!first && column + 1 + word.size() > kHelpWidth) {
+      out << '\n' << std::string(indent, ' ');
+      column = indent;
+      first = true;
+    }
+    if (!first) {
+      out << ' ';
+      ++column;
+    }
+    out << word;
+    column += word.size();
+    first = false;
+  }
+  out << '\n';
 }
 
 }  // namespace
 
 void PrintHelp(std::ostream& out) {
   out << kCommands;
-  out << "\nData-communication fields (datacomm set; an ML-PPP adapter refuses those\n"
-         "marked AODI only):\n";
+  out << "\nData-communication fields (datacomm set; an ML-PPP adapter refuses\n"
+         "those marked AODI only):\n";
   for (const DataCommField& field : DataCommFields()) {
     FieldLine(out, std::string(field.name),
               std::to_string(field.minimum) + ".." + std::to_string(field.maximum) +

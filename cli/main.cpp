@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// quorvel-cli [--json] [--help] <command> [arguments]
+// quorvel-cli [--json] [--port P] [--speed S] [--help] [--version] <command> [arguments]
+#include <clocale>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@ struct Command {
   std::string_view name;
   std::string_view synopsis;
   bool talksToAdapter;  // starts as the program does: detection first
+  bool asksAdapter;     // with --port: the probe still comes first (a loader may ignore it)
   ArgsCheck checkArgs;  // run before the adapter is touched; null when the command checks itself
   Runner run;
 };
@@ -25,31 +28,34 @@ int NoArguments(const Args& args) {
 }
 
 constexpr Command kCommands[] = {
-    {"detect", "detect                     port, speed and AODI capability found", true,
+    {"detect", "detect                     port, speed and AODI capability found", true, true,
      NoArguments, RunDetect},
-    {"port", "port N                     remember COM port N (1..4)", false, CheckPortArgs,
+    {"port", "port N                     remember COM port N (1..4)", false, false, CheckPortArgs,
      RunPort},
     {"speed", "speed S                    remember line speed S (57600, 115200, 230400)", false,
-     CheckSpeedArgs, RunSpeed},
-    {"datacomm", "datacomm show | set field=value...", true, CheckDatacommArgs, RunDatacomm},
-    {"phone", "phone show 1|2 | set 1|2 field=value...", true, CheckPhoneArgs, RunPhone},
+     false, CheckSpeedArgs, RunSpeed},
+    {"ports", "ports [set NAME PATH | unset NAME]  which device each port name leads to", false,
+     false, CheckPortsArgs, RunPorts},
+    {"datacomm", "datacomm show | set field=value...", true, true, CheckDatacommArgs, RunDatacomm},
+    {"phone", "phone show 1|2 | set 1|2 field=value...", true, true, CheckPhoneArgs, RunPhone},
     {"clock", "clock                      set the adapter's clock from this computer's", true,
-     NoArguments, RunClock},
+     true, NoArguments, RunClock},
     {"reset", "reset --yes                erase every setting of the adapter", true,
-     CheckResetArgs, RunReset},
+     true, CheckResetArgs, RunReset},
     {"backup", "backup FILE                all settings to one JSON document", true,
-     CheckBackupArgs, RunBackup},
+     true, CheckBackupArgs, RunBackup},
     // Looks for the adapter itself (--diff too): a dry run never does.
     {"restore", "restore FILE [--dry-run|--diff]  all settings back from a backup", false,
-     CheckRestoreArgs, RunRestore},
+     true, CheckRestoreArgs, RunRestore},
     {"console", "console                    the adapter's console in this terminal (Ctrl+] ends it)",
-     true, CheckConsoleArgs, RunConsole},
+     true, false, CheckConsoleArgs, RunConsole},
     {"flash", "flash FILE [--send TEXT] [--wait S]  load a firmware image when the adapter asks",
-     true, CheckFlashArgs, RunFlash},
+     true, false, CheckFlashArgs, RunFlash},
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("usage: quorvel-cli [--json] [--help] <command> [arguments]\n\ncommands:\n", out);
+  std::fputs("usage: quorvel-cli [--json] [--port P] [--speed S] [--help] [--version]\n"
+             "                   <command> [arguments]\n\ncommands:\n", out);
   for (const Command& command : kCommands) {
     std::fprintf(out, "  %.*s\n", static_cast<int>(command.synopsis.size()),
                  command.synopsis.data());
@@ -69,8 +75,13 @@ const Command* FindCommand(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Only the character set: numbers keep their C form in every locale.
+  std::setlocale(LC_CTYPE, "");
   CliOptions options;
   bool help = false;
+  bool version = false;
+  std::optional<std::string> port;
+  std::optional<std::string> speed;
   std::string commandName;
   Args args;
   // Global options may stand anywhere; everything else belongs to the command.
@@ -80,6 +91,21 @@ int main(int argc, char** argv) {
       options.json = true;
     } else if (arg == "--help" || arg == "-h") {
       help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--port" || arg == "--speed" || arg.starts_with("--port=") ||
+               arg.starts_with("--speed=")) {
+      const std::size_t equals = arg.find('=');
+      const std::string_view option = arg.substr(0, equals);
+      std::string value;
+      if (equals != std::string_view::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return UsageError(std::string(option) + " needs a value");
+      }
+      (option == "--port" ? port : speed) = value;
     } else if (commandName.empty()) {
       if (arg.starts_with("-")) return UsageError("unknown option '" + std::string(arg) + "'");
       commandName = arg;
@@ -92,6 +118,11 @@ int main(int argc, char** argv) {
     PrintHelp(std::cout);
     return kExitOk;
   }
+  if (version) {
+    std::cout << "quorvel-cli " QUORVEL_VERSION "\n";
+    return kExitOk;
+  }
+  if (const int checked = SetNamedPort(port, speed); checked != kExitOk) return checked;
   if (commandName.empty()) {
     PrintUsage(stderr);
     return kExitUsage;
@@ -104,7 +135,9 @@ int main(int argc, char** argv) {
     if (const int check = command->checkArgs(args); check != kExitOk) return check;
   }
   if (command->talksToAdapter) {
-    if (const int started = StartAsProgram(); started != kExitOk) return started;
+    const int started = CurrentNamedPort().Given() ? StartOnNamedPort(command->asksAdapter)
+                                                   : StartAsProgram();
+    if (started != kExitOk) return started;
   }
   return command->run(args, options);
 }

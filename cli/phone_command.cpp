@@ -34,7 +34,11 @@ struct PhoneRequest {
 };
 
 int ParseChange(const std::string& assignment, Change& change) {
-  const std::string problem = ParsePhoneChange(assignment, change);
+  // The core reads the tables' bracket names; the shell-safe dotted form is the command line's.
+  std::string field;
+  std::string value;
+  const std::string problem = ParsePhoneChange(
+      SplitAssignment(assignment, field, value) ? field + "=" + value : assignment, change);
   return problem.empty() ? kExitOk : UsageError(problem);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/serial_port.h"
 
 int StartAsProgram() {
+  if (CurrentNamedPort().Given()) return StartOnNamedPort(true);
   // A typo in the directory must not send probes to the real ports behind /dev/ttyS*.
   if (const auto missing = platform::MissingPortsDirectory()) {
     return UsageError(MissingPortsDirectoryText(missing->string()));

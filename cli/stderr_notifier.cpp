@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The boxes the windows would show, written to stderr word for word: the text alone,
-// since a script reads the message, not the box's caption.
+// since a script reads the message, not the box's caption; in the terminal's codeset.
 #include <cstdio>
 #include <mutex>
 
 #include "cli/cli.h"
+#include "cli/locale_text.h"
 #include "platform/notifier.h"
 
 namespace {
@@ -13,7 +14,7 @@ class StderrNotifier final : public platform::Notifier {
  public:
   void Show(const platform::Message& message) override {
     std::lock_guard lock(mutex_);
-    std::fputs(message.text.c_str(), stderr);
+    std::fputs(TextForTerminal(message.text).c_str(), stderr);
     if (message.text.empty() || message.text.back() != '\n') std::fputc('\n', stderr);
     std::fflush(stderr);
   }

@@ -49,6 +49,7 @@ int CCommLink::CreateEvents() { return 1; }
 int CCommLink::Open() {
   // A second Open would leave a reader behind on the old device.
   if (device) CloseDevice();
+  hungUp.store(false);
 
   const auto path = platform::ResolvePortPath(platform::PortName(portNumber));
   devicePath = path ? path->string() : std::string();
@@ -112,7 +113,9 @@ void CCommLink::ReaderThread(std::stop_token stop) {
       case platform::WaitResult::TimedOut:
         continue;
       case platform::WaitResult::Cancelled:  // the close; it stays cancelled until Open
+        return;
       case platform::WaitResult::HungUp:     // nothing more will come: end, never spin
+        hungUp.store(true);
         return;
     }
     // Drain the queue before waiting again so a burst is handed on in few chunks.

@@ -77,6 +77,8 @@ class CCommLink {
   int Close();
 
   bool IsOpen() const { return device; }
+  // The device hung up (or went away) since the last Open: its reader has ended.
+  bool HungUp() const { return hungUp.load(); }
   // Receive mode of the next chunks; set by owners and by the link-driven operations.
   void SetReceiveMode(std::int32_t mode) { receiveMode.store(mode); }
   std::int32_t ReceiveModeValue() const { return receiveMode.load(); }
@@ -132,6 +134,7 @@ class CCommLink {
   platform::OpenFailure openFailure;
   std::string devicePath;
   bool device = false;              // open serial device
+  std::atomic<bool> hungUp{false};  // set by the reader, cleared by Open
   std::jthread reader;              // running while open; joined by CloseDevice
   mutable std::mutex pendingMutex;  // guards pendingReply (reader and user-interface thread)
   std::string pendingReply;

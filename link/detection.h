@@ -33,6 +33,8 @@ int DetectAdapter(CCommLink& link, DetectionReport* report = nullptr);
 // One line per port tried, saying why nothing was found there ("COM2 (/dev/ttyS1): no
 // such device"); a missing ports directory first. For the not-found warning's details.
 std::vector<std::string> DescribeDetection(const DetectionReport& report);
+// Why one candidate was not the adapter: "no such device", "permission denied (...)".
+std::string ProblemText(const CandidateResult& result);
 // The line for a ports directory that was named but is not there.
 std::string MissingPortsDirectoryText(const std::string& directory);
 

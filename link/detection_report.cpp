@@ -13,6 +13,8 @@ namespace {
 
 using platform::OpenProblem;
 
+}  // namespace
+
 std::string ProblemText(const CandidateResult& result) {
   switch (result.failure.problem) {
     case OpenProblem::None:
@@ -35,6 +37,8 @@ std::string ProblemText(const CandidateResult& result) {
   }
   return "cannot be opened";
 }
+
+namespace {
 
 // "COM2 (/x/ports/COM2 -> /dev/null)": where the name led, link target included.
 std::string PortText(const CandidateResult& result) {

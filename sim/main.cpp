@@ -98,6 +98,7 @@ Options:
                        with "timeout error" (default 6000, longer than
                        the program's 5 s wait for an acknowledgement)
   --help               show this text
+  --version            print "quorvel-sim VERSION"
 
 Exit status: 0 after a signal, 1 when the pseudo-terminals could not be made,
 2 on bad usage.
@@ -289,6 +290,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "quorvel-sim " QUORVEL_VERSION "\n";
       return 0;
     }
     if (auto flag = flags.find(arg); flag != flags.end()) {

@@ -85,7 +85,7 @@ std::string BadValue(std::string_view name, std::string_view value, std::string_
 std::string UnknownField(const std::string& name) {
   std::vector<std::string> names{std::string(kPcmLaw)};
   for (const PhoneField& field : kFieldTable) {
-    names.push_back(std::string(field.name) + (field.list != nullptr ? "[0..9]" : ""));
+    names.push_back(std::string(field.name) + (field.list != nullptr ? ".0..9" : ""));
   }
   std::string list;
   for (const std::string& known : names) list += (list.empty() ? "" : ", ") + known;

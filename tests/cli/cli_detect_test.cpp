@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliUsageTest,
     ::testing::Values(
         UsageCase{"Help", {"--help"}, 0, "reset --yes"},
+        UsageCase{"BothFormsNameOneField", {"datacomm", "set", "openThreshold.0=60", "openThreshold[0]=70"},
+                  2, "given twice"},
+        UsageCase{"DottedFieldOutOfRange", {"datacomm", "set", "openThreshold.1=101"}, 2, "openThreshold"},
         UsageCase{"HelpAfterCommand", {"detect", "--help"}, 0, "usage:"},
         UsageCase{"NoCommand", {}, 2, "usage:"},
         UsageCase{"JsonAlone", {"--json"}, 2, "usage:"},
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RestoreMissingFile", {"restore", "/nonexistent-quorvel/a.json"}, 2,
                   "cannot read /nonexistent-quorvel/a.json: No such file or directory"},
         UsageCase{"HelpListsEveryCommand", {"--help"}, 0,
-                  "  console                     the adapter's console in this terminal; Ctrl+] ends\n"
+                  "                              nothing). --log appends all received to FILE.\n"
+                  "                              --raw passes every byte unchanged both ways.\n"
                   "  flash FILE [--send TEXT] [--wait SECONDS]\n"},
         UsageCase{"SpeedOverflow", {"speed", "99999999999"}, 2, "bad speed"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -79,7 +79,7 @@ TEST(CliExitTest, ASetThatWentThroughPrintsTheResultingRecord) {
   const ProgramResult phone = RunCli({"phone", "set", "2", "forwardWait=9", "speedDial[1]=0512"});
   EXPECT_EQ(phone.exitCode, 0) << phone.err;
   EXPECT_TRUE(Has(phone.out, "\nforwardWait=9\n")) << phone.out;
-  EXPECT_TRUE(Has(phone.out, "\nspeedDial[1]=0512\n")) << phone.out;
+  EXPECT_TRUE(Has(phone.out, "\nspeedDial.1=0512\n")) << phone.out;
   EXPECT_TRUE(phone.out.starts_with("pcmLaw=")) << phone.out;
 
   const ProgramResult dataComm = RunCli({"--json", "datacomm", "set", "callBump=1"});

@@ -125,7 +125,8 @@ TEST_F(FlashTest, NoAnnouncementWithinTheWaitIsExitOne) {
   EXPECT_NE(result.err.find("no line beginning \"Download\" or \"C_Download\" came within 1 s"),
             std::string::npos)
       << result.err;
-  EXPECT_NE(result.out.find("Quorvel simulated TA loader"), std::string::npos) << result.out;
+  // The adapter's echo goes to stderr: stdout stays for the result.
+  EXPECT_NE(result.err.find("Quorvel simulated TA loader"), std::string::npos) << result.err;
   EXPECT_TRUE(env.Adapter().Firmware().empty());
 }
 

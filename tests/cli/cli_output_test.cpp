@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"Empty", {}, "", "{}\n"},
         // A dialling number keeps its leading zero: a string, not a number.
         OutputCase{"LeadingZeroIsText", {{"speedDial[3]", "0512345678"}, {"zero", "0"}},
-                   "speedDial[3]=0512345678\nzero=0\n",
+                   "speedDial.3=0512345678\nzero=0\n",
                    "{\"speedDial[3]\":\"0512345678\",\"zero\":0}\n"},
         OutputCase{"Negative", {{"offset", "-5"}, {"dash", "-"}}, "offset=-5\ndash=-\n",
                    "{\"offset\":-5,\"dash\":\"-\"}\n"},
@@ -69,6 +69,10 @@ TEST_P(SplitAssignmentTest, Splits) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitAssignmentTest,
     ::testing::Values(AssignmentCase{"IndexedField", "openThreshold[0]=50", true, "openThreshold[0]", "50"},
+                      AssignmentCase{"DottedField", "openThreshold.2=50", true, "openThreshold[2]", "50"},
+                      AssignmentCase{"DottedListEntry", "speedDial.10=0.5", true, "speedDial[10]", "0.5"},
+                      AssignmentCase{"DotWithoutIndex", "a.b=1", true, "a.b", "1"},
+                      AssignmentCase{"DotAtTheEnd", "a.=1", true, "a.", "1"},
                       AssignmentCase{"EmptyValue", "name=", true, "name", ""},
                       AssignmentCase{"FirstEqualsSplits", "a=b=c", true, "a", "b=c"},  // the first '=' splits
                       AssignmentCase{"NoEquals", "noEquals", false, "unchanged", "unchanged"},
@@ -99,16 +103,17 @@ TEST(HelpTest, EveryFieldWithItsRangeAndMeaning) {
   EXPECT_TRUE(EveryFieldHasAMeaning());
   for (const DataCommField& field : DataCommFields()) {
     const std::string range = std::to_string(field.minimum) + ".." + std::to_string(field.maximum);
-    const auto at = text.find("  " + std::string(field.name) + " ");
+    // Listed in the form no shell takes for a pattern.
+    const auto at = text.find("  " + DottedFieldName(field.name) + " ");
     ASSERT_NE(at, std::string::npos) << field.name;
     EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(range), std::string::npos) << field.name;
   }
   for (const auto& [name, range] : PhoneFieldRanges()) {
-    const auto at = text.find("  " + name + " ");
+    const auto at = text.find("  " + DottedFieldName(name) + " ");
     ASSERT_NE(at, std::string::npos) << name;
     EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(range), std::string::npos) << name;
   }
-  for (const char* part : {"QUORVEL_PORTS_DIR", "QUORVEL_REGISTRY_DIR", "Exit status:", "  0  done",
+  for (const char* part : {"openThreshold.0 ", "speedDial.0..9 ", "QUORVEL_PORTS_DIR", "QUORVEL_REGISTRY_DIR", "Exit status:", "  0  done",
                            "  1  the adapter or the port failed", "  2  bad usage"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }

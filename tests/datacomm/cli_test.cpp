@@ -40,8 +40,8 @@ TEST_F(DatacommCliTest, SetSendsWhatTheCoreWriteSendsForTheChangedRecord) {
   const std::vector<std::string> fromCli = adapter->Commands();
   const std::string rawFromCli = adapter->RawBytes("COM1");
   EXPECT_EQ(fromCli, kFactoryWriteAfterChange);
-  EXPECT_NE(out.find("\nopenThreshold[0]=50\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\ncloseThreshold[0]=5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nopenThreshold.0=50\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\ncloseThreshold.0=5\n"), std::string::npos) << out;
   EXPECT_NE(out.find("idleDisconnectOn=1\n"), std::string::npos) << out;
 
   // The same change made through the session, as the dialog's OK makes it.
@@ -78,11 +78,11 @@ TEST_F(DatacommCliTest, ShowPrintsTheVariantsFields) {
   ASSERT_EQ(Run({"show"}, &out), kExitOk);
   EXPECT_EQ(out,
             "callBump=0\nsecondChannelOff=0\nidleDisconnect=2\ntrafficLinkControl=0\n"
-            "billingInterval[0]=0\nbillingInterval[1]=0\nopenMonitorTime[0]=0\n"
-            "openMonitorTime[1]=0\nopenMonitorTime[2]=0\ncloseMonitorTime[0]=0\n"
-            "closeMonitorTime[1]=0\ncloseMonitorTime[2]=0\nopenThreshold[0]=60\n"
-            "openThreshold[1]=50\nopenThreshold[2]=50\ncloseThreshold[0]=10\n"
-            "closeThreshold[1]=50\ncloseThreshold[2]=50\nidleDisconnectOn=1\n");
+            "billingInterval.0=0\nbillingInterval.1=0\nopenMonitorTime.0=0\n"
+            "openMonitorTime.1=0\nopenMonitorTime.2=0\ncloseMonitorTime.0=0\n"
+            "closeMonitorTime.1=0\ncloseMonitorTime.2=0\nopenThreshold.0=60\n"
+            "openThreshold.1=50\nopenThreshold.2=50\ncloseThreshold.0=10\n"
+            "closeThreshold.1=50\ncloseThreshold.2=50\nidleDisconnectOn=1\n");
   EXPECT_EQ(adapter->Commands(), std::vector<std::string>{"AT$OUTCUR"});
 
   adapter->SetOptions([&] {

@@ -24,8 +24,8 @@ TEST_F(PhoneSimTest, CliShowPrintsThePortsFields) {
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, kExitOk);
   EXPECT_TRUE(out.starts_with("pcmLaw=1\nforwardNumber=\nforwardWait=12\nmultipleNumber=\n")) << out;
-  for (const char* line : {"\nspeedDial[3]=0512345678\n", "\ncallWaitingMode=2\n", "\ncallWaitingOn=1\n",
-                           "\nonlyWhenOtherBusy=1\n", "\nselectiveNumbers[9]=\n", "\nendOfDialTime=0\n"}) {
+  for (const char* line : {"\nspeedDial.3=0512345678\n", "\ncallWaitingMode=2\n", "\ncallWaitingOn=1\n",
+                           "\nonlyWhenOtherBusy=1\n", "\nselectiveNumbers.9=\n", "\nendOfDialTime=0\n"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(out.find("forwardWaitText"), std::string::npos);
@@ -91,7 +91,7 @@ std::string Unknown(const std::string& field) {
   return "quorvel-cli: phone: unknown field '" + field +
          "' (fields: pcmLaw, forwardNumber, forwardWait, multipleNumber, multipleNumberOn, "
          "mainNumberOn, subNumber, subNumberOn, dialingMode, priorityRing, extensionCall, "
-         "speedDialOn, speedDial[0..9], selectiveOn, selectiveNumbers[0..9], threeParty, "
+         "speedDialOn, speedDial.0..9, selectiveOn, selectiveNumbers.0..9, threeParty, "
          "callTransfer, ownCallWaiting, callWaitingMode, callWaitingOn, onlyWhenOtherBusy, "
          "callPickup, internalTransfer, setupByPhone, ownThreeParty, endOfDialTime)\n";
 }
