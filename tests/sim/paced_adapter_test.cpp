@@ -102,7 +102,9 @@ TEST(PacedAdapter, ExchangesTakeAtLeastTheirWireTimeAndThinking) {
     }
     const double elapsed = Seconds(Clock::now() - start);
     const double floor = 50 * (32 * 10.0 / c.rate + std::chrono::duration<double>(c.think).count());
-    EXPECT_GE(elapsed, floor) << c.rate << ' ' << c.think.count();
+    // 2 % below: the scheduler's rounding and a serial port's own clock tolerance; a line
+    // without pacing would take a hundredth of the floor.
+    EXPECT_GE(elapsed, floor * 0.98) << c.rate << ' ' << c.think.count();
   }
 }
 
