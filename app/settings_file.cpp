@@ -15,6 +15,7 @@
 
 #include <ctime>
 
+#include "app/setting_labels.h"
 #include "backup/adapter_settings.h"
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
@@ -57,7 +58,7 @@ class BusyCursor {
 
 }  // namespace
 
-CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file,
+CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCommVariant variant,
                                    const std::vector<SettingDifference>& differences)
     : QDialog(parent) {
   setObjectName(QStringLiteral("settingsDiffDialog"));
@@ -92,7 +93,7 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file,
     }
     const int row = table->rowCount();
     table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem(Q(d.field)));
+    table->setItem(row, 0, new QTableWidgetItem(Q(SettingLabel(variant, d.part, d.field))));
     table->setItem(row, 1, new QTableWidgetItem(Q(d.current)));
     table->setItem(row, 2, new QTableWidgetItem(Q(d.file)));
   }
@@ -208,7 +209,7 @@ void CSettingsFileCommands::Load() {
   }
   if (!read) return;  // the read's own message was shown; nothing was sent
 
-  CSettingsDiffDlg differences(window, file, Differences(current, wanted));
+  CSettingsDiffDlg differences(window, file, adapter, Differences(current, wanted));
   QMetaObject::invokeMethod(this, [this, &differences] { emit differencesShown(&differences); },
                             Qt::QueuedConnection);
   if (differences.exec() != QDialog::Accepted) return;

@@ -164,8 +164,9 @@ class SettingsFileTest : public QObject {
     });
     FileAnswer answer(File("three.json"));
     commands.Load();
-    QCOMPARE(cells, (QStringList{"데이터 통신 (Data Comm)", "callBump|1|0", "전화 1 (Phone 1)",
-                                 "forwardWait|12|0", "전화 2 (Phone 2)", "priorityRing|1|0"}));
+    QCOMPARE(cells, (QStringList{"데이터 통신 (Data Comm)", "128K통신중 전화 착발신 가능 (Call Bump)|1|0",
+                                 "전화 1 (Phone 1)", "자체 착신전환 - 착신전환 대기시간|12|0",
+                                 "전화 2 (Phone 2)", "우선 착신|1|0"}));
     QVERIFY(!AnySettingSent(setup->Adapter().Commands()));
     QVERIFY(setup->Adapter().Settings() == settings);
   }
