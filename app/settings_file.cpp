@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -99,7 +101,7 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   }
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setStretchLastSection(true);
-  table->setMinimumSize(460, 260);
+  table->setMinimumSize(460, 300);
   layout->addWidget(table);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);  // Enter writes, Esc cancels
@@ -107,6 +109,24 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   table->setFocus();
+}
+
+void CSettingsDiffDlg::showEvent(QShowEvent* event) {
+  // The labels are long ("AODI Setting - 1st B-Channel - ..."): open wide enough to show
+  // all three columns, within the screen. Measured now, when the fonts are final, and
+  // without the last column's stretch, which follows the width it is meant to set.
+  QHeaderView* header = table->horizontalHeader();
+  header->setStretchLastSection(false);
+  table->resizeColumnsToContents();
+  const int contents = header->length() + 2 * table->frameWidth() +
+                       table->verticalScrollBar()->sizeHint().width();
+  header->setStretchLastSection(true);
+  const QMargins margins = layout()->contentsMargins();
+  const QScreen* shown = screen();
+  const int widest = shown != nullptr ? shown->availableGeometry().width() * 9 / 10 : 900;
+  const int wanted = qMin(contents + margins.left() + margins.right(), widest);
+  if (width() < wanted) resize(wanted, height());
+  QDialog::showEvent(event);
 }
 
 CSettingsFileCommands::CSettingsFileCommands(QWidget* owner) : QObject(owner), window(owner) {}

@@ -26,6 +26,9 @@ class CSettingsDiffDlg : public QDialog {
                    const std::vector<SettingDifference>& differences);
   QTableWidget* Table() const { return table; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QTableWidget* table = nullptr;
 };

@@ -6,6 +6,7 @@
 // middle of the second part says which parts were stored.
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
@@ -125,14 +126,18 @@ class SettingsFileTest : public QObject {
 
     CSettingsFileCommands commands(window.get());
     int rows = 0;
+    bool allColumnsShown = false;  // the long labels need no sideways scrolling
     connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
-      rows = dialog->Table()->rowCount();
+      QTableWidget* table = dialog->Table();
+      rows = table->rowCount();
+      allColumnsShown = table->horizontalHeader()->length() <= table->viewport()->width();
       dialog->accept();
     });
     BoxRecorder boxes;
     FileAnswer answer(File("cli.json"));
     commands.Load();
     QVERIFY(rows > 3);
+    QVERIFY(allColumnsShown);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("설정을 불러와 어댑터에 저장했습니다: ") + File("cli.json"));
     QVERIFY(setup->Adapter().Settings() == settings);
