@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <ctime>
 
+#include "app/setting_labels.h"
 #include "backup/adapter_settings.h"
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
@@ -57,7 +60,7 @@ class BusyCursor {
 
 }  // namespace
 
-CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file,
+CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCommVariant variant,
                                    const std::vector<SettingDifference>& differences)
     : QDialog(parent) {
   setObjectName(QStringLiteral("settingsDiffDialog"));
@@ -92,13 +95,13 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file,
     }
     const int row = table->rowCount();
     table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem(Q(d.field)));
+    table->setItem(row, 0, new QTableWidgetItem(Q(SettingLabel(variant, d.part, d.field))));
     table->setItem(row, 1, new QTableWidgetItem(Q(d.current)));
     table->setItem(row, 2, new QTableWidgetItem(Q(d.file)));
   }
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setStretchLastSection(true);
-  table->setMinimumSize(460, 260);
+  table->setMinimumSize(460, 300);
   layout->addWidget(table);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);  // Enter writes, Esc cancels
@@ -106,6 +109,24 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file,
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   table->setFocus();
+}
+
+void CSettingsDiffDlg::showEvent(QShowEvent* event) {
+  // The labels are long ("AODI Setting - 1st B-Channel - ..."): open wide enough to show
+  // all three columns, within the screen. Measured now, when the fonts are final, and
+  // without the last column's stretch, which follows the width it is meant to set.
+  QHeaderView* header = table->horizontalHeader();
+  header->setStretchLastSection(false);
+  table->resizeColumnsToContents();
+  const int contents = header->length() + 2 * table->frameWidth() +
+                       table->verticalScrollBar()->sizeHint().width();
+  header->setStretchLastSection(true);
+  const QMargins margins = layout()->contentsMargins();
+  const QScreen* shown = screen();
+  const int widest = shown != nullptr ? shown->availableGeometry().width() * 9 / 10 : 900;
+  const int wanted = qMin(contents + margins.left() + margins.right(), widest);
+  if (width() < wanted) resize(wanted, height());
+  QDialog::showEvent(event);
 }
 
 CSettingsFileCommands::CSettingsFileCommands(QWidget* owner) : QObject(owner), window(owner) {}
@@ -208,7 +229,7 @@ void CSettingsFileCommands::Load() {
   }
   if (!read) return;  // the read's own message was shown; nothing was sent
 
-  CSettingsDiffDlg differences(window, file, Differences(current, wanted));
+  CSettingsDiffDlg differences(window, file, adapter, Differences(current, wanted));
   QMetaObject::invokeMethod(this, [this, &differences] { emit differencesShown(&differences); },
                             Qt::QueuedConnection);
   if (differences.exec() != QDialog::Accepted) return;

@@ -15,14 +15,19 @@
 
 class QTableWidget;
 
-// The difference window: field, current value, value from the file, grouped by part.
+// The difference window: field (as the windows label it), current value, value from the
+// file, grouped by part.
 class CSettingsDiffDlg : public QDialog {
   Q_OBJECT
 
  public:
-  CSettingsDiffDlg(QWidget* parent, const QString& file,
+  // `variant` is the adapter's kind, whose data-communication window names the fields.
+  CSettingsDiffDlg(QWidget* parent, const QString& file, DataCommVariant variant,
                    const std::vector<SettingDifference>& differences);
   QTableWidget* Table() const { return table; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   QTableWidget* table = nullptr;

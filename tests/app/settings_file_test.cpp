@@ -6,6 +6,7 @@
 // middle of the second part says which parts were stored.
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
@@ -125,14 +126,18 @@ class SettingsFileTest : public QObject {
 
     CSettingsFileCommands commands(window.get());
     int rows = 0;
+    bool allColumnsShown = false;  // the long labels need no sideways scrolling
     connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
-      rows = dialog->Table()->rowCount();
+      QTableWidget* table = dialog->Table();
+      rows = table->rowCount();
+      allColumnsShown = table->horizontalHeader()->length() <= table->viewport()->width();
       dialog->accept();
     });
     BoxRecorder boxes;
     FileAnswer answer(File("cli.json"));
     commands.Load();
     QVERIFY(rows > 3);
+    QVERIFY(allColumnsShown);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("설정을 불러와 어댑터에 저장했습니다: ") + File("cli.json"));
     QVERIFY(setup->Adapter().Settings() == settings);
@@ -164,8 +169,9 @@ class SettingsFileTest : public QObject {
     });
     FileAnswer answer(File("three.json"));
     commands.Load();
-    QCOMPARE(cells, (QStringList{"데이터 통신 (Data Comm)", "callBump|1|0", "전화 1 (Phone 1)",
-                                 "forwardWait|12|0", "전화 2 (Phone 2)", "priorityRing|1|0"}));
+    QCOMPARE(cells, (QStringList{"데이터 통신 (Data Comm)", "128K통신중 전화 착발신 가능 (Call Bump)|1|0",
+                                 "전화 1 (Phone 1)", "자체 착신전환 - 착신전환 대기시간|12|0",
+                                 "전화 2 (Phone 2)", "우선 착신|1|0"}));
     QVERIFY(!AnySettingSent(setup->Adapter().Commands()));
     QVERIFY(setup->Adapter().Settings() == settings);
   }
