@@ -18,7 +18,6 @@
 #include <atomic>
 #include <charconv>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -153,23 +152,8 @@ std::filesystem::path PortsDirectory() {
   return ConfigFolder() / "quorvel" / "ports";
 }
 
-namespace {
-std::mutex overrideMutex;
-std::string overriddenName;
-std::filesystem::path overridingDevice;
-}  // namespace
-
-void OverridePortPath(const std::string& portName, const std::filesystem::path& device) {
-  std::lock_guard lock(overrideMutex);
-  overriddenName = device.empty() ? std::string() : portName;
-  overridingDevice = device;
-}
-
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName) {
-  {
-    std::lock_guard lock(overrideMutex);
-    if (!overriddenName.empty() && portName == overriddenName) return overridingDevice;
-  }
+  if (auto device = OverriddenPortPath(portName)) return device;
   if (portName.empty() || portName.find('/') != std::string::npos) return std::nullopt;
   // A named ports directory that is not there is a mistake, not a wish for /dev/ttyS*.
   if (MissingPortsDirectory()) return std::nullopt;

@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <mutex>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -131,23 +130,8 @@ std::optional<long> LockHolder(const std::filesystem::path&) { return std::nullo
 
 void SetOpenListener(OpenListener listener) { openListener.store(listener); }
 
-namespace {
-std::mutex overrideMutex;
-std::string overriddenName;
-std::filesystem::path overridingDevice;
-}  // namespace
-
-void OverridePortPath(const std::string& portName, const std::filesystem::path& device) {
-  std::lock_guard lock(overrideMutex);
-  overriddenName = device.empty() ? std::string() : portName;
-  overridingDevice = device;
-}
-
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName) {
-  {
-    std::lock_guard lock(overrideMutex);
-    if (!overriddenName.empty() && portName == overriddenName) return overridingDevice;
-  }
+  if (auto device = OverriddenPortPath(portName)) return device;
   if (!ComPortNumber(portName)) return std::nullopt;
   return "\\\\.\\" + portName;
 }
