@@ -111,10 +111,13 @@ int OpenLog(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
-// Reads one line from the terminal in its own (cooked) mode; nothing on Ctrl+C, end of
-// input or a signal that ends the console (`ended` set then).
-std::optional<std::string> AskLine(const ConsoleSignals& signals, RawTerminal& raw, bool& ended) {
+// Asks in the terminal's own (cooked) mode, set before the question shows so that a quick
+// answer is never read raw; nothing on Ctrl+C, end of input or a signal that ends the
+// console (`ended` set then).
+std::optional<std::string> AskLine(const std::string& question, const ConsoleSignals& signals,
+                                   RawTerminal& raw, bool& ended) {
   raw.Restore();
+  WriteAll(STDERR_FILENO, question);
   std::string line;
   for (;;) {
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {signals.Fd(), POLLIN, 0}}};
@@ -156,9 +159,10 @@ void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs
     WriteAll(STDERR_FILENO, "\r\nquorvel-cli: the adapter asks for a firmware image (" + name +
                                 "); sending " + path + "\r\n");
   } else {
-    WriteAll(STDERR_FILENO, "\r\nquorvel-cli: the adapter asks for a firmware image (" + name +
-                                "). Image file (empty: send nothing): ");
-    const std::optional<std::string> answer = AskLine(signals, raw, ended);
+    const std::optional<std::string> answer =
+        AskLine("\r\nquorvel-cli: the adapter asks for a firmware image (" + name +
+                    "). Image file (empty: send nothing): ",
+                signals, raw, ended);
     if (!answer || answer->empty()) {
       WriteAll(STDERR_FILENO, "quorvel-cli: nothing sent\r\n");
       return;

@@ -366,8 +366,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "arrays or objects nested deeper than 64 levels"},
         DamageCase{"FortyThousandUnknownKeys",
                    [](Json d) {
-                     for (int i = 0; i < 40000; ++i) d["datacomm"]["k" + std::to_string(i)] = 1;
-                     return d.dump();
+                     // Spliced in as text: an ordered object looks keys up one by one, so
+                     // building it key by key would make the fixture itself quadratic.
+                     std::string keys;
+                     for (int i = 0; i < 40000; ++i) keys += "\"k" + std::to_string(i) + "\":1,";
+                     std::string text = d.dump();
+                     const std::string record = "\"datacomm\":{";
+                     text.insert(text.find(record) + record.size(), keys);
+                     return text;
                    },
                    "an object holds more than 1000 fields"},
         DamageCase{"HalfMegabyteString",
