@@ -35,6 +35,7 @@ CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
   const QFontMetrics metrics(pageFont);
   charWidthPx = std::max(metrics.horizontalAdvance(QLatin1Char('M')), 1);
   lineHeightPx = std::max(metrics.height(), 1);
+  glyphs = std::make_unique<ConsoleGlyphs>(pageFont, charWidthPx);
 
   frameTimer.setSingleShot(true);
   frameTimer.setInterval(kFrameMs);
@@ -186,7 +187,9 @@ void CConsoleView::paintEvent(QPaintEvent* event) {
     QString run;
     int runColumn = 0;
     auto flush = [&] {
-      if (!run.isEmpty()) painter.drawText(runColumn * charWidthPx, y, run);
+      if (!run.isEmpty() && !glyphs->Draw(painter, QPointF(runColumn * charWidthPx, y), run)) {
+        painter.drawText(runColumn * charWidthPx, y, run);
+      }
       run.clear();
     };
     for (const ConsoleCell& cell : SplitCells(bytes)) {

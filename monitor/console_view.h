@@ -15,6 +15,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+#include "monitor/console_glyphs.h"
 #include "monitor/core/console_text.h"
 
 class CConsoleView : public QAbstractScrollArea {
@@ -61,6 +64,7 @@ class CConsoleView : public QAbstractScrollArea {
 
   CConsoleText& text;
   QFont pageFont;
+  std::unique_ptr<ConsoleGlyphs> glyphs;  // made with the cell width
   int charWidthPx = 8;
   int lineHeightPx = 16;
   bool caretAllowed = true;
