@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 
 namespace {
@@ -124,8 +125,24 @@ void CCommLink::ReaderThread(std::stop_token stop) {
       const std::size_t n = port.ReadQueued(buffer.data(), kReadCapacity);
       if (n == 0) break;
       HandOn(buffer.data(), n, stop);
+      // A short read emptied the queue: the next wait says when more has come, without
+      // a read that finds nothing.
+      if (n < kReadCapacity) break;
     }
+    if (receiveMode.load() == kModeConsole) GatherConsoleText(stop);
   }
+}
+
+// A line delivers streaming text in small batches (a USB adapter's packet every few ms at
+// these rates), and a wake-up of this thread and then of the window per batch costs more
+// than the text itself. The first batch goes on at once, so an echo is never late; what
+// follows within kConsoleGather waits in the driver's queue and is taken in one read.
+// The close ends the pause at once.
+void CCommLink::GatherConsoleText(std::stop_token stop) {
+  std::mutex mutex;
+  std::condition_variable_any stopped;
+  std::unique_lock lock(mutex);
+  stopped.wait_for(lock, stop, kConsoleGather, [] { return false; });
 }
 
 void CCommLink::HandOn(char* bytes, std::size_t length, std::stop_token stop) {

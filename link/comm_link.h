@@ -52,6 +52,8 @@ inline constexpr std::size_t kReaderChunkSize = 2048;
 inline constexpr std::string_view kResetCommand = "AT$RESET\r";
 inline constexpr auto kReadOutWait = std::chrono::milliseconds(1500);
 inline constexpr auto kAodiQueryWait = std::chrono::milliseconds(1500);
+// In the console only: how long the reader lets text gather after handing some on.
+inline constexpr auto kConsoleGather = std::chrono::milliseconds(20);
 
 class CCommLink {
  public:
@@ -108,6 +110,7 @@ class CCommLink {
   friend class ReceiveFeed;  // tests hand chunks to the receive modes without a device
 
   void ReaderThread(std::stop_token stop);
+  void GatherConsoleText(std::stop_token stop);
   // One chunk of `length` bytes as read (room for one more byte after it): NUL bytes
   // dropped, then handed to the current receive mode.
   void HandOn(char* bytes, std::size_t length, std::stop_token stop);
