@@ -6,6 +6,12 @@
 // itself demands would count as wire time and is named beside its job; the jobs below
 // have none (every wait ends at the adapter's reply).
 //
+// A job made of short exchanges is also compared with its floor, run after it each time:
+// the same commands on a plain descriptor, opened and closed as the job does, each reply
+// awaited by one thread and none of our code. "floor" is that floor against the wire
+// (what this machine's pseudo-terminals, scheduler and the simulator cost), "added" the
+// job against its floor (what our code costs): medians of the runs, and the worst added.
+//
 //   quorvel_bench_paced [--runs N] [--jobs REGEX-free substring]
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,9 +29,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "datacomm/core/data_comm_session.h"
@@ -62,6 +70,8 @@ struct Job {
   // into the state the job begins from).
   std::function<bool(Context&, const std::function<void()>& start)> run;
   const char* protocolWait;  // the wait the protocol demands, or nullptr
+  // Also run its floor after each run: the same exchanges with none of our code.
+  bool floor = false;
 };
 
 DataCommSettings DataRecord() {
@@ -98,36 +108,58 @@ bool RunProgram(const std::vector<std::string>& argv) {
          WEXITSTATUS(status) == 0;
 }
 
-// The floor on this machine at this moment: the same 41 lines, each written on a plain
-// descriptor and its "OK" awaited, with none of the program's code in the way.
-bool RawPhoneLines(Context& c, const std::function<void()>& start) {
+// The commands a job wrote, as the adapter received them, one a piece: cut after each
+// line end (CR, or CR LF), a bare CR that opens a command kept with it.
+std::vector<std::string> CommandsOf(const std::string& received) {
+  std::vector<std::string> commands;
+  std::string piece;
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    piece += received[i];
+    if (received[i] != '\r') continue;
+    if (i + 1 < received.size() && received[i + 1] == '\n') piece += received[++i];
+    if (piece != "\r") commands.push_back(std::exchange(piece, {}));
+  }
+  if (!piece.empty()) commands.push_back(piece);
+  return commands;
+}
+
+// A reply is whole when it ends a line that has something in it ("\r\nOK\r\n").
+bool ReplyEnded(const std::string& reply) {
+  return reply.size() > 2 && reply.ends_with("\r\n") &&
+         reply.find_first_not_of("\r\n") != std::string::npos;
+}
+
+// The floor on this machine at this moment: the same exchanges as the job's run, on a
+// plain descriptor opened and closed as the job opens and closes its port, each command
+// written whole and its reply awaited by one thread, none of the program's code in the way.
+std::optional<double> FloorOf(const std::vector<std::string>& commands, const Context& c) {
+  const Clock::time_point started = Clock::now();
   const int fd = ::open(c.adapter.SlavePath("COM1").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   termios tio{};
   ::tcgetattr(fd, &tio);
   ::cfmakeraw(&tio);
   ::cfsetspeed(&tio, c.rate == 230400 ? B230400 : B115200);
   ::tcsetattr(fd, TCSANOW, &tio);
   bool ok = true;
-  start();
-  for (const PortCommand& command : BuildPortCommands(PhoneRecord(), 'B', 0)) {
-    if (::write(fd, command.line.data(), command.line.size()) !=
-        static_cast<ssize_t>(command.line.size())) {
+  for (const std::string& command : commands) {
+    if (::write(fd, command.data(), command.size()) != static_cast<ssize_t>(command.size())) {
       ok = false;
       break;
     }
     std::string reply;
-    while (ok && reply.find("OK") == std::string::npos) {
+    while (ok && !ReplyEnded(reply)) {
       pollfd in{fd, POLLIN, 0};
-      char buffer[256];
-      const ssize_t n = ::poll(&in, 1, 1000) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+      char buffer[4096];
+      const ssize_t n = ::poll(&in, 1, 2000) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
       if (n <= 0) ok = false;
       else reply.append(buffer, static_cast<std::size_t>(n));
     }
     if (!ok) break;
   }
   ::close(fd);
-  return ok;
+  if (!ok) return std::nullopt;
+  return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
 bool Transfer(Context& c, const std::function<void()>& start, FirmwareVariant variant) {
@@ -152,7 +184,7 @@ const std::vector<Job>& Jobs() {
          start();
          return DetectAdapter(link) == 1;
        },
-       nullptr},
+       nullptr, true},
       {"data-communication read-out",
        [](Context&, const auto& start) {
          aodiCapable = 1;
@@ -171,7 +203,7 @@ const std::vector<Job>& Jobs() {
          start();
          return session.WriteTaData(settings, 1) == 1;
        },
-       nullptr},
+       nullptr, true},
       {"ML-PPP write (8 commands)",
        [](Context&, const auto& start) {
          aodiCapable = 0;
@@ -182,7 +214,7 @@ const std::vector<Job>& Jobs() {
          aodiCapable = 1;
          return ok;
        },
-       nullptr},
+       nullptr, true},
       {"telephone port read-out",
        [](Context&, const auto& start) {
          CPhonePageLink page;
@@ -197,8 +229,7 @@ const std::vector<Job>& Jobs() {
          start();
          return page.WritePortSettings(2, record, 0);
        },
-       nullptr},
-      {"floor: 41 lines, plain descriptor", RawPhoneLines, nullptr},
+       nullptr, true},
       {"backup (quorvel-cli)",
        [](Context& c, const auto& start) {
          start();
@@ -224,8 +255,16 @@ const std::vector<Job>& Jobs() {
 struct Run {
   double elapsed = 0;  // s
   double wire = 0;     // s
+  double floor = 0;    // s, the same exchanges without our code (0: not measured)
   double Ratio() const { return wire > 0 ? elapsed / wire : 0; }
+  double FloorRatio() const { return wire > 0 ? floor / wire : 0; }
+  double Added() const { return floor > 0 ? elapsed / floor : 0; }
 };
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 std::uint64_t ReceivedByAdapter(const sim::SimAdapter& adapter) {
   std::uint64_t total = 0;
@@ -251,6 +290,13 @@ std::optional<Run> RunOnce(const Job& job, Context& c) {
   run.elapsed = std::chrono::duration<double>(Clock::now() - started).count();
   const std::uint64_t bytes = ReceivedByAdapter(c.adapter) + c.adapter.SentBytes("COM1") - sentBefore;
   run.wire = static_cast<double>(bytes) * 10.0 / c.rate;
+  if (job.floor) {
+    const std::vector<std::string> commands = CommandsOf(c.adapter.RawBytes("COM1"));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<double> floor = FloorOf(commands, c);
+    if (!floor) return std::nullopt;
+    run.floor = *floor;
+  }
   return run;
 }
 
@@ -287,8 +333,8 @@ int main(int argc, char** argv) {
   ::setenv("QUORVEL_PORTS_DIR", adapter.PortsDir().c_str(), 1);
 
   std::printf("paced simulated adapter, --think 0, %d runs a job; times in ms\n", runs);
-  std::printf("%-34s %7s %9s %9s %7s %7s  %s\n", "job", "bit/s", "elapsed", "wire",
-              "ratio", "worst", "protocol wait counted as wire time");
+  std::printf("%-34s %7s %9s %9s %7s %7s %7s %7s %7s  %s\n", "job", "bit/s", "elapsed", "wire",
+              "ratio", "worst", "floor", "added", "worst", "protocol wait counted as wire time");
   int failures = 0;
   for (std::uint32_t rate : {115200u, 230400u}) {
     currentPort = 1;
@@ -314,9 +360,22 @@ int main(int argc, char** argv) {
       std::sort(done.begin(), done.end(),
                 [](const Run& a, const Run& b) { return a.Ratio() < b.Ratio(); });
       const Run& median = done[done.size() / 2];
-      std::printf("%-34s %7u %9.1f %9.1f %7.3f %7.3f  %s\n", job.name, rate,
+      std::string floor = "      -       -       -";
+      if (job.floor) {
+        std::vector<double> floors;
+        std::vector<double> added;
+        for (const Run& run : done) {
+          floors.push_back(run.FloorRatio());
+          added.push_back(run.Added());
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%7.3f %7.3f %7.3f", Median(floors), Median(added),
+                      *std::max_element(added.begin(), added.end()));
+        floor = text;
+      }
+      std::printf("%-34s %7u %9.1f %9.1f %7.3f %7.3f %s  %s\n", job.name, rate,
                   median.elapsed * 1e3, median.wire * 1e3, median.Ratio(), done.back().Ratio(),
-                  job.protocolWait ? job.protocolWait : "none");
+                  floor.c_str(), job.protocolWait ? job.protocolWait : "none");
       std::fflush(stdout);
     }
   }
