@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   fonts-noto-cjk qt6-translations-l10n
   bash-completion
+  zsh                  # the manual's examples are tried as a zsh user pastes them
   lrzsz                # the firmware benchmark compares with XMODEM-1K
   xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
 )
