@@ -19,25 +19,27 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage: quorvel-sim [options]
 
-A simulated ISDN terminal adapter on pseudo-terminals. It makes a ports directory
-holding COM1..COM4 and TELNET (links to pseudo-terminal slaves), serves the adapter on
-one of them and leaves the others silent. It prints the ports directory on the first
-line of its output and runs until SIGINT or SIGTERM. Point the program at it with
-QUORVEL_PORTS_DIR=<that directory>.
+A simulated ISDN terminal adapter on pseudo-terminals. It makes a ports
+directory holding COM1..COM4 and TELNET (links to pseudo-terminal slaves),
+serves the adapter on one of them and leaves the others silent. It prints the
+ports directory on the first line of its output and runs until SIGINT or
+SIGTERM. Point the program at it with QUORVEL_PORTS_DIR=<that directory>.
 
 What the adapter answers (a command ends with CR or LF; case does not matter):
   AT*MRNIX             "MRNIX ISDN TA" and OK (with --prompt-only: "COMMAND>")
   AT$AODI              OK for the aodi model, ERROR for mlppp
   AT$OUTCUR            the read-out: the echoed command, then every setting as
-                       KEY=VALUE with its CRC-16/X-25 in decimal on the next line, then OK
-  KEY=VALUE            sets one setting: OK, or ERROR for an unknown key or a bad value.
-                       Keys: data communication AT$Z AT$HFML AT$DISC AT$MLTPF AT$SCTM
-                       AT$MLSCTM AT$AOND AT$BOND AT$MLOND AT$ACLD AT$BCLD AT$MLCLD
-                       AT$ATHP AT$BTHP AT$MLTHP (thresholds as six digits, 050030);
-                       the PCM law AT#P; per telephone port, letter A or B:
-                       AT#ICFA AT#ICFNA AT#ZA AT#GA AT#HA AT#OA AT#PA AT#WA AT&ZA
-                       AT#SA AT#YA AT#TA AT#CA AT#AA AT#TCA AT#SCA AT#SPA AT#EODA
-                       AT#IYA and the lists AT%AA0..AT%AA9, AT%SA0..AT%SA9
+                       KEY=VALUE with its CRC-16/X-25 in decimal on the next
+                       line, then OK
+  KEY=VALUE            sets one setting: OK, or ERROR for an unknown key or a
+                       bad value. Keys: data communication AT$Z AT$HFML AT$DISC
+                       AT$MLTPF AT$SCTM AT$MLSCTM AT$AOND AT$BOND AT$MLOND
+                       AT$ACLD AT$BCLD AT$MLCLD AT$ATHP AT$BTHP AT$MLTHP
+                       (thresholds as six digits, 050030); the PCM law AT#P; per
+                       telephone port, letter A or B: AT#ICFA AT#ICFNA AT#ZA
+                       AT#GA AT#HA AT#OA AT#PA AT#WA AT&ZA AT#SA AT#YA AT#TA
+                       AT#CA AT#AA AT#TCA AT#SCA AT#SPA AT#EODA AT#IYA and the
+                       lists AT%AA0..AT%AA9, AT%SA0..AT%SA9
   ATW                  stores the settings: OK
   AT$RESET             back to the factory settings: OK
   AT$DATE=YYYYMMDD     sets the clock's date: OK
@@ -50,58 +52,66 @@ The adapter's console: a line that is no AT command is echoed as it is typed
 prompt "ISDN TA> ":
   help                 the list of console commands
   ver                  the loader's version line
-  download             announces "Download" and takes a firmware image: blocks of
-                       2 length bytes (low first), at most 4000 data bytes and the
-                       8-bit sum; a block under 4000 bytes is the last, then the end
-                       marker 0x00 0x00
-  c_download           announces "C_Download": the same blocks with a 2-byte check
-                       word (PPP FCS XOR 0xF0B8, low byte first), no end marker
-Each block whose length and check are right is acknowledged with "."; a wrong one
-ends the download with "length error" or "check error". A complete image is
+  download             announces "Download" and takes a firmware image: blocks
+                       of 2 length bytes (low first), at most 4000 data bytes
+                       and the 8-bit sum; a block under 4000 bytes is the last,
+                       then the end marker 0x00 0x00
+  c_download           announces "C_Download": the same blocks with a 2-byte
+                       check word (PPP FCS XOR 0xF0B8, low byte first), no end
+                       marker
+Each block whose length and check are right is acknowledged with "."; a wrong
+one ends the download with "length error" or "check error". A complete image is
 reported with "Firmware received, N bytes" and written to --image-file.
 
 Options:
-  --ports-dir DIR      use DIR (created if missing) instead of a fresh temporary one
-  --port NAME          the adapter's port: COM1..COM4, TELNET, or none (default COM1)
+  --ports-dir DIR      use DIR (created if missing) instead of a fresh temporary
+                       one
+  --port NAME          the adapter's port: COM1..COM4, TELNET, or none (default
+                       COM1)
   --speed N            a line speed the adapter answers at; repeat for several
                        (default 115200); at any other speed it stays silent
-  --model aodi|mlppp   aodi answers AT$AODI with OK, mlppp with ERROR (default aodi)
+  --model aodi|mlppp   aodi answers AT$AODI with OK, mlppp with ERROR (default
+                       aodi)
   --prompt-only        answer the probe with the "COMMAND>" prompt only
   --no-echo            the read-out starts without the "AT$OUTCUR" echo line
   --no-aodi-answer     never answer AT$AODI
   --reply-delay MS     wait MS milliseconds before each reply
-  --paced              carry bytes both ways at the wire rate of the speed the program
-                       set (ten bits a byte: 23040 bytes a second at 230400 bit/s); a
-                       command is answered once its last byte has arrived
-  --think MS           the adapter thinks MS milliseconds before each reply and each
-                       acknowledgement (default 0)
+  --paced              carry bytes both ways at the wire rate of the speed the
+                       program set (ten bits a byte: 23040 bytes a second at
+                       230400 bit/s); a command is answered once its last byte
+                       has arrived
+  --think MS           the adapter thinks MS milliseconds before each reply and
+                       each acknowledgement (default 0)
   --split N            send replies in pieces of N bytes ...
   --split-gap MS       ... MS milliseconds apart (default 20)
   --drop-after N       answer N commands, then none
-  --silent CMD         never answer command CMD (its key: "ATW", "AT$ATHP", "AT%AB7");
-                       repeatable
+  --silent CMD         never answer command CMD (its key: "ATW", "AT$ATHP",
+                       "AT%AB7"); repeatable
   --error CMD          answer command CMD with ERROR; repeatable
   --wrong-checksum     every checksum line of the read-out is off by one
-  --omit KEY           leave setting KEY out of the read-out (older firmware); repeatable
+  --omit KEY           leave setting KEY out of the read-out (older firmware);
+                       repeatable
   --hang-up-after N    hang up after N replies
   --hang-up-mid-reply  with --hang-up-after: cut the next reply off halfway
-  --log-dir DIR        keep DIR/received-<port>.bin (every byte received on that port) and
-                       DIR/lines.log (one line per received line: port, speed, the line
-                       with \r, \n and other control bytes escaped) up to date
+  --log-dir DIR        keep DIR/received-<port>.bin (every byte received on that
+                       port) and DIR/lines.log (one line per received line:
+                       port, speed, the line with \r, \n and other control bytes
+                       escaped) up to date
   --image-file PATH    write each completely received firmware image to PATH
-  --ack dot|none|wrong acknowledge a firmware block with "." (default), not at
-                       all, or with "ACK" (no full stop)
-  --ack-delay MS       wait MS milliseconds before each acknowledgement (bytes that
-                       come meanwhile are lost, as on a loader busy writing flash)
+--ack dot|none|wrong acknowledge a firmware block with "." (default), not at
+all, or with "ACK" (no full stop)
+  --ack-delay MS       wait MS milliseconds before each acknowledgement (bytes
+                       that come meanwhile are lost, as on a loader busy writing
+                       flash)
   --announce-suffix T  put text T after the word on the announcement line
-  --loader-timeout MS  once a block has passed, silence this long ends the download
-                       with "timeout error" (default 6000, longer than
+  --loader-timeout MS  once a block has passed, silence this long ends the
+                       download with "timeout error" (default 6000, longer than
                        the program's 5 s wait for an acknowledgement)
   --help               show this text
   --version            print "quorvel-sim VERSION"
 
-Exit status: 0 after a signal, 1 when the pseudo-terminals could not be made,
-2 on bad usage.
+Exit status: 0 after a signal, 1 when the pseudo-terminals could not be made, 2
+on bad usage.
 )";
 
 bool ParseInt(std::string_view text, long long min, long long max, long long& out) {

@@ -18,27 +18,25 @@ check_version() {  # check_version NAME PROGRAM [environment...]
   [[ $out == "$name $version" ]] || fail "$name --version says '$out', not '$name $version'"
 }
 
-check_help() {  # check_help NAME PROGRAM WIDTH_CHECKED [environment...]
-  local name=$1 program=$2 width=$3 out status long
-  shift 3
+check_help() {  # check_help NAME PROGRAM [environment...]
+  local name=$1 program=$2 out status long
+  shift 2
   out=$(env "$@" "$program" --help 2>/dev/null)
   status=$?
   [[ $status == 0 ]] || fail "$name --help exits with $status"
   [[ $out == *usage* || $out == *Usage* ]] || fail "$name --help prints no usage on stdout"
-  if [[ $width == yes ]]; then
-    long=$(LC_ALL=C.UTF-8 awk 'length($0) > 80' <<<"$out")
-    [[ -z $long ]] || fail "$name --help has lines over 80 columns:"$'\n'"$long"
-  fi
+  long=$(LC_ALL=C.UTF-8 awk 'length($0) > 80' <<<"$out")
+  [[ -z $long ]] || fail "$name --help has lines over 80 columns:"$'\n'"$long"
 }
 
 no_display=(-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb)
 check_version quorvel-cli "$cli"
-check_help quorvel-cli "$cli" yes
+check_help quorvel-cli "$cli"
 check_version quorvel-sim "$sim"
-check_help quorvel-sim "$sim" no
+check_help quorvel-sim "$sim"
 if [[ -n $gui ]]; then
   check_version quorvel "$gui" "${no_display[@]}"
-  check_help quorvel "$gui" yes "${no_display[@]}"
+  check_help quorvel "$gui" "${no_display[@]}"
 fi
 
 if ((failures)); then
