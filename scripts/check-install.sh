@@ -80,7 +80,7 @@ if [ -n "$desktop" ]; then
   done
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
   echo "$(basename "$desktop"): valid; Exec=$exec, Icon=$icon in 6 sizes and SVG"
-  appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
+  appstreamcli validate --no-net --pedantic "$prefix"/share/metainfo/*.metainfo.xml
   appstream-util validate --nonet "$prefix"/share/metainfo/*.metainfo.xml
 fi
 
