@@ -89,7 +89,14 @@ void CConsoleView::TextChanged() {
   progressText.clear();
   progressFraction = -1;
   caretBlinkOn = true;
-  if (!frameTimer.isActive()) frameTimer.start();
+  if (frameTimer.isActive()) return;
+  // (A coarse timer may fire a little early: that still counts as a frame apart.)
+  const qint64 since = sinceFrame.isValid() ? sinceFrame.elapsed() : kFrameMs;
+  if (since >= kFrameMs - kFrameMs / 10) {
+    DrawFrame();
+  } else {
+    frameTimer.start(static_cast<int>(kFrameMs - since));
+  }
 }
 
 void CConsoleView::RedrawNow() {
@@ -109,6 +116,7 @@ void CConsoleView::DrawFrame() {
 
 void CConsoleView::Repaint() {
   frameTimer.stop();
+  sinceFrame.start();
   const std::uint64_t scrolls = text.ScrollCount();
   const bool incremental = !needFullRedraw && !text.ScrolledBack() && scrolls >= paintedScrolls &&
                            scrolls - paintedScrolls <= static_cast<std::uint64_t>(text.lastRow());

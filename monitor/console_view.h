@@ -4,13 +4,15 @@
 // white, with a block caret and a vertical scroll bar bound to topLine/scrolledLines.
 //
 // It never takes the keyboard focus: typed keys belong to the dialog around it. New text
-// is drawn at most 30 times a second, so a fast line does not cost one paint per chunk;
-// new lines move the pixels up and only the changed rows are painted. While text streams
-// in, the scroll bar follows four times a second: its thumb moves by less than a pixel a
-// frame, yet repainting it each frame cost as much as the text.
+// after a quiet spell is drawn at once; text that keeps streaming in is drawn 10 times a
+// second, so a fast line does not cost one paint per chunk. New lines move the pixels up
+// and only the changed rows are painted. While text streams in, the scroll bar follows
+// four times a second: its thumb moves by less than a pixel a frame, yet repainting it
+// each frame cost as much as the text.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QString>
 #include <QTimer>
@@ -24,7 +26,9 @@ class CConsoleView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  static constexpr int kFrameMs = 33;  // 30 frames a second: a fast line costs paints, not latency
+  // While text streams in, 10 frames a second: a fast line costs paints, not latency. A
+  // change after a quiet frame (an echo of a typed key) paints at once.
+  static constexpr int kFrameMs = 100;
 
   explicit CConsoleView(CConsoleText& text, QWidget* parent = nullptr);
 
@@ -70,6 +74,7 @@ class CConsoleView : public QAbstractScrollArea {
   bool caretAllowed = true;
   bool caretBlinkOn = true;
   QTimer frameTimer;
+  QElapsedTimer sinceFrame;  // since the last paint
   QTimer blinkTimer;
   QTimer scrollBarTimer;
   bool scrollBarStale = false;

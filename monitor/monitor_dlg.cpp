@@ -51,9 +51,9 @@ std::string CMonitorDlg::ConsoleInbox::Take() {
   return std::exchange(pending, {});
 }
 
-std::string CMonitorDlg::ConsoleInbox::TakeWhileStreaming() {
+std::string CMonitorDlg::ConsoleInbox::TakeWhileStreaming(std::size_t streamingBatch) {
   std::lock_guard lock(mutex);
-  posted = !pending.empty();
+  posted = pending.size() >= streamingBatch;
   return std::exchange(pending, {});
 }
 
@@ -118,8 +118,8 @@ void CMonitorDlg::done(int result) {
 
 void CMonitorDlg::TakeAdapterText() {
   if (transferring) return;  // taken in after the transfer
-  std::string bytes = inbox.TakeWhileStreaming();
-  if (!bytes.empty()) lookAgain.start();
+  std::string bytes = inbox.TakeWhileStreaming(kStreamingBatch);
+  if (bytes.size() >= kStreamingBatch) lookAgain.start();
   std::string_view rest = bytes;
   while (!rest.empty()) {
     Announcement found = Announcement::None;
