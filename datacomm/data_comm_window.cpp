@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "datacomm/clock_field.h"
+#include "ui/focus_cue.h"
 
 CDataCommWindow::CDataCommWindow(DataCommVariant variant, QWidget* parent)
     : QDialog(parent), session(variant, this) {}
@@ -30,8 +31,10 @@ bool CDataCommWindow::InitDialog() {
   AfterRead();
   Render();
   // Every opening starts at the first setting, whatever had the focus last time; on a
-  // button Enter would run that button instead of OK.
+  // button Enter would run that button instead of OK. Its focus is drawn from the start,
+  // as after a Tab, so a keyboard user sees where Space goes.
   firstControl->setFocus();
+  ShowFocusFromOpening(this);
   clock->Start();
   return true;
 }

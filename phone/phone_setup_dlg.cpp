@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "ui/focus_cue.h"
 #include "ui/selected_phone_port.h"
 #include "phone/core/phone_page_model.h"
 #include "phone/phone_page.h"
@@ -48,6 +49,7 @@ int CPhoneSetupDlg::Open() {
   emit ui->phoneTabs->currentChanged(tab);  // also when the tab was already the current one
   // The first setting, not a button: Enter at opening is OK, Space changes nothing.
   Page(selectedPhonePort)->Control(PageControl::ListChoice)->setFocus();
+  ShowFocusFromOpening(this);
   emit opened();
   return exec();
 }

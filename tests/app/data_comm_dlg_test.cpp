@@ -519,6 +519,10 @@ void CheckOpeningFocus(bool aodi, const char* firstSetting) {
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(dlg.focusWidget());
     QCOMPARE(dlg.focusWidget()->objectName(), QString::fromLatin1(firstSetting));
+    // ...and that focus is drawn from the start, as after a Tab.
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(dlg.testAttribute(Qt::WA_KeyboardFocusChange));
     Control<QPushButton>(&dlg, "cancelButton")->setFocus();
     dlg.reject();
   }

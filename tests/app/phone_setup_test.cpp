@@ -91,6 +91,10 @@ void PhoneSetupTest::opensOnTheRequestedTabAndReadsTwice() {
     QVERIFY(!w.Page(1).isVisible());
     // The focus on the first setting, not on a button; Enter there presses the OK in view.
     QCOMPARE(w.Window().focusWidget(), w.Control(2, C::ListChoice));
+    // ...and that focus is drawn from the start, as after a Tab.
+    w.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.Window()));
+    QVERIFY(w.Window().testAttribute(Qt::WA_KeyboardFocusChange));
     // Clicking "PHONE 1" shows port 1's page and hides the other.
     QTabBar* bar = w.Window().Tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
