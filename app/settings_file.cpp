@@ -103,8 +103,12 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   table->horizontalHeader()->setStretchLastSection(true);
   table->setMinimumSize(460, 300);
   layout->addWidget(table);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);  // Enter writes, Esc cancels
+  // Named as in the settings windows, whose "확인" the text above speaks of, whatever the
+  // system's language.
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QStringLiteral("확인"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
+  ok->setDefault(true);  // Enter writes, Esc cancels
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -154,7 +155,11 @@ class SettingsFileTest : public QObject {
 
     CSettingsFileCommands commands(window.get());
     QStringList cells;
+    QStringList buttons;
     connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
+      for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : QString());
+      }
       QTableWidget* table = dialog->Table();
       for (int row = 0; row < table->rowCount(); ++row) {
         QStringList line;
@@ -169,6 +174,9 @@ class SettingsFileTest : public QObject {
     });
     FileAnswer answer(File("three.json"));
     commands.Load();
+    // The buttons the text speaks of, in any language; OK the default.
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"취소", "확인*"}));
     QCOMPARE(cells, (QStringList{"데이터 통신 (Data Comm)", "128K통신중 전화 착발신 가능 (Call Bump)|1|0",
                                  "전화 1 (Phone 1)", "자체 착신전환 - 착신전환 대기시간|12|0",
                                  "전화 2 (Phone 2)", "우선 착신|1|0"}));
