@@ -176,8 +176,10 @@ void CMonitorDlg::WriteTyped(const std::string& bytes) {
   monitor.WriteTyped(bytes);
 }
 
-void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
-  choosingFile = true;
+// The dialog and its pop-ups (the file name's completion list) are gone before the
+// transfer starts: a pop-up left open over the page would stay unpainted, black, until
+// the transfer ended.
+QString CMonitorDlg::ChooseImageFile() {
   QFileDialog chooser(this);
   chooser.setObjectName(QStringLiteral("firmwareFileDialog"));
   chooser.setOption(QFileDialog::DontUseNativeDialog);
@@ -185,12 +187,18 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setDefaultSuffix(QStringLiteral("bin"));
   chooser.selectFile(QStringLiteral("*.bin"));
-  const bool chosen = chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty();
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+  return chooser.selectedFiles().constFirst();
+}
+
+void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
+  choosingFile = true;
+  const QString path = ChooseImageFile();
   choosingFile = false;
-  if (!chosen) return;  // nothing sent; the console goes on
+  if (path.isEmpty()) return;  // nothing sent; the console goes on
   ImageProblem problem = ImageProblem::None;
   const std::optional<FirmwareImage> image =
-      FirmwareImage::Open(chooser.selectedFiles().constFirst().toStdString(), &problem);
+      FirmwareImage::Open(path.toStdString(), &problem);
   if (!image) {
     Show(this, problem == ImageProblem::Empty ? kImageEmpty : kImageNotFound,
          QMessageBox::Critical);

@@ -86,6 +86,7 @@ class CMonitorDlg : public QDialog {
 
   Q_INVOKABLE void TakeAdapterText();
   void WriteTyped(const std::string& bytes);
+  QString ChooseImageFile();  // empty when the user cancelled
   void DownloadFirmware(FirmwareVariant variant);
 
   CConsoleText text;

@@ -220,9 +220,18 @@ class MonitorDlgTest : public QObject {
     const QByteArray image = RandomImage(size);
     FileDialogAnswer answer(WriteImage(image));
     QSignalSpy ended(dialog.get(), &CMonitorDlg::transferEnded);
+    // While the blocks go out (no caret), the file dialog and its pop-ups are gone: one
+    // left open stays unpainted over the page until the transfer ends.
+    bool dialogDuringTransfer = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+      if (!dialog->View()->CaretShown() && dialog->findChild<QFileDialog*>()) dialogDuringTransfer = true;
+    });
+    look.start(5);
     Type(command);
     QVERIFY(ended.wait(30000));
     QVERIFY(answer.seen);
+    QVERIFY(!dialogDuringTransfer);
     QCOMPARE(answer.suffix, QStringLiteral("bin"));
     QVERIFY(answer.nameField.endsWith(QStringLiteral("*.bin")));
     QCOMPARE(dialog->LastTransfer().outcome, TransferOutcome::Done);
