@@ -240,6 +240,30 @@ TEST_F(CliBackupTest, DiffNamesExactlyTheThreeChangedFields) {
   EXPECT_EQ(env.Adapter().Settings(), settings);
 }
 
+// Files written by release 1.9.8's quorvel-cli (tests/cli/data, kept as written) load
+// unchanged: restored, then backed up again, they come back the same document.
+TEST(CliBackupEarlierFiles, RestoreAndBackUpAgainGiveTheSameDocument) {
+  for (const bool aodi : {true, false}) {
+    const std::string earlier =
+        std::string(QUORVEL_CLI_TEST_DATA) + (aodi ? "/backup-aodi-1.9.8.json" : "/backup-mlppp-1.9.8.json");
+    sim::Options options;
+    options.aodiModel = aodi;
+    AdapterEnvironment env{options};
+    ASSERT_TRUE(env.Started());
+    const ProgramResult restore = RunCli({"restore", earlier});
+    ASSERT_EQ(restore.exitCode, 0) << earlier << ": " << restore.err;
+
+    testsupport::TempDir files;
+    const std::string again = (files.Path() / "again.json").string();
+    ASSERT_EQ(RunCli({"backup", again}).exitCode, 0);
+    Json before = Json::parse(testsupport::ReadText(earlier));
+    Json after = Json::parse(testsupport::ReadText(again));
+    before.erase("time");
+    after.erase("time");
+    EXPECT_EQ(after, before) << earlier;
+  }
+}
+
 // A backup of one adapter kind is never written to the other: refused after the
 // detection, before any settings command.
 TEST(CliBackupKinds, OtherAdapterKindIsRefusedBeforeAByteIsSent) {
