@@ -186,6 +186,34 @@ TEST_F(CliBackupTest, HangUpInTheSecondPartTellsWhatWasStored) {
 
 // A read-out that lacks settings (older firmware): each is named on stderr and in the
 // document's "missing" list, and the document still loads.
+// A refused setting: as in the windows, that part's sequence goes on to its store command,
+// so its other settings are stored; the refused line is named, and the later parts are
+// not sent.
+TEST_F(CliBackupTest, RefusedSettingIsNamedAndTheLaterPartsAreNotSent) {
+  SetNonFactoryValues();
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  ASSERT_EQ(RunCli({"reset", "--yes"}).exitCode, 0);
+  const int storesBefore = env.Adapter().StoreCount();
+  sim::Options options;
+  options.errorCommands = {"AT#GA"};
+  env.Adapter().SetOptions(options);
+  env.Adapter().ClearLog();
+
+  const ProgramResult result = RunCli({"--json", "restore", BackupFile()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("the adapter answered ERROR to AT#GA=1 (phone 1 mainNumberOn)"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("restore stopped at phone1; stored before it: datacomm; not sent: phone2"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Json::parse(result.out)["failed"], "phone1");
+  EXPECT_EQ(env.Adapter().StoreCount(), storesBefore + 2);  // data communication, port 1
+  for (const std::string& command : env.Adapter().Commands()) {
+    EXPECT_FALSE(command.starts_with("AT#") && command.ends_with("B")) << command;  // port 2
+  }
+}
+
 TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
   sim::Options options;
   options.omittedFromReadOut = {"AT#ICFNA", "AT$HFML"};
