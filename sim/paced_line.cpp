@@ -10,6 +10,9 @@ namespace {
 // Ten bits a byte: a start bit, eight data bits, a stop bit.
 constexpr std::int64_t kBitsPerByte = 10;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+// Bits times nanoseconds overflow 64 bits after about a day of a stream; GCC and Clang have a
+// 128-bit type (an extension: said so, for -Wpedantic).
+__extension__ using Wide = unsigned __int128;
 
 bool EndsLine(char c) { return c == '\r' || c == '\n'; }
 
@@ -18,7 +21,7 @@ bool EndsLine(char c) { return c == '\r' || c == '\n'; }
 // Rounded up, and ArrivedBy() rounded down, so that the two agree to the nanosecond.
 PacedLine::Clock::time_point PacedLine::Run::ArrivalOfIndex(std::size_t index) const {
   if (bitRate == 0) return start;
-  const unsigned __int128 bits = static_cast<unsigned __int128>(offset + index + 1) * kBitsPerByte;
+  const Wide bits = static_cast<Wide>(offset + index + 1) * kBitsPerByte;
   const auto ns = static_cast<std::int64_t>((bits * kNsPerSecond + bitRate - 1) / bitRate);
   return start + std::chrono::nanoseconds(ns);
 }
@@ -28,7 +31,7 @@ std::size_t PacedLine::Run::ArrivedBy(Clock::time_point now) const {
   if (bitRate == 0) return bytes.size();
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start).count();
   const auto inStream = static_cast<std::uint64_t>(
-      static_cast<unsigned __int128>(elapsed) * bitRate / (kBitsPerByte * kNsPerSecond));
+      static_cast<Wide>(elapsed) * bitRate / (kBitsPerByte * kNsPerSecond));
   if (inStream <= offset) return 0;
   return static_cast<std::size_t>(std::min<std::uint64_t>(inStream - offset, bytes.size()));
 }
