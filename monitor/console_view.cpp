@@ -38,7 +38,6 @@ CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
   glyphs = std::make_unique<ConsoleGlyphs>(pageFont, charWidthPx);
 
   frameTimer.setSingleShot(true);
-  frameTimer.setInterval(kFrameMs);
   connect(&frameTimer, &QTimer::timeout, this, &CConsoleView::DrawFrame);
   scrollBarTimer.setSingleShot(true);
   scrollBarTimer.setInterval(kScrollBarMs);
@@ -90,12 +89,12 @@ void CConsoleView::TextChanged() {
   progressFraction = -1;
   caretBlinkOn = true;
   if (frameTimer.isActive()) return;
-  // (A coarse timer may fire a little early: that still counts as a frame apart.)
-  const qint64 since = sinceFrame.isValid() ? sinceFrame.elapsed() : kFrameMs;
-  if (since >= kFrameMs - kFrameMs / 10) {
+  const std::chrono::milliseconds since(sinceFrame.isValid() ? sinceFrame.elapsed()
+                                                             : console_pace::kFrame.count());
+  if (const std::chrono::milliseconds delay = console_pace::FrameDelay(since); delay.count() == 0) {
     DrawFrame();
   } else {
-    frameTimer.start(static_cast<int>(kFrameMs - since));
+    frameTimer.start(delay);
   }
 }
 

@@ -20,16 +20,13 @@
 #include <memory>
 
 #include "monitor/console_glyphs.h"
+#include "monitor/core/console_pace.h"
 #include "monitor/core/console_text.h"
 
 class CConsoleView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  // While text streams in, 10 frames a second: a fast line costs paints, not latency. A
-  // change after a quiet frame (an echo of a typed key) paints at once.
-  static constexpr int kFrameMs = 100;
-
   explicit CConsoleView(CConsoleText& text, QWidget* parent = nullptr);
 
   int charWidth() const { return charWidthPx; }

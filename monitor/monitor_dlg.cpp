@@ -10,6 +10,7 @@
 
 #include "ui/message_box.h"
 #include "monitor/console_view.h"
+#include "monitor/core/console_pace.h"
 #include "monitor/core/cp949.h"
 #include "monitor/core/monitor_messages.h"
 
@@ -51,9 +52,9 @@ std::string CMonitorDlg::ConsoleInbox::Take() {
   return std::exchange(pending, {});
 }
 
-std::string CMonitorDlg::ConsoleInbox::TakeWhileStreaming(std::size_t streamingBatch) {
+std::string CMonitorDlg::ConsoleInbox::TakeWhileStreaming() {
   std::lock_guard lock(mutex);
-  posted = pending.size() >= streamingBatch;
+  posted = console_pace::IsStreamingBatch(pending.size());
   return std::exchange(pending, {});
 }
 
@@ -77,7 +78,7 @@ CMonitorDlg::CMonitorDlg(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   lookAgain.setSingleShot(true);
-  lookAgain.setInterval(CConsoleView::kFrameMs);  // a frame's text is taken in together
+  lookAgain.setInterval(console_pace::kFrame);  // a frame's text is taken in together
   connect(&lookAgain, &QTimer::timeout, this, &CMonitorDlg::TakeAdapterText);
 }
 
@@ -118,8 +119,8 @@ void CMonitorDlg::done(int result) {
 
 void CMonitorDlg::TakeAdapterText() {
   if (transferring) return;  // taken in after the transfer
-  std::string bytes = inbox.TakeWhileStreaming(kStreamingBatch);
-  if (bytes.size() >= kStreamingBatch) lookAgain.start();
+  std::string bytes = inbox.TakeWhileStreaming();
+  if (console_pace::IsStreamingBatch(bytes.size())) lookAgain.start();
   std::string_view rest = bytes;
   while (!rest.empty()) {
     Announcement found = Announcement::None;

@@ -66,10 +66,10 @@ class CMonitorDlg : public QDialog {
     void AdapterText(std::string_view bytes) override;
     void DownloadRequested() override;
     std::string Take();
-    // As Take, but when a streaming batch (at least `streamingBatch` bytes) was there the
-    // window looks again within a frame, so the chunks that come meanwhile need not wake
-    // it. A smaller batch (an echo of typed keys) leaves the next text to wake it at once.
-    std::string TakeWhileStreaming(std::size_t streamingBatch);
+    // As Take, but after a streaming batch the window looks again within a frame, so the
+    // chunks that come meanwhile need not wake it. A smaller batch (an echo of typed keys)
+    // leaves the next text to wake it at once.
+    std::string TakeWhileStreaming();
     void PutBack(std::string bytes);
 
    private:
@@ -79,10 +79,6 @@ class CMonitorDlg : public QDialog {
     std::string pending;
     bool posted = false;
   };
-
-  // What the reader hands on at once from a line that streams at 115 200 bit/s or more;
-  // typed keys' echoes are far smaller.
-  static constexpr std::size_t kStreamingBatch = 128;
 
   Q_INVOKABLE void TakeAdapterText();
   void WriteTyped(const std::string& bytes);
