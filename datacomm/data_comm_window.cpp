@@ -9,7 +9,9 @@
 #include "ui/focus_cue.h"
 
 CDataCommWindow::CDataCommWindow(DataCommVariant variant, QWidget* parent)
-    : QDialog(parent), session(variant, this) {}
+    : QDialog(parent), session(variant, this) {
+  ShowFocusFromOpening(this);
+}
 
 CDataCommWindow::~CDataCommWindow() = default;
 
@@ -31,10 +33,8 @@ bool CDataCommWindow::InitDialog() {
   AfterRead();
   Render();
   // Every opening starts at the first setting, whatever had the focus last time; on a
-  // button Enter would run that button instead of OK. Its focus is drawn from the start,
-  // as after a Tab, so a keyboard user sees where Space goes.
+  // button Enter would run that button instead of OK.
   firstControl->setFocus();
-  ShowFocusFromOpening(this);
   clock->Start();
   return true;
 }

@@ -14,6 +14,7 @@ CPhoneSetupDlg::CPhoneSetupDlg(QWidget* parent)
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  ShowFocusFromOpening(this);
   pages = {new CPhonePage(1, pcmLaw, this), new CPhonePage(2, pcmLaw, this)};
   for (CPhonePage* page : pages) connect(page, &CPhonePage::closeRequested, this, &CPhoneSetupDlg::CloseFromPage);
   PhonePageModel::Pair(pages[0]->Model(), pages[1]->Model());
@@ -49,7 +50,6 @@ int CPhoneSetupDlg::Open() {
   emit ui->phoneTabs->currentChanged(tab);  // also when the tab was already the current one
   // The first setting, not a button: Enter at opening is OK, Space changes nothing.
   Page(selectedPhonePort)->Control(PageControl::ListChoice)->setFocus();
-  ShowFocusFromOpening(this);
   emit opened();
   return exec();
 }

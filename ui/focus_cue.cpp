@@ -7,13 +7,11 @@
 
 namespace {
 
-constexpr const char* kCueName = "focusCue";
-
 // Sets the cue at each showing and activation of the window it watches (hiding the window
 // clears it); lives as long as the window.
 class FocusCue final : public QObject {
  public:
-  explicit FocusCue(QWidget* window) : QObject(window) { setObjectName(kCueName); }
+  using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -28,8 +26,4 @@ class FocusCue final : public QObject {
 
 }  // namespace
 
-void ShowFocusFromOpening(QWidget* window) {
-  // By name: FocusCue has no meta-object of its own, so a search by type would find any child.
-  if (window->findChild<QObject*>(kCueName, Qt::FindDirectChildrenOnly)) return;
-  window->installEventFilter(new FocusCue(window));
-}
+void ShowFocusFromOpening(QWidget* window) { window->installEventFilter(new FocusCue(window)); }

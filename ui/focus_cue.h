@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // ShowFocusFromOpening: a window that opens with the focus on its first setting draws
-// that focus from the start, as after a Tab, so a keyboard user sees where Space and the
-// arrows go. Qt draws focus only once the keyboard has moved it, and forgets a cue set
-// before the window is active.
+// that focus from the start of every opening, as after a Tab, so a keyboard user sees
+// where Space and the arrows go. Qt draws focus only once the keyboard has moved it, and
+// forgets the cue when the window hides. Call it once, when the window is made.
 #pragma once
 
 class QWidget;
