@@ -80,6 +80,9 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The arrows move through the rows; Tab goes on to 확인 and 취소 (a table keeps Tab for
+  // its cells, and a keyboard user could never reach 취소).
+  table->setTabKeyNavigation(false);
   std::string part;
   for (const SettingDifference& d : differences) {
     if (d.part != part) {

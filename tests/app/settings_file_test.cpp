@@ -156,6 +156,7 @@ class SettingsFileTest : public QObject {
     CSettingsFileCommands commands(window.get());
     QStringList cells;
     QStringList buttons;
+    QStringList tabbedTo;
     connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
       for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
         buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : QString());
@@ -170,13 +171,26 @@ class SettingsFileTest : public QObject {
       }
       const QString shot = qEnvironmentVariable("QUORVEL_DIFF_SCREENSHOT");
       if (!shot.isEmpty()) dialog->grab().save(shot);
-      dialog->reject();
+      // By keyboard alone: from the list, Tab reaches 확인, then 취소; Enter there cancels.
+      dialog->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      for (const char* expected : {"확인", "취소"}) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        auto* button = qobject_cast<QPushButton*>(dialog->focusWidget());
+        tabbedTo << (button ? button->text() : QStringLiteral("(not a button)"));
+        if (!button || button->text() != QString::fromUtf8(expected)) break;
+      }
+      if (tabbedTo.size() == 2 && tabbedTo.back() == QStringLiteral("취소")) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+      }
+      if (dialog->isVisible()) dialog->reject();
     });
     FileAnswer answer(File("three.json"));
     commands.Load();
     // The buttons the text speaks of, in any language; OK the default.
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"취소", "확인*"}));
+    QCOMPARE(tabbedTo, (QStringList{"확인", "취소"}));
     QCOMPARE(cells, (QStringList{"데이터 통신 (Data Comm)", "128K통신중 전화 착발신 가능 (Call Bump)|1|0",
                                  "전화 1 (Phone 1)", "자체 착신전환 - 착신전환 대기시간|12|0",
                                  "전화 2 (Phone 2)", "우선 착신|1|0"}));
