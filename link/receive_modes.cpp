@@ -129,7 +129,10 @@ void CCommLink::HandleOwnerReply(OwnerKind kind, std::string_view chunk,
   if (slot.done) slot.done->Set();
 }
 
-// Mode 3: each chunk is judged by itself; with a "." it is delivered whole.
+// Mode 3: each chunk is judged by itself; with a "." it is delivered whole. What the
+// adapter said after the acknowledgement in the same read (after the last block, its
+// "Firmware received" line) also goes on to the console, which would otherwise never show
+// it.
 void CCommLink::HandleDot(std::string_view chunk) {
   std::string reply;
   {
@@ -139,6 +142,13 @@ void CCommLink::HandleDot(std::string_view chunk) {
     if (complete) reply = pendingReply;
     pendingReply.clear();
     if (!complete) return;
+  }
+  const std::size_t afterAcks = reply.find_first_not_of('.', reply.find('.'));
+  if (afterAcks != std::string::npos) {
+    CLinkOwner* target = owner.load();
+    if (ConsoleSink* sink = target ? target->Console() : nullptr) {
+      sink->AdapterText(std::string_view(reply).substr(afterAcks));
+    }
   }
   const ReplySlot slot = SlotFor(OwnerKind::Monitor);
   if (slot.reply) *slot.reply = std::move(reply);

@@ -136,6 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
                        OwnerKind::Monitor, ".", false}),
     CaseName());
 
+// The adapter's words after the last acknowledgement, read together with it, still reach
+// the console; a plain acknowledgement gives the console nothing.
+TEST_F(ReceiveModeTest, Mode3TextAfterTheAcknowledgementGoesOnToTheConsole) {
+  OpenLink(3);
+  const std::string lastAck = "..\r\nFirmware received, 8500 bytes\r\nISDN TA> ";
+  for (const std::string& chunk : {std::string("."), lastAck}) {
+    SendChunks({chunk});
+    ASSERT_TRUE(owner.Of(OwnerKind::Monitor).done.Wait(2000ms));
+    EXPECT_EQ(owner.Of(OwnerKind::Monitor).reply, chunk);
+  }
+  EXPECT_EQ(owner.ConsoleCalls(),
+            (std::vector<std::string>{"T:\r\nFirmware received, 8500 bytes\r\nISDN TA> "}));
+}
+
 TEST_F(ReceiveModeTest, IncompleteReplyKeepsCollecting) {
   testsupport::RecordingNotifier notifier;
   OpenLink(kModePhoneWrite);
