@@ -141,11 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReceiveModeTest, Mode3TextAfterTheAcknowledgementGoesOnToTheConsole) {
   OpenLink(3);
   const std::string lastAck = "..\r\nFirmware received, 8500 bytes\r\nISDN TA> ";
-  for (const std::string& chunk : {std::string("."), lastAck}) {
-    SendChunks({chunk});
-    ASSERT_TRUE(owner.Of(OwnerKind::Monitor).done.Wait(2000ms));
-    EXPECT_EQ(owner.Of(OwnerKind::Monitor).reply, chunk);
-  }
+  SendChunks({"."});
+  ASSERT_TRUE(owner.Of(OwnerKind::Monitor).done.Wait(2000ms));
+  EXPECT_TRUE(owner.ConsoleCalls().empty());
+  SendChunks({lastAck});
+  ASSERT_TRUE(owner.Of(OwnerKind::Monitor).done.Wait(2000ms));
+  EXPECT_EQ(owner.Of(OwnerKind::Monitor).reply, lastAck);  // the reply as ever: whole
   EXPECT_EQ(owner.ConsoleCalls(),
             (std::vector<std::string>{"T:\r\nFirmware received, 8500 bytes\r\nISDN TA> "}));
 }
