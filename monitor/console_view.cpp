@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "monitor/console_scroll_bar.h"
 #include "monitor/core/cp949.h"
 
 namespace {
@@ -24,6 +25,7 @@ CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::NoFocus);
   viewport()->setFocusPolicy(Qt::NoFocus);
+  setVerticalScrollBar(new CConsoleScrollBar(this));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
@@ -182,7 +184,13 @@ QRect CConsoleView::CaretRect() const {
 
 void CConsoleView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.fillRect(event->rect(), Qt::white);
+  // A row's height at a time: Qt's raster engine hands a fill taller than about 96 pixel
+  // lines to its thread pool, and waking those threads for every frame cost more than the fill.
+  const QRect area = event->rect();
+  for (int top = area.top(); top <= area.bottom(); top += lineHeightPx) {
+    painter.fillRect(QRect(area.left(), top, area.width(), std::min(lineHeightPx, area.bottom() - top + 1)),
+                     Qt::white);
+  }
   painter.setFont(pageFont);
   painter.setPen(Qt::black);
   const int ascent = QFontMetrics(pageFont).ascent();

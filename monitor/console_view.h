@@ -7,8 +7,9 @@
 // after a quiet spell is drawn at once; text that keeps streaming in is drawn 10 times a
 // second, so a fast line does not cost one paint per chunk. New lines move the pixels up
 // and only the changed rows are painted. While text streams in, the scroll bar follows
-// four times a second: its thumb moves by less than a pixel a frame, yet repainting it
-// each frame cost as much as the text.
+// four times a second and repaints only when its thumb moves (CConsoleScrollBar): the
+// thumb moves by less than a pixel a frame, yet repainting it each frame cost as much as
+// the text.
 #pragma once
 
 #include <QAbstractScrollArea>
