@@ -10,6 +10,7 @@
 //   quorvel_bench_console_program [--runs N] [--seconds S]
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -170,14 +171,52 @@ std::optional<Outcome> RunOnce(const fs::path& dir, const std::string& program, 
   return outcome;
 }
 
+constexpr const char* kUsage =
+    "usage: quorvel_bench_console_program [--runs N] [--seconds S]\n"
+    "  Streams text at 230400 bit/s into the real program's console for S seconds (30),\n"
+    "  N times (5), and prints the program's CPU share and whether every byte was shown.\n"
+    "  Starts its own Xvfb on a free display when DISPLAY is unset.\n";
+
+// Xvfb on a display it chooses itself: a fixed number collides with another run's server.
+pid_t StartXvfb(std::string& display) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                           "1280x1024x24", "-nolisten", "tcp"},
+                          true);
+  ::close(fds[1]);
+  std::string number;
+  char c = 0;
+  pollfd in{fds[0], POLLIN, 0};
+  while (::poll(&in, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) {
+    Stop(pid);
+    return -1;
+  }
+  display = ":" + number;
+  return pid;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 5;
   double seconds = 30;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1.0, std::atof(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
+      seconds = std::max(1.0, std::atof(argv[++i]));
+    } else {
+      std::fprintf(stderr, "quorvel_bench_console_program: unknown or incomplete option '%s'\n%s",
+                   argv[i], kUsage);
+      return 2;
+    }
   }
   std::string pattern = (fs::temp_directory_path() / "quorvel-console-XXXXXX").string();
   const fs::path dir = ::mkdtemp(pattern.data());
@@ -194,10 +233,14 @@ int main(int argc, char** argv) {
   }
 
   pid_t xvfb = -1;
-  if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0') {
-    xvfb = Spawn({"Xvfb", ":97", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, true);
-    ::setenv("DISPLAY", ":97", 1);
-    std::this_thread::sleep_for(1500ms);
+  if (const char* given = std::getenv("DISPLAY"); given == nullptr || *given == '\0') {
+    std::string display;
+    xvfb = StartXvfb(display);
+    if (xvfb <= 0) {
+      std::fprintf(stderr, "quorvel_bench_console_program: cannot start Xvfb\n");
+      return 1;
+    }
+    ::setenv("DISPLAY", display.c_str(), 1);
   }
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 

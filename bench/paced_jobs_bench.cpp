@@ -307,14 +307,31 @@ void WriteImage(const fs::path& path) {
   std::ofstream(path, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
 }
 
+constexpr const char* kUsage =
+    "usage: quorvel_bench_paced [--runs N] [--jobs TEXT]\n"
+    "  Runs each job N times (5) at 115200 and 230400 bit/s against the paced simulated\n"
+    "  adapter and prints elapsed time, wire time and their ratio; --jobs keeps only the\n"
+    "  jobs whose name contains TEXT (\"write\", \"firmware\", \"detection\", ...).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 5;
   std::string only;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--jobs") == 0) only = argv[i + 1];
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--jobs") == 0 && hasValue) {
+      only = argv[++i];
+    } else {
+      std::fprintf(stderr, "quorvel_bench_paced: unknown or incomplete option '%s'\n%s", argv[i],
+                   kUsage);
+      return 2;
+    }
   }
   std::string pattern = (fs::temp_directory_path() / "quorvel-paced-XXXXXX").string();
   const fs::path dir = ::mkdtemp(pattern.data());
