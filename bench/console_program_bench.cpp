@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -28,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "plain_options.h"
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
 #include "sim/sim_adapter.h"
@@ -203,20 +203,11 @@ pid_t StartXvfb(std::string& display) {
 int main(int argc, char** argv) {
   int runs = 5;
   double seconds = 30;
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
-      seconds = std::max(1.0, std::atof(argv[++i]));
-    } else {
-      std::fprintf(stderr, "quorvel_bench_console_program: unknown or incomplete option '%s'\n%s",
-                   argv[i], kUsage);
-      return 2;
-    }
+  if (const auto exitCode = bench::ParseOptions(
+          argc, argv, "quorvel_bench_console_program", kUsage,
+          {{"--runs", [&](const char* value) { runs = std::max(1, std::atoi(value)); }},
+           {"--seconds", [&](const char* value) { seconds = std::max(1.0, std::atof(value)); }}})) {
+    return *exitCode;
   }
   std::string pattern = (fs::temp_directory_path() / "quorvel-console-XXXXXX").string();
   const fs::path dir = ::mkdtemp(pattern.data());

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "plain_options.h"
 #include "datacomm/core/data_comm_session.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
@@ -318,20 +318,11 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   int runs = 5;
   std::string only;
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--jobs") == 0 && hasValue) {
-      only = argv[++i];
-    } else {
-      std::fprintf(stderr, "quorvel_bench_paced: unknown or incomplete option '%s'\n%s", argv[i],
-                   kUsage);
-      return 2;
-    }
+  if (const auto exitCode = bench::ParseOptions(
+          argc, argv, "quorvel_bench_paced", kUsage,
+          {{"--runs", [&](const char* value) { runs = std::max(1, std::atoi(value)); }},
+           {"--jobs", [&](const char* value) { only = value; }}})) {
+    return *exitCode;
   }
   std::string pattern = (fs::temp_directory_path() / "quorvel-paced-XXXXXX").string();
   const fs::path dir = ::mkdtemp(pattern.data());
