@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kBlinkMs = 530;
-constexpr int kScrollBarMs = 250;
 
 bool Printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -40,14 +39,7 @@ CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
   glyphs = std::make_unique<ConsoleGlyphs>(pageFont, charWidthPx);
 
   frameTimer.setSingleShot(true);
-  connect(&frameTimer, &QTimer::timeout, this, &CConsoleView::DrawFrame);
-  scrollBarTimer.setSingleShot(true);
-  scrollBarTimer.setInterval(kScrollBarMs);
-  connect(&scrollBarTimer, &QTimer::timeout, this, [this] {
-    if (!scrollBarStale) return;
-    SyncScrollBar();
-    scrollBarTimer.start();
-  });
+  connect(&frameTimer, &QTimer::timeout, this, &CConsoleView::RedrawNow);
   blinkTimer.setInterval(kBlinkMs);
   connect(&blinkTimer, &QTimer::timeout, this, [this] {
     caretBlinkOn = !caretBlinkOn;
@@ -94,7 +86,7 @@ void CConsoleView::TextChanged() {
   const std::chrono::milliseconds since(sinceFrame.isValid() ? sinceFrame.elapsed()
                                                              : console_pace::kFrame.count());
   if (const std::chrono::milliseconds delay = console_pace::FrameDelay(since); delay.count() == 0) {
-    DrawFrame();
+    RedrawNow();
   } else {
     frameTimer.start(delay);
   }
@@ -102,16 +94,6 @@ void CConsoleView::TextChanged() {
 
 void CConsoleView::RedrawNow() {
   SyncScrollBar();
-  Repaint();
-}
-
-void CConsoleView::DrawFrame() {
-  if (scrollBarTimer.isActive()) {
-    scrollBarStale = true;
-  } else {
-    SyncScrollBar();
-    scrollBarTimer.start();
-  }
   Repaint();
 }
 
@@ -136,7 +118,6 @@ void CConsoleView::Repaint() {
 }
 
 void CConsoleView::SyncScrollBar() {
-  scrollBarStale = false;
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker blocker(bar);
   bar->setRange(0, text.scrolledLines());

@@ -6,8 +6,8 @@
 // It never takes the keyboard focus: typed keys belong to the dialog around it. New text
 // after a quiet spell is drawn at once; text that keeps streaming in is drawn 10 times a
 // second, so a fast line does not cost one paint per chunk. New lines move the pixels up
-// and only the changed rows are painted. While text streams in, the scroll bar follows
-// four times a second and repaints only when its thumb moves (CConsoleScrollBar): the
+// and only the changed rows are painted. The scroll bar follows at each frame and
+// repaints only when its thumb moves (CConsoleScrollBar): while text streams in, the
 // thumb moves by less than a pixel a frame, yet repainting it each frame cost as much as
 // the text.
 #pragma once
@@ -39,7 +39,7 @@ class CConsoleView : public QAbstractScrollArea {
   void NewPage();
   // The model changed: repaint within a frame and follow its scroll position.
   void TextChanged();
-  // Repaints and syncs the scroll bar now (after scrolling, after a transfer).
+  // Repaints and syncs the scroll bar now (a frame, after scrolling, after a transfer).
   void RedrawNow();
   void RedrawAll() {
     needFullRedraw = true;
@@ -59,7 +59,6 @@ class CConsoleView : public QAbstractScrollArea {
 
  private:
   void OnScrollAction(int action);
-  void DrawFrame();
   void Repaint();
   void SyncScrollBar();
   QRect CaretRect() const;
@@ -74,8 +73,6 @@ class CConsoleView : public QAbstractScrollArea {
   QTimer frameTimer;
   QElapsedTimer sinceFrame;  // since the last paint
   QTimer blinkTimer;
-  QTimer scrollBarTimer;
-  bool scrollBarStale = false;
   QString progressText;
   double progressFraction = -1;
   // What the screen shows since the last redraw, so that new text moves the pixels up and
