@@ -29,7 +29,9 @@
 namespace {
 
 constexpr const char* kCaption = "Quorvel Program";
-constexpr const char* kStoreKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX";
+// The program's own key: the adapter's key holds the port and speed alone, volatile, as
+// installers and the port-finder library expect it.
+constexpr const char* kStoreKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel";
 constexpr const char* kFolderValue = "SettingsFolder";
 
 // Headings of the three parts, as the Setup menu names their windows.

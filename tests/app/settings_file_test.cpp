@@ -21,6 +21,7 @@
 #include "app/settings_file.h"
 #include "link/comm_link.h"
 #include "platform/auto_reset_event.h"
+#include "platform/registry_hive.h"
 #include "settings/port_settings.h"
 #include "tests/app/app_test_support.h"
 #include "ui/qt_wait_hook.h"
@@ -111,6 +112,12 @@ class SettingsFileTest : public QObject {
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("설정을 저장했습니다: ") + File("saved.json"));
     QCOMPARE(CSettingsFileCommands::LastFolder(), QFileInfo(File("saved.json")).absolutePath());
+    // The folder is the program's own: the adapter's key is not made, nor given a third value.
+    constexpr const char* kAdapterKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX";
+    QVERIFY(platform::RegistryStore::FindKey(kAdapterKey) != platform::HiveKind::Persistent);
+    QVERIFY(!platform::RegistryStore::GetValue(kAdapterKey, "SettingsFolder"));
+    QCOMPARE(platform::RegistryStore::FindKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel"),
+             std::optional(platform::HiveKind::Persistent));
 
     QCOMPARE(Cli({"reset", "--yes"}), 0);
     QVERIFY(setup->Adapter().Settings() != settings);
