@@ -124,9 +124,10 @@ void CMainFrame::OnSpeed(int speed) {
 }
 
 void CMainFrame::OnResetModem() {
+  // Every setting of the adapter goes: a stray Enter must not be the one that erases them.
   const auto answer =
       ShowMessageBox(this, QString::fromUtf8(kResetCaption), QString::fromUtf8(kResetQuestion),
-                     QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No);
+                     QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, {}, QMessageBox::No);
   // Without a port there is nothing to open, so nothing is sent.
   if (answer == QMessageBox::Yes && currentPort != 0) link.SendReset();
 }

@@ -9,6 +9,7 @@
 #include "app/about_box.h"
 #include "app/logo_wnd.h"
 #include "app/main_frame.h"
+#include "ui/dialog_palette.h"
 #include "ui/pictures.h"
 #include "platform/auto_reset_event.h"
 #include "platform/notifier.h"
@@ -66,15 +67,7 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
   mainFrame->show();
   mainFrame->repaint();
 
-  // Light grey dialogs with black text, for the dialogs created from now on.
-  QPalette dialogPalette = QApplication::palette();
-  dialogPalette.setColor(QPalette::Window, QColor(192, 192, 192));
-  // Disabled controls in grey text that still reads on the grey ground.
-  dialogPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-  dialogPalette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
-  dialogPalette.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
-  dialogPalette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
-  QApplication::setPalette(dialogPalette, "QDialog");
+  UseGreyDialogs(*qApp);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "ui/radio_mark.h"
+
 void ConnectIdleTimeRadios(const IdleTimeRadios& radios, std::function<void(int)> chosen) {
   for (int i = 0; i < 3; ++i) {
     QObject::connect(radios[static_cast<std::size_t>(i)], &QAbstractButton::clicked,
@@ -17,11 +19,7 @@ void ShowIdleTime(const IdleTimeRadios& radios, int checked, bool enabled) {
   for (int i = 0; i < 3; ++i) {
     QRadioButton* radio = radios[static_cast<std::size_t>(i)];
     QSignalBlocker quiet(radio);
-    // A value no button names leaves all three unchecked, which an exclusive group
-    // would refuse.
-    radio->setAutoExclusive(false);
-    radio->setChecked(checked == i + 1);
-    radio->setAutoExclusive(true);
+    MarkButton(radio, checked == i + 1);  // a value no button names leaves all three unmarked
     radio->setEnabled(enabled);
   }
 }
@@ -32,10 +30,16 @@ void ShowConditionFrame(QGroupBox* frame, QSlider* slider, bool enabled) {
   for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child != slider) child->setEnabled(enabled);
   }
+  // The palette it was shown with (the dialog's text colours included) comes back whole.
+  if (!frame->property("shownPalette").isValid()) {
+    frame->ensurePolished();
+    frame->setProperty("shownPalette", frame->palette());
+  }
+  const QPalette shown = frame->property("shownPalette").value<QPalette>();
   if (enabled) {
-    frame->setPalette(QPalette());
+    frame->setPalette(shown);
   } else {
-    QPalette greyed = frame->palette();
+    QPalette greyed = shown;
     const QColor off = greyed.color(QPalette::Disabled, QPalette::WindowText);
     greyed.setColor(QPalette::Active, QPalette::WindowText, off);
     greyed.setColor(QPalette::Inactive, QPalette::WindowText, off);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "monitor/console_font.h"
 #include "monitor/console_scroll_bar.h"
 #include "monitor/core/cp949.h"
 
@@ -20,7 +21,7 @@ bool Printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
 CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
     : QAbstractScrollArea(parent), text(consoleText),
-      pageFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
+      pageFont(ConsoleFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::NoFocus);
   viewport()->setFocusPolicy(Qt::NoFocus);

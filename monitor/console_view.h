@@ -31,6 +31,7 @@ class CConsoleView : public QAbstractScrollArea {
   explicit CConsoleView(CConsoleText& text, QWidget* parent = nullptr);
 
   int charWidth() const { return charWidthPx; }
+  const QFont& PageFont() const { return pageFont; }
   int lineHeight() const { return lineHeightPx; }
   // The viewport size of a page of `columns` × `rows` cells.
   QSize PageSize(int columns, int rows) const;

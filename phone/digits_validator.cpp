@@ -7,10 +7,11 @@ QValidator::State DigitsValidator::validate(QString& input, int& position) const
   for (int i = 0; i < input.size(); ++i) {
     const QChar c = input[i];
     if (c < u'0' || c > u'9') continue;
-    if (digits.size() == maxDigits) break;
     digits += c;
     if (i < position) ++newPosition;
   }
+  // Refused whole: cutting the text to the limit would drop digits the user never touched.
+  if (digits.size() > maxDigits) return Invalid;
   input = digits;
   position = newPosition;
   return Acceptable;

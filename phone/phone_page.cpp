@@ -12,6 +12,7 @@
 #include "phone/core/phone_read_out.h"
 #include "phone/digits_validator.h"
 #include "phone/number_list.h"
+#include "ui/radio_mark.h"
 #include "ui/tool_tip_text.h"
 #include "ui/up_down_button.h"
 #include "settings/port_settings.h"
@@ -98,9 +99,9 @@ CPhonePage::CPhonePage(int port, std::int32_t& law, QWidget* owner)
   ui->forwardWaitSpin->setRange(0, kMaxForwardWait);
   ui->forwardWaitSpin->setFocusPolicy(Qt::TabFocus);  // the page reaches it by Tab
   const std::pair<QLineEdit*, int> numberEdits[] = {
-      {ui->forwardNumberEdit, 32767},
+      {ui->forwardNumberEdit, static_cast<int>(kMaxNumberLength)},
       {ui->forwardWaitEdit, static_cast<int>(kMaxWaitLength)},
-      {ui->multipleNumberEdit, 32767},
+      {ui->multipleNumberEdit, static_cast<int>(kMaxNumberLength)},
       {ui->subNumberEdit, static_cast<int>(kMaxSubNumberLength)},
   };
   for (const auto& [edit, maxDigits] : numberEdits) {
@@ -199,7 +200,7 @@ void CPhonePage::ShowRecord() {
     widget->setEnabled(model.Enabled(id));
     widget->setVisible(model.Shown(id));
     auto* button = qobject_cast<QAbstractButton*>(widget);
-    if (button && button->isCheckable()) button->setChecked(model.Checked(id));
+    if (button && button->isCheckable()) MarkButton(button, model.Checked(id));
   }
   const PhonePortSettings& record = model.Record();
   SetTextIfChanged(ui->forwardNumberEdit, record.forwardNumber);

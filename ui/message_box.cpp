@@ -56,9 +56,11 @@ QMessageBox* OpenMessageBox(QWidget* parent, const QString& caption, const QStri
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& caption,
                                            const QString& text, QMessageBox::Icon icon,
                                            QMessageBox::StandardButtons buttons,
-                                           const QString& details) {
+                                           const QString& details,
+                                           QMessageBox::StandardButton defaultButton) {
   QMessageBox box(icon, caption, text, buttons, OnScreen(parent));
   if (!details.isEmpty()) box.setDetailedText(details);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   ObserveOnceShown(box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -46,10 +46,19 @@ CUpDownButton::CUpDownButton(QWidget* parent)
     const int sign = direction;
     connect(button, &QToolButton::pressed, this, [this, button] {
       // Auto-repeat sends pressed again before each repeat; only the first starts the clock.
-      if (!button->property("held").toBool()) held.start();
+      if (!button->property("held").toBool()) {
+        held.start();
+        button->setProperty("repeated", false);
+      }
       button->setProperty("held", true);
     });
-    connect(button, &QToolButton::clicked, this, [this, sign] { StepHeld(sign); });
+    connect(button, &QToolButton::clicked, this, [this, button, sign] {
+      // A repeat clicks while the button is still down; the release after repeats clicks
+      // once more, which would step past the value the user saw when letting go.
+      if (button->isDown()) button->setProperty("repeated", true);
+      else if (button->property("repeated").toBool()) return;
+      StepHeld(sign);
+    });
     connect(button, &QToolButton::released, this, [button] {
       // A repeat's release is followed at once by its next press; a real release is not.
       if (!button->isDown()) button->setProperty("held", false);

@@ -67,6 +67,8 @@ inline constexpr std::string_view kEmptyEntry = "Empty!";
 inline constexpr std::size_t kMaxListEntryLength = 31;  // what the in-place editor yields
 inline constexpr std::size_t kMaxWaitLength = 2;
 inline constexpr std::size_t kMaxSubNumberLength = 4;
+// Forwarding and multiple numbers: as many digits as a list entry, and as quorvel-cli takes.
+inline constexpr std::size_t kMaxNumberLength = 31;
 inline constexpr int kMaxForwardWait = 30;
 
 class PhonePageModel {

@@ -2,12 +2,14 @@
 // The console's plain text drawn from glyphs must look exactly as each character drawn as
 // text in its own cell: same pixels, same places.
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
+#include "monitor/console_font.h"
 #include "monitor/console_glyphs.h"
 
 namespace {
@@ -24,6 +26,22 @@ class ConsoleGlyphsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Whatever the desktop offers as its fixed font, the console's cells line up.
+  void consoleFontIsFixedPitch_data() {
+    QTest::addColumn<QFont>("offered");
+    QTest::newRow("the system's fixed font") << QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QTest::newRow("a proportional one") << QFont(QStringLiteral("DejaVu Sans"), 10);
+    QTest::newRow("the general font") << QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  }
+  void consoleFontIsFixedPitch() {
+    QFETCH(QFont, offered);
+    const QFont font = ConsoleFont(offered);
+    QVERIFY2(IsFixedPitch(font), qPrintable(QFontInfo(font).family()));
+    const QFontMetrics metrics(font);
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ISDN TA>")), 8 * metrics.horizontalAdvance(u'M'));
+    QVERIFY(!IsFixedPitch(QFont(QStringLiteral("DejaVu Sans"), 10)));
+  }
+
   void SamePixelsAsTextInEachCell_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("letters and signs") << QStringLiteral("Hello, World! {}[]()<>~`^_|\\@#$%&*");

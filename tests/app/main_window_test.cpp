@@ -88,6 +88,7 @@ class MainWindowTest : public QObject {
   void checkMarksFollowSettings();
   void resetModem_data();
   void resetModem();
+  void resetQuestionAnswersNoToEnterAndEsc();
   void boxButtonsSpeakTheSystemLanguage();
   void viewCommandsFromMenuAndPanel();
   void acceleratorsReachTheView();
@@ -352,6 +353,27 @@ void MainWindowTest::resetModem() {
     QCOMPARE(program.setup.Adapter().RawBytes(each), sentOn == QLatin1String(each) ? reset : std::string());
   QCOMPARE(program.setup.Adapter().ResetCount(), sentOn == u"COM2" ? 1 : 0);
   QCOMPARE(boxes.boxes.size(), 1);
+}
+
+// Enter and Esc both answer No: erasing every setting takes a click on Yes or its key.
+void MainWindowTest::resetQuestionAnswersNoToEnterAndEsc() {
+  RunningProgram program(true);
+  QVERIFY(program.Start());
+  currentPort = 2;
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    program.setup.Adapter().ClearLog();
+    bool noIsDefault = false;
+    SetMessageBoxObserver([&](QMessageBox& box) {
+      noIsDefault = box.defaultButton() == box.button(QMessageBox::No);
+      QTest::keyClick(&box, key);
+    });
+    program.Action("resetAction")->trigger();
+    SetMessageBoxObserver({});
+    QVERIFY(noIsDefault);
+    QTest::qWait(100);
+    QCOMPARE(program.setup.Adapter().RawBytes("COM2"), std::string());
+  }
+  QCOMPARE(program.setup.Adapter().ResetCount(), 0);
 }
 
 // On a Korean system the reset question's buttons read as Qt's own translation says.

@@ -65,7 +65,10 @@ class PhoneSetupTest : public QObject {
   void speedDialAndDialingMethod();
   void serviceExclusions();
   void priorityAndLawAcrossPages();
+  void valuesNoButtonNamesMarkNone();
   void waitTimeAndDigitsOnly();
+  void numberFieldsRefuseWhatPassesTheirLimit_data();
+  void numberFieldsRefuseWhatPassesTheirLimit();
   void waitIsReadAnewWhenTheReadOutLacksIt();
   void listEditing();
   void applyOnPort2WritesPort2ThenPort1();
@@ -295,6 +298,34 @@ void PhoneSetupTest::priorityAndLawAcrossPages() {
   QCOMPARE(w.Adapter().Setting("AT#P"), std::optional<std::string>("1"));
 }
 
+// A law or dialling method the buttons do not name is shown as none marked, and written
+// back as read; a click then marks one again and the arrows move within the group.
+void PhoneSetupTest::valuesNoButtonNamesMarkNone() {
+  PhoneWindowSetup w;
+  w.Adapter().SetSetting("AT#P", "2");
+  w.Adapter().SetSetting("AT#OA", "2");
+  w.OpenAndRun(1, [&] {
+    for (C control : {C::ALaw, C::ULaw, C::Enbloc, C::Overlap})
+      QVERIFY2(!Checked(w, 1, control), qPrintable(QString::number(int(control))));
+    QVERIFY(!Checked(w, 2, C::ALaw) && !Checked(w, 2, C::ULaw));
+    QVERIFY(Checked(w, 2, C::Overlap));
+    w.TakeSent();
+    Click(w, 1, C::Apply);
+    const std::string sent = w.TakeSent();
+    QVERIFY(sent.find("AT#OA=2\r\n") != std::string::npos);
+    QVERIFY(sent.find("AT#P=2\r\n") != std::string::npos);
+
+    Click(w, 1, C::ALaw);
+    QVERIFY(Checked(w, 1, C::ALaw) && Checked(w, 2, C::ALaw));
+    w.Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.Window()));
+    w.Button(1, C::ALaw)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.Button(1, C::ALaw), Qt::Key_Right);
+    QVERIFY(Checked(w, 1, C::ULaw) && !Checked(w, 1, C::ALaw));
+    QCOMPARE(w.Window().PcmLaw(), 1);
+  });
+}
+
 void PhoneSetupTest::waitTimeAndDigitsOnly() {
   PhoneWindowSetup w;
   w.OpenAndRun(1, [&] {
@@ -334,8 +365,8 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("5z5 5"));
     QCOMPARE(w.Edit(1, C::MultipleNumber)->text(), QStringLiteral("555"));
     w.Edit(1, C::SubNumber)->selectAll();
-    w.Edit(1, C::SubNumber)->insert(QStringLiteral("02 123 4567"));
-    QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("0212"));
+    w.Edit(1, C::SubNumber)->insert(QStringLiteral("02 123 4567"));  // more digits than it holds
+    QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("1234"));
     w.Edit(1, C::SubNumber)->selectAll();
     w.Edit(1, C::SubNumber)->insert(QStringLiteral("1-2 3x4"));
     QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("1234"));
@@ -353,6 +384,52 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     QVERIFY(!spin->isEnabled());
     Click(w, 1, C::Apply);
     QVERIFY(w.TakeSent().starts_with("AT#ICFA=\r\nAT#ICFNA=7\r\n"));
+  });
+}
+
+void PhoneSetupTest::numberFieldsRefuseWhatPassesTheirLimit_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<int>("limit");
+  QTest::addColumn<QString>("pasteWithin");
+  QTest::addColumn<QString>("pastedDigits");
+  QTest::newRow("forwarding number") << int(C::ForwardNumber) << 31 << "010-1234-5678" << "01012345678";
+  QTest::newRow("wait time") << int(C::ForwardWait) << 2 << "2 9" << "29";
+  QTest::newRow("multiple number") << int(C::MultipleNumber) << 31 << "010-1234-5678" << "01012345678";
+  QTest::newRow("sub-number") << int(C::SubNumber) << 4 << "1-2 3x4" << "1234";
+}
+
+// A digit or a paste that would pass a field's limit changes nothing: cutting the text
+// instead would silently change digits the user never touched.
+void PhoneSetupTest::numberFieldsRefuseWhatPassesTheirLimit() {
+  QFETCH(int, field);
+  QFETCH(int, limit);
+  QFETCH(QString, pasteWithin);
+  QFETCH(QString, pastedDigits);
+  const C control = C(field);
+  PhoneWindowSetup w;
+  w.OpenAndRun(1, [&] {
+    if (control == C::ForwardWait) QTest::keyClicks(w.Edit(1, C::ForwardNumber), "0101234");
+    if (control == C::MultipleNumber) Click(w, 1, C::MultipleNumberSwitch);
+    if (control == C::SubNumber) Click(w, 1, C::SubNumberSwitch);
+    QLineEdit* edit = w.Edit(1, control);
+    QVERIFY(edit->isEnabled());
+    edit->clear();
+    const QString full = limit == 2 ? QStringLiteral("15") : QStringLiteral("1234567890").repeated(4).left(limit);
+    QTest::keyClicks(edit, full + "7");
+    QCOMPARE(edit->text(), full);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "5");
+    QCOMPARE(edit->text(), full);
+    edit->setCursorPosition(1);
+    edit->insert(QStringLiteral("0-1"));  // as a paste does
+    QCOMPARE(edit->text(), full);
+    edit->selectAll();
+    edit->insert(full + "9");
+    QCOMPARE(edit->text(), full);
+    // A paste within the limit keeps its digits, separators or not.
+    edit->selectAll();
+    edit->insert(pasteWithin);
+    QCOMPARE(edit->text(), pastedDigits);
   });
 }
 

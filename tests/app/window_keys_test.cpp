@@ -4,6 +4,7 @@
 // control held down, and tips that belong to the control they name and are only as wide
 // as they need.
 #include <QApplication>
+#include <cstdlib>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QRadioButton>
@@ -51,6 +52,7 @@ class WindowKeysTest : public QObject {
   void heldStepGrows();
   void onePressIsOneStep();
   void holdingTheArrowCrossesTheRangeInSeconds();
+  void releaseAfterAHoldKeepsTheValueShown();
   void upDownFocusIsDrawn();
   void checkableFrameTipShowsOnItsCheckBoxOnly();
   void shortTipsAreAsWideAsTheirText();
@@ -182,6 +184,26 @@ void WindowKeysTest::holdingTheArrowCrossesTheRangeInSeconds() {
   QTest::mousePress(upDown.downButton(), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(upDown.position(), 0, 30000);
   QTest::mouseRelease(upDown.downButton(), Qt::LeftButton);
+}
+
+void WindowKeysTest::releaseAfterAHoldKeepsTheValueShown() {
+  CUpDownButton upDown;
+  upDown.setRange(0, 32000);
+  upDown.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&upDown));
+  for (QToolButton* arrow : {upDown.upButton(), upDown.downButton()}) {
+    upDown.setPosition(500);
+    QTest::mousePress(arrow, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(upDown.position() - 500) >= 5, 10000);  // repeating
+    const int shown = upDown.position();
+    QTest::mouseRelease(arrow, Qt::LeftButton);
+    QCOMPARE(upDown.position(), shown);
+  }
+  // A click without a hold is still one step.
+  const int before = upDown.position();
+  QTest::mouseClick(upDown.upButton(), Qt::LeftButton);
+  QTest::mouseClick(upDown.upButton(), Qt::LeftButton);
+  QCOMPARE(upDown.position(), before + 2);
 }
 
 void WindowKeysTest::upDownFocusIsDrawn() {
