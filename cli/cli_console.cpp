@@ -9,14 +9,6 @@
 #include "monitor/core/monitor_messages.h"
 #include "platform/eintr.h"
 
-namespace {
-
-// Wide enough that an announcement line is never cut by a wrap.
-constexpr int kColumns = 4096;
-constexpr int kRows = 25;
-
-}  // namespace
-
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
@@ -26,9 +18,7 @@ void WriteAll(int fd, std::string_view bytes) {
 }
 
 CliConsole::CliConsole(int fd, TerminalMode mode, bool utf8, int log)
-    : outputFd(fd), logFd(log), shown(mode, utf8), lastText(std::chrono::steady_clock::now()) {
-  text.Reset(kColumns, kRows);
-}
+    : outputFd(fd), logFd(log), shown(mode, utf8), lastText(std::chrono::steady_clock::now()) {}
 
 CliConsole::~CliConsole() { monitor.Close(); }
 
@@ -51,16 +41,15 @@ void CliConsole::AdapterText(std::string_view bytes) {
   if (logFd >= 0) WriteAll(logFd, bytes);
   if (outputFd >= 0) WriteAll(outputFd, shown.Feed(bytes));
   lastText = std::chrono::steady_clock::now();
-  while (!bytes.empty()) {
-    Announcement found = Announcement::None;
-    bytes.remove_prefix(text.Feed(bytes, found));
-    if (found == Announcement::Download) pending = FirmwareVariant::Download;
-    if (found == Announcement::CDownload) pending = FirmwareVariant::CDownload;
-  }
-  if (pending) announced.notify_all();
 }
 
-void CliConsole::DownloadRequested() { AdapterText("\n"); }
+// Only the link's word starts a transfer: text shown after an acknowledgement never does.
+void CliConsole::DownloadRequested(Announcement which) {
+  AdapterText("\n");
+  std::lock_guard lock(mutex);
+  pending = which == Announcement::CDownload ? FirmwareVariant::CDownload : FirmwareVariant::Download;
+  announced.notify_all();
+}
 
 std::optional<FirmwareVariant> CliConsole::TakeAnnouncement() {
   std::lock_guard lock(mutex);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // CliConsole: the adapter's console for the command line (console, flash). The console's
-// link (CMonitorLink) writes the adapter's text to a file descriptor as it comes, and the
-// same text page as the window's (CConsoleText) watches it for the line that asks for a
-// firmware image. What reaches the terminal passes AdapterToTerminal first (console only;
+// link (CMonitorLink) writes the adapter's text to a file descriptor as it comes, and
+// tells of the line that asks for a firmware image. What reaches the terminal passes AdapterToTerminal first (console only;
 // flash echoes raw); a log file gets every byte as it came. RawTerminal puts the user's
 // terminal in raw mode, can give it back for a while (a prompt, a stop) and restores it
 // when it goes out of scope.
@@ -19,7 +18,6 @@
 #include <string_view>
 
 #include "cli/terminal_text.h"
-#include "monitor/core/console_text.h"
 #include "monitor/core/firmware_block.h"
 #include "monitor/core/firmware_transfer.h"
 #include "monitor/core/monitor_link.h"
@@ -42,7 +40,7 @@ class CliConsole final : public ConsoleSink {
   std::chrono::steady_clock::time_point LastText();
 
   void AdapterText(std::string_view bytes) override;
-  void DownloadRequested() override;
+  void DownloadRequested(Announcement which) override;
 
  private:
   const int outputFd;
@@ -50,7 +48,6 @@ class CliConsole final : public ConsoleSink {
   std::mutex mutex;
   AdapterToTerminal shown;  // guarded by mutex
   std::condition_variable announced;
-  CConsoleText text;
   std::optional<FirmwareVariant> pending;
   std::chrono::steady_clock::time_point lastText;
   CMonitorLink monitor{this};  // last: closed before what its reader fills

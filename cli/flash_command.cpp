@@ -78,7 +78,7 @@ int ImageRefusal(const std::string& file) {
   ImageProblem problem = ImageProblem::None;
   std::string why;
   if (FirmwareImage::Open(file, &problem, &why)) return kExitOk;
-  if (problem == ImageProblem::CannotOpen) {
+  if (problem == ImageProblem::Missing || problem == ImageProblem::CannotOpen) {
     return UsageError("cannot read the image '" + file + "' (" + kImageNotFound.text + ": " + why +
                       ")");
   }

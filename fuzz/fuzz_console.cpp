@@ -59,14 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       default: {
         const std::size_t count = std::min<std::size_t>(argument, size - at);
-        std::string_view bytes(reinterpret_cast<const char*>(data + at), count);
+        page.Feed(std::string_view(reinterpret_cast<const char*>(data + at), count));
         at += count;
-        while (!bytes.empty()) {
-          Announcement found = Announcement::None;
-          const std::size_t used = page.Feed(bytes, found);
-          if (used == 0 || used > bytes.size()) __builtin_trap();
-          bytes.remove_prefix(used);
-        }
       }
     }
     CheckPage(page);

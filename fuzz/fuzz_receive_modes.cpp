@@ -28,7 +28,7 @@ class Console final : public ConsoleSink {
     if (text.find('\0') != std::string_view::npos) __builtin_trap();
     received += text.size();
   }
-  void DownloadRequested() override { ++downloads; }
+  void DownloadRequested(Announcement) override { ++downloads; }
   std::size_t received = 0;
   int downloads = 0;
 };

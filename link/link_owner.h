@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/announcement.h"
 #include "platform/auto_reset_event.h"
 #include "platform/notifier.h"
 
@@ -43,8 +44,9 @@ class ConsoleSink {
   virtual ~ConsoleSink() = default;
   // Adapter characters in order, CR included.
   virtual void AdapterText(std::string_view text) = 0;
-  // The LF ending a "Download"/"C_Download" line; the rest of its chunk was dropped.
-  virtual void DownloadRequested() = 0;
+  // The LF ending an announcement line (link/announcement.h); the rest of its chunk was
+  // dropped. The only way a console learns of a request for firmware.
+  virtual void DownloadRequested(Announcement which) = 0;
 };
 
 class CLinkOwner {

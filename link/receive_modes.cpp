@@ -64,16 +64,12 @@ void CopyIntoReceiveBuffer(const std::string& text, ReceiveBuffer& buffer) {
   buffer[n] = '\0';
 }
 
-bool MonitorLineStartsWith(std::string_view prefix) {
-  // Only what this line collected counts; a leftover of a longer earlier line must not
-  // complete the prefix.
-  return static_cast<std::size_t>(monitorLineLength) >= prefix.size() &&
-         std::string_view(monitorLine, prefix.size()) == prefix;
-}
-
-bool IsDownloadLine() {
-  return monitorLineLength >= 9 && monitorLineLength <= 11 &&
-         (MonitorLineStartsWith("Download") || MonitorLineStartsWith("C_Download"));
+// Only what this line collected counts; a leftover of a longer earlier line must not
+// complete it.
+Announcement MonitorLineAnnouncement() {
+  if (monitorLineLength < 0 || static_cast<std::size_t>(monitorLineLength) > kMonitorLineSize)
+    return Announcement::None;
+  return AnnouncementOf(std::string_view(monitorLine, static_cast<std::size_t>(monitorLineLength)));
 }
 
 }  // namespace
@@ -164,12 +160,12 @@ void CCommLink::HandleConsole(std::string_view chunk) {
   for (std::size_t i = 0; i < chunk.size(); ++i) {
     const char c = chunk[i];
     if (c == '\n') {
-      const bool download = IsDownloadLine();
+      const Announcement announced = MonitorLineAnnouncement();
       monitorLineLength = 0;
-      if (download) {
+      if (announced != Announcement::None) {
         if (sink) {
           if (i > 0) sink->AdapterText(chunk.substr(0, i));
-          sink->DownloadRequested();
+          sink->DownloadRequested(announced);
         }
         return;
       }

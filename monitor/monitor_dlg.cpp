@@ -2,7 +2,6 @@
 #include "monitor/monitor_dlg.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -21,21 +20,40 @@ constexpr QSize kClientSize(780, 514);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// "Not found" only for a file that is not there; the others say what is wrong.
+platform::Message ImageRefusal(ImageProblem problem, const std::string& why) {
+  switch (problem) {
+    case ImageProblem::Empty: return kImageEmpty;
+    case ImageProblem::NotRegular: return kImageNotRegular;
+    case ImageProblem::TooLarge: return kImageTooLarge;
+    case ImageProblem::CannotOpen: return {kImageUnreadable.caption, kImageUnreadable.text + "\n" + why};
+    default: return kImageNotFound;
+  }
+}
+
 void Show(QWidget* parent, const platform::Message& message, QMessageBox::Icon icon) {
   ShowMessageBox(parent, Q(message.caption), Q(message.text), icon, QMessageBox::Ok);
 }
 
 }  // namespace
 
+CMonitorDlg::Batch CMonitorDlg::Batch::Rest(std::size_t from, std::size_t firstMark) const {
+  Batch rest{bytes.substr(from), {}};
+  for (std::size_t m = firstMark; m < marks.size(); ++m)
+    rest.marks.push_back({marks[m].end - from, marks[m].which});
+  return rest;
+}
+
 void CMonitorDlg::ConsoleInbox::AdapterText(std::string_view bytes) {
   std::lock_guard lock(mutex);
-  pending.append(bytes);
+  pending.bytes.append(bytes);
   Post();
 }
 
-void CMonitorDlg::ConsoleInbox::DownloadRequested() {
+void CMonitorDlg::ConsoleInbox::DownloadRequested(Announcement which) {
   std::lock_guard lock(mutex);
-  pending += '\n';
+  pending.bytes += '\n';
+  pending.marks.push_back({pending.bytes.size(), which});
   Post();
 }
 
@@ -46,21 +64,24 @@ void CMonitorDlg::ConsoleInbox::Post() {
   QMetaObject::invokeMethod(&dialog, "TakeAdapterText", Qt::QueuedConnection);
 }
 
-std::string CMonitorDlg::ConsoleInbox::Take() {
+CMonitorDlg::Batch CMonitorDlg::ConsoleInbox::Take() {
   std::lock_guard lock(mutex);
   posted = false;
   return std::exchange(pending, {});
 }
 
-std::string CMonitorDlg::ConsoleInbox::TakeWhileStreaming() {
+CMonitorDlg::Batch CMonitorDlg::ConsoleInbox::TakeWhileStreaming() {
   std::lock_guard lock(mutex);
-  posted = console_pace::IsStreamingBatch(pending.size());
+  posted = console_pace::IsStreamingBatch(pending.bytes.size());
   return std::exchange(pending, {});
 }
 
-void CMonitorDlg::ConsoleInbox::PutBack(std::string bytes) {
+void CMonitorDlg::ConsoleInbox::PutBack(Batch rest) {
   std::lock_guard lock(mutex);
-  pending.insert(0, bytes);
+  for (Batch::Mark& mark : pending.marks) mark.end += rest.bytes.size();
+  rest.marks.insert(rest.marks.end(), pending.marks.begin(), pending.marks.end());
+  rest.bytes += pending.bytes;
+  pending = std::move(rest);
   posted = false;  // an earlier request may have been set aside during a transfer
   Post();
 }
@@ -87,7 +108,6 @@ CMonitorDlg::~CMonitorDlg() { monitor.Close(); }
 int CMonitorDlg::DoModal() { return OpenConsole() ? exec() : 0; }
 
 bool CMonitorDlg::OpenConsole() {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
   // The page is laid out before the link opens, so the adapter's first words are kept.
   ensurePolished();
   layout()->activate();
@@ -119,20 +139,23 @@ void CMonitorDlg::done(int result) {
 
 void CMonitorDlg::TakeAdapterText() {
   if (transferring) return;  // taken in after the transfer
-  std::string bytes = inbox.TakeWhileStreaming();
-  if (console_pace::IsStreamingBatch(bytes.size())) lookAgain.start();
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    Announcement found = Announcement::None;
-    rest.remove_prefix(text.Feed(rest, found));
-    if (found == Announcement::None || choosingFile) continue;
+  const Batch batch = inbox.TakeWhileStreaming();
+  if (console_pace::IsStreamingBatch(batch.bytes.size())) lookAgain.start();
+  const std::string_view bytes = batch.bytes;
+  std::size_t shown = 0;
+  for (std::size_t m = 0; m < batch.marks.size(); ++m) {
+    const Batch::Mark& mark = batch.marks[m];
+    text.Feed(bytes.substr(shown, mark.end - shown));
+    shown = mark.end;
+    if (choosingFile) continue;
     // What followed the announcement is shown after the download, in its order.
-    inbox.PutBack(std::string(rest));
+    inbox.PutBack(batch.Rest(shown, m + 1));
     view->TextChanged();
-    DownloadFirmware(found == Announcement::Download ? FirmwareVariant::Download
-                                                     : FirmwareVariant::CDownload);
+    DownloadFirmware(mark.which == Announcement::CDownload ? FirmwareVariant::CDownload
+                                                           : FirmwareVariant::Download);
     return;
   }
+  text.Feed(bytes.substr(shown));
   view->TextChanged();
 }
 
@@ -198,11 +221,11 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   choosingFile = false;
   if (path.isEmpty()) return;  // nothing sent; the console goes on
   ImageProblem problem = ImageProblem::None;
+  std::string why;
   const std::optional<FirmwareImage> image =
-      FirmwareImage::Open(path.toStdString(), &problem);
+      FirmwareImage::Open(path.toStdString(), &problem, &why);
   if (!image) {
-    Show(this, problem == ImageProblem::Empty ? kImageEmpty : kImageNotFound,
-         QMessageBox::Critical);
+    Show(this, ImageRefusal(problem, why), QMessageBox::Critical);
     return;
   }
 
@@ -223,5 +246,5 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   }
   emit transferEnded();
   // Whatever the adapter said meanwhile is taken in now.
-  inbox.PutBack({});
+  inbox.PutBack(Batch{});
 }

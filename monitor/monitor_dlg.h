@@ -2,14 +2,14 @@
 // CMonitorDlg ("Monitor Dialog"): the adapter's own console in a window, and the place
 // where a firmware download starts when the adapter announces one.
 //
-// DoModal() empties the clipboard, opens the console's link (CMonitorLink) on the current
+// DoModal() opens the console's link (CMonitorLink) on the current
 // port and speed and runs the window until Escape or the close box; the link is closed
 // when it ends. The adapter's text arrives on the link's reader thread (ConsoleInbox) and
 // is taken into the text page on the user-interface thread: at once when the line was
 // quiet, then once a frame for as long as more keeps coming;
 // typed keys go to the adapter one byte at a time and are not drawn (the adapter echoes).
 //
-// An announcement line starts DownloadFirmware(): the open-file dialog, then the transfer
+// An announcement, as the link tells it (never the text itself), starts DownloadFirmware(): the open-file dialog, then the transfer
 // (monitor/core/firmware_transfer.h) on this thread. Its waits keep the window painting
 // (the program's wait hook) while input waits; the progress line and bar follow each block.
 #pragma once
@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "monitor/core/console_text.h"
 #include "monitor/core/firmware_block.h"
@@ -37,7 +38,7 @@ class CMonitorDlg : public QDialog {
 
   // Opens the console and runs it modally; 0 when it could not open.
   int DoModal();
-  // The opening alone: clipboard, page, link. False, after its message, when the console
+  // The opening alone: page, link. False, after its message, when the console
   // cannot open; "COM Port ." comes once the window is up and the console opens anyway.
   bool OpenConsole();
 
@@ -59,24 +60,36 @@ class CMonitorDlg : public QDialog {
   void done(int result) override;
 
  private:
+  // Text from the adapter, with where the link said an announcement's LF ended.
+  struct Batch {
+    struct Mark {
+      std::size_t end;  // just after the LF
+      Announcement which;
+    };
+    std::string bytes;
+    std::vector<Mark> marks;
+    // What follows `from`, with the marks after `firstMark`, counted from there.
+    Batch Rest(std::size_t from, std::size_t firstMark) const;
+  };
+
   // Reader thread side: collects chunks, and asks once for them to be taken in.
   class ConsoleInbox final : public ConsoleSink {
    public:
     explicit ConsoleInbox(CMonitorDlg& owner) : dialog(owner) {}
     void AdapterText(std::string_view bytes) override;
-    void DownloadRequested() override;
-    std::string Take();
+    void DownloadRequested(Announcement which) override;
+    Batch Take();
     // As Take, but after a streaming batch the window looks again within a frame, so the
     // chunks that come meanwhile need not wake it. A smaller batch (an echo of typed keys)
     // leaves the next text to wake it at once.
-    std::string TakeWhileStreaming();
-    void PutBack(std::string bytes);
+    Batch TakeWhileStreaming();
+    void PutBack(Batch rest);
 
    private:
     void Post();
     CMonitorDlg& dialog;
     std::mutex mutex;
-    std::string pending;
+    Batch pending;
     bool posted = false;
   };
 

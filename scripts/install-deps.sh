@@ -14,6 +14,7 @@ packages=(
   zsh                  # the manual's examples are tried as a zsh user pastes them
   lrzsz                # the firmware benchmark compares with XMODEM-1K
   xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
+  xclip                # a real clipboard owner beside the program under Xvfb
 )
 # The Windows build (./test --windows): mingw-w64 with posix threads, and Wine to run it.
 # Also the 32-bit tirnash.dll (i686), and NSIS for the installers that load it.

@@ -277,7 +277,9 @@ std::size_t SimAdapter::Impl::ReceiveFirmware(PortState& port, std::string_view 
       break;
     case FirmwareReceiver::Event::BlockPassed:
       switch (options.firmwareAck) {
-        case Options::FirmwareAck::Dot: Send(port, ".", options.ackDelay + options.think); break;
+        case Options::FirmwareAck::Dot:
+          Send(port, "." + options.ackTail, options.ackDelay + options.think);
+          break;
         case Options::FirmwareAck::Wrong:
           Send(port, "ACK\r\n", options.ackDelay + options.think);
           break;

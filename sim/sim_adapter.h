@@ -48,6 +48,8 @@ struct Options {
   enum class FirmwareAck { Dot, None, Wrong };   // "." / nothing / "ACK" without a full stop
   FirmwareAck firmwareAck = FirmwareAck::Dot;
   std::chrono::milliseconds ackDelay{0};         // before each acknowledgement
+  std::string ackTail;                           // console text sent with each "." in the
+                                                 // same write
   std::string announceSuffix;                    // text after the word on the announcement line
   std::filesystem::path imageFile;               // each completed image is written here
   std::chrono::milliseconds loaderTimeout{6000}; // after a block, silence this long ends

@@ -9,12 +9,6 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
 
-Announcement AnnouncementOf(std::string_view line) {
-  if (line.starts_with("Download")) return Announcement::Download;
-  if (line.starts_with("C_Download")) return Announcement::CDownload;
-  return Announcement::None;
-}
-
 }  // namespace
 
 void CConsoleText::Reset(int columnCount, int rowCount) {
@@ -49,7 +43,7 @@ void CConsoleText::NewLine() {
   topLine_ = scrolledLines_;
 }
 
-Announcement CConsoleText::AdapterByte(unsigned char byte) {
+void CConsoleText::AdapterByte(unsigned char byte) {
   ReturnToNewest();
   switch (byte) {
     case kBackspace:
@@ -57,26 +51,21 @@ Announcement CConsoleText::AdapterByte(unsigned char byte) {
         --caretCol_;
         Current().resize(static_cast<std::size_t>(caretCol_));
       }
-      return Announcement::None;
+      return;
     case kLineFeed:
       NewLine();
-      return AnnouncementOf(lines_[lines_.size() - 2]);
+      return;
     case kCarriageReturn:
-      return Announcement::None;
+      return;
     default:
       Current().push_back(static_cast<char>(byte));
       if (++caretCol_ == columns_) NewLine();
-      return Announcement::None;
+      return;
   }
 }
 
-std::size_t CConsoleText::Feed(std::string_view bytes, Announcement& found) {
-  found = Announcement::None;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    found = AdapterByte(static_cast<unsigned char>(bytes[i]));
-    if (found != Announcement::None) return i + 1;
-  }
-  return bytes.size();
+void CConsoleText::Feed(std::string_view bytes) {
+  for (char c : bytes) AdapterByte(static_cast<unsigned char>(c));
 }
 
 bool CConsoleText::ReturnToNewest() {

@@ -8,14 +8,14 @@
 // is 0; this class decides everything else, one adapter byte at a time:
 //
 //   CR                 ignored
-//   LF                 next row (the page scrolls on the last one); the line it ends is
-//                      looked at for the "Download"/"C_Download" announcement
+//   LF                 next row (the page scrolls on the last one)
 //   backspace          one cell back, blanked; nothing at column 0
 //   any other byte     stored in its cell; a full row moves on as a line feed does,
-//                      keeping the full row in the history, but is no announcement
+//                      keeping the full row in the history
 //
 // Every adapter byte and every typed key first returns a scrolled-back view to the newest
 // text. Bytes are stored as they came; a pair of the Korean code page takes two cells.
+// Whether a line asks for firmware is the link's to say (link/announcement.h), not the page's.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-
-enum class Announcement { None, Download, CDownload };
 
 enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack,
                            Top, Bottom, EndScroll };
@@ -37,11 +35,10 @@ class CConsoleText {
   // A new, empty page of `columnCount` × `rowCount` cells (each at least 1).
   void Reset(int columnCount, int rowCount);
 
-  // One byte from the adapter. Returns the announcement a line feed has just ended.
-  Announcement AdapterByte(unsigned char byte);
-  // Bytes from the adapter up to and including the first line feed that ends an
-  // announcement; `consumed` tells how many were taken, `found` what was announced.
-  std::size_t Feed(std::string_view bytes, Announcement& found);
+  // One byte from the adapter.
+  void AdapterByte(unsigned char byte);
+  // Bytes from the adapter, in order.
+  void Feed(std::string_view bytes);
   // A typed key (or any character message): back to the newest text. True if the view moved.
   bool ReturnToNewest();
   // The vertical scroll bar; `thumb` is used by the two thumb requests.

@@ -26,14 +26,7 @@ std::vector<ConsoleCell> SplitCells(std::string_view row) {
   return cells;
 }
 
-namespace {
-
-// Converts everything it can; a sequence the source code page cannot hold is replaced
-// (or skipped) by `onInvalid` and the conversion goes on after it.
-std::string Convert(const char* to, const char* from, std::string_view input,
-                    std::string_view replacement) {
-  iconv_t cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+std::string ConvertAll(const ConvertStep& step, std::string_view input, std::string_view replacement) {
   std::string out;
   std::array<char, 256> buffer;
   char* in = const_cast<char*>(input.data());
@@ -41,15 +34,33 @@ std::string Convert(const char* to, const char* from, std::string_view input,
   while (inLeft > 0) {
     char* outPtr = buffer.data();
     std::size_t outLeft = buffer.size();
-    const std::size_t done = ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    errno = 0;
+    const std::size_t done = step(&in, &inLeft, &outPtr, &outLeft);
     out.append(buffer.data(), buffer.size() - outLeft);
-    if (done != static_cast<std::size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL (cut short): skip one byte.
+    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    // EILSEQ or EINVAL (cut short): skip one byte, unless the converter already took
+    // the bad bytes with the rest of the input.
     out += replacement;
+    if (inLeft == 0) break;
     ++in;
     --inLeft;
   }
+  return out;
+}
+
+namespace {
+
+// Converts everything it can; a sequence the source code page cannot hold is replaced
+// (or skipped) by `replacement` and the conversion goes on after it.
+std::string Convert(const char* to, const char* from, std::string_view input,
+                    std::string_view replacement) {
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+  std::string out = ConvertAll(
+      [cd](char** in, std::size_t* inLeft, char** outPtr, std::size_t* outLeft) {
+        return ::iconv(cd, in, inLeft, outPtr, outLeft);
+      },
+      input, replacement);
   ::iconv_close(cd);
   return out;
 }

@@ -21,7 +21,10 @@ std::optional<FirmwareImage> FirmwareImage::Open(const std::filesystem::path& pa
   // O_NONBLOCK: a FIFO without a writer must not hang the open.
   const int fd = platform::RetryOnEintr(
       [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-  if (fd < 0) return refuse(ImageProblem::CannotOpen, std::strerror(errno));
+  if (fd < 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    return refuse(missing ? ImageProblem::Missing : ImageProblem::CannotOpen, std::strerror(errno));
+  }
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const auto size = static_cast<std::uint64_t>(info.st_size);

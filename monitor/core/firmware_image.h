@@ -13,11 +13,11 @@
 inline constexpr std::uint64_t kFirmwareImageLimit = 16 * 1024 * 1024;
 
 // Why a file is no image to send.
-enum class ImageProblem { None, CannotOpen, NotRegular, Empty, TooLarge };
+enum class ImageProblem { None, Missing, CannotOpen, NotRegular, Empty, TooLarge };
 
 class FirmwareImage {
  public:
-  // Nothing when the file cannot be opened for reading, is no regular file (a FIFO does
+  // Nothing when the file does not exist, cannot be opened for reading, is no regular file (a FIFO does
   // not block the open), is empty or is larger than kFirmwareImageLimit; `problem` then
   // says which, and `why` (when given) in words: the errno's text, or "is empty".
   static std::optional<FirmwareImage> Open(const std::filesystem::path& path,

@@ -90,6 +90,7 @@ class KeyboardX11Test : public QObject {
   void enterOnSetTimeSendsOnlyTheClock_data();
   void enterOnSetTimeSendsOnlyTheClock();
   void setupSaveThenLoadPutsTheFilesSettingsBack();
+  void openingTheConsoleLeavesTheClipboardAlone();
 };
 
 void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence_data() {
@@ -233,6 +234,47 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
   QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() == saved, 15000);
   program.terminate();
   QVERIFY(program.waitForFinished(10000));
+}
+
+// The user's clipboard belongs to the user: another program owns it while the console
+// opens, and still holds it after.
+void KeyboardX11Test::openingTheConsoleLeavesTheClipboardAlone() {
+  for (const char* tool : {"Xvfb", "xdotool", "xclip"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP("needs Xvfb, xdotool and xclip (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+  SimulatedSetup setup(AdapterOn("COM1"));
+  StorePortSettings(1, 115200);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), x.display);
+  const auto clipboard = [&] {
+    QProcess out;
+    out.setProcessEnvironment(environment);
+    out.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    out.waitForFinished(5000);
+    return QString::fromUtf8(out.readAllStandardOutput());
+  };
+  QProcess owner;  // xclip keeps serving the text from a child of its own
+  owner.setProcessEnvironment(environment);
+  owner.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+  QVERIFY(owner.waitForStarted());
+  owner.write("전화번호 0512345678");
+  owner.closeWriteChannel();
+  QVERIFY(owner.waitForFinished(5000));
+  QTRY_COMPARE(clipboard(), QStringLiteral("전화번호 0512345678"));
+
+  XProgram program(QStringLiteral(QUORVEL_EXECUTABLE), x.display, setup);
+  QVERIFY(program.Started());
+  const XKeyboard keyboard(x.display);
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(), qPrintable(keyboard.Windows()));
+  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s m")));
+  const QString console = keyboard.WaitForWindow(QStringLiteral("Monitor Dialog"), 15000);
+  QVERIFY2(!console.isEmpty(), qPrintable(keyboard.Windows()));
+  QTest::qWait(300);
+  QCOMPARE(clipboard(), QStringLiteral("전화번호 0512345678"));
 }
 
 QTEST_GUILESS_MAIN(KeyboardX11Test)

@@ -132,9 +132,9 @@ class MonitorDlgTest : public QObject {
   }
 
   void typedKeysGoOutAndTheEchoIsDrawn() {
-    QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
     Open();
-    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Monitor Dialog"));
     Type(QStringLiteral("ver"));
     QVERIFY(PageShows(QStringLiteral("ver\nQuorvel simulated TA loader 1\nISDN TA> ")));
@@ -171,11 +171,9 @@ class MonitorDlgTest : public QObject {
   void noPortShowsTheMessageAndDoesNotOpen() {
     setup = std::make_unique<SimulatedSetup>(AdapterOn("COM1"));
     BoxRecorder boxes;
-    QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
     currentPort = 0;
     CMonitorDlg console;
     QCOMPARE(console.DoModal(), 0);
-    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Quorvel Program"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("포트가 이미 열려 있거나 올바르지 않습니다."));
@@ -256,16 +254,61 @@ class MonitorDlgTest : public QObject {
     QVERIFY(dialog->isVisible());
   }
 
-  void aMissingFileIsReportedAndTheConsoleGoesOn() {
+  // Text the adapter sends with its acknowledgement is shown, and a "Download" in it is
+  // no request: only the link's own announcement starts a transfer.
+  void downloadTextWithTheAcknowledgementStartsNoTransfer() {
+    sim::Options options = AdapterOn("COM1");
+    options.ackTail = "\r\nDownload\r\n";
+    Open(options);
+    const QByteArray image = RandomImage(100);
+    int dialogs = 0;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr || !chooser->isVisible() || chooser->property("counted").toBool()) return;
+      chooser->setProperty("counted", true);
+      ++dialogs;
+      if (dialogs > 1) chooser->reject();
+    });
+    counter.start(10);
+    FileDialogAnswer answer(WriteImage(image));
+    QSignalSpy ended(dialog.get(), &CMonitorDlg::transferEnded);
+    Type(QStringLiteral("c_download"));
+    QVERIFY(ended.wait(10000));
+    QVERIFY(PageShows(QStringLiteral("Firmware received, 100 bytes")));
+    QTest::qWait(300);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(setup->Adapter().Firmware().size(), std::size_t{1});
+    QVERIFY(PageText(dialog->Text()).contains(QStringLiteral("Download")));
+  }
+
+  // "Not found" only for a file that is not there; the others say what is wrong with it.
+  void anImageThatCannotBeSentIsNamed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << "-missing.bin" << QStringLiteral("파일을 찾을수가 없습니다!");
+    QTest::newRow("device") << "/dev/null" << QStringLiteral("펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)");
+    QTest::newRow("over 16 MB") << "-huge.bin"
+                                << QStringLiteral("파일이 너무 큽니다! 펌웨어 이미지는 16 MB를 넘을 수 없습니다.");
+  }
+
+  void anImageThatCannotBeSentIsNamed() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
     sim::Options options = AdapterOn("COM1");
     options.loaderTimeout = std::chrono::milliseconds(200);
     Open(options);
+    const QString path = name.startsWith(u'/') ? name : setup->RegistryDir() + name;
+    if (name == "-huge.bin") {
+      QFile huge(path);
+      QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(16 * 1024 * 1024 + 1));
+    }
     BoxRecorder boxes;
-    FileDialogAnswer answer(setup->RegistryDir() + QStringLiteral("-missing.bin"));
+    FileDialogAnswer answer(path);
     Type(QStringLiteral("download"));
     QVERIFY(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }, 5000));
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Error!!"));
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("파일을 찾을수가 없습니다!"));
+    QCOMPARE(boxes.boxes[0].text, text);
     QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(dialog->isVisible());
     QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("download\r"));

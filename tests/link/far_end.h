@@ -117,9 +117,9 @@ class RecordingOwner : public CLinkOwner, public ConsoleSink {
     std::lock_guard lock(mutex);
     console.push_back("T:" + std::string(text));
   }
-  void DownloadRequested() override {
+  void DownloadRequested(Announcement which) override {
     std::lock_guard lock(mutex);
-    console.push_back("D");
+    console.push_back(which == Announcement::CDownload ? "C" : "D");
   }
   std::vector<std::string> ConsoleCalls() {
     std::lock_guard lock(mutex);

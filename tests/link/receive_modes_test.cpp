@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConsoleCase{"DownloadDropsTheRestOfTheChunk", {"Download\r\nrest of chunk"},
                     {"T:Download\r", "D"}, 0},
-        ConsoleCase{"CDownload", {"C_Download\r\nrest"}, {"T:C_Download\r", "D"}, 0},
+        ConsoleCase{"CDownload", {"C_Download\r\nrest"}, {"T:C_Download\r", "C"}, 0},
         ConsoleCase{"TextBeforeTheAnnouncement", {"boot\r\nDownload\r\nxyz"},
                     {"T:boot\r\nDownload\r", "D"}, 0},
         ConsoleCase{"FourteenCharacterLineIsText", {"Download123456\r\nnext"},

@@ -18,7 +18,7 @@ class ConsoleRecorder final : public ConsoleSink {
     received.append(text);
     changed.notify_all();
   }
-  void DownloadRequested() override {
+  void DownloadRequested(Announcement) override {
     std::lock_guard lock(mutex);
     received += '\n';
     ++requests;

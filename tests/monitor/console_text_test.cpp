@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The console's text page, byte by byte: cursor, wrapping, scrolling, history, the
-// announcement and the scroll bar's rules.
+// The console's text page, byte by byte: cursor, wrapping, scrolling, history and the
+// scroll bar's rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,14 +9,8 @@
 
 namespace {
 
-std::string Feed(CConsoleText& text, std::string_view bytes) {
-  std::string found;
-  for (char c : bytes) {
-    const Announcement a = text.AdapterByte(static_cast<unsigned char>(c));
-    if (a == Announcement::Download) found += "[Download]";
-    if (a == Announcement::CDownload) found += "[C_Download]";
-  }
-  return found;
+void Feed(CConsoleText& text, std::string_view bytes) {
+  for (char c : bytes) text.AdapterByte(static_cast<unsigned char>(c));
 }
 
 struct PageCase {
@@ -28,16 +22,15 @@ struct PageCase {
   int caretCol;
   int caretRow;
   int scrolledLines;
-  std::string announcements;
 };
 
 class PageTest : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(PageTest, BytesGiveLinesCursorAndAnnouncements) {
+TEST_P(PageTest, BytesGiveLinesAndCursor) {
   const PageCase& c = GetParam();
   CConsoleText text;
   text.Reset(c.columns, c.rows);
-  EXPECT_EQ(Feed(text, c.bytes), c.announcements);
+  Feed(text, c.bytes);
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < text.LineCount(); ++i) lines.emplace_back(text.Line(i));
   EXPECT_EQ(lines, c.lines);
@@ -48,28 +41,26 @@ TEST_P(PageTest, BytesGiveLinesCursorAndAnnouncements) {
 }
 
 const PageCase kPageCases[] = {
-    {"AbcCrLf", "abc\r\n", 10, 5, {"abc", ""}, 0, 1, 0, ""},
-    {"LoneCr", "ab\rc", 10, 5, {"abc"}, 3, 0, 0, ""},
-    {"BackspaceAtColumn0", "\b", 10, 5, {""}, 0, 0, 0, ""},
-    {"BackspaceBlanksCell", "abc\bd", 10, 5, {"abd"}, 3, 0, 0, ""},
-    {"BackspaceAtStartOfSecondRow", "ab\n\b", 10, 5, {"ab", ""}, 0, 1, 0, ""},
-    {"FullRowAndLfTakeTwoRows", "abcd\n", 4, 5, {"abcd", "", ""}, 0, 2, 0, ""},
-    {"LongLineWraps", "abcdef\n", 4, 5, {"abcd", "ef", ""}, 0, 2, 0, ""},
-    {"LastRowLfScrolls", "a\nb\nc\n", 10, 3, {"a", "b", "c", ""}, 0, 2, 1, ""},
-    {"FullLastRowScrollsAndKeepsLine", "a\nb\ncdef", 4, 3, {"a", "b", "cdef", ""}, 0, 2, 1, ""},
-    {"Download", "Download\r\n", 20, 5, {"Download", ""}, 0, 1, 0, "[Download]"},
-    {"DownloadPlusOne", "Downloadx\r\n", 20, 5, {"Downloadx", ""}, 0, 1, 0, "[Download]"},
+    {"AbcCrLf", "abc\r\n", 10, 5, {"abc", ""}, 0, 1, 0},
+    {"LoneCr", "ab\rc", 10, 5, {"abc"}, 3, 0, 0},
+    {"BackspaceAtColumn0", "\b", 10, 5, {""}, 0, 0, 0},
+    {"BackspaceBlanksCell", "abc\bd", 10, 5, {"abd"}, 3, 0, 0},
+    {"BackspaceAtStartOfSecondRow", "ab\n\b", 10, 5, {"ab", ""}, 0, 1, 0},
+    {"FullRowAndLfTakeTwoRows", "abcd\n", 4, 5, {"abcd", "", ""}, 0, 2, 0},
+    {"LongLineWraps", "abcdef\n", 4, 5, {"abcd", "ef", ""}, 0, 2, 0},
+    {"LastRowLfScrolls", "a\nb\nc\n", 10, 3, {"a", "b", "c", ""}, 0, 2, 1},
+    {"FullLastRowScrollsAndKeepsLine", "a\nb\ncdef", 4, 3, {"a", "b", "cdef", ""}, 0, 2, 1},
+    {"Download", "Download\r\n", 20, 5, {"Download", ""}, 0, 1, 0},
+    {"DownloadPlusOne", "Downloadx\r\n", 20, 5, {"Downloadx", ""}, 0, 1, 0},
     {"LongAnnouncement", "Download firmware now, please\r\n", 40, 5,
-     {"Download firmware now, please", ""}, 0, 1, 0, "[Download]"},
-    {"CDownload", "C_Download\r\n", 20, 5, {"C_Download", ""}, 0, 1, 0, "[C_Download]"},
-    {"LowerCaseIsNoAnnouncement", "download\r\n", 20, 5, {"download", ""}, 0, 1, 0, ""},
-    {"DownloadNeedsLineFeed", "Download", 20, 5, {"Download"}, 8, 0, 0, ""},
-    // A full row is no line end: only the row the line feed ends is looked at, here the
-    // empty one after the wrap.
-    {"WrappedDownloadIsNoAnnouncement", "Download\n", 8, 5, {"Download", "", ""}, 0, 2, 0, ""},
-    {"OnlyLastRowOfLongLineCounts", "xxxxDownload\n", 4, 5, {"xxxx", "Down", "load", "", ""},
-     0, 4, 0, ""},
-    {"KoreanPairTakesTwoCells", "\xB0\xA1!\n", 10, 5, {"\xB0\xA1!", ""}, 0, 1, 0, ""},
+     {"Download firmware now, please", ""}, 0, 1, 0},
+    {"CDownload", "C_Download\r\n", 20, 5, {"C_Download", ""}, 0, 1, 0},
+    {"LowerCaseDownload", "download\r\n", 20, 5, {"download", ""}, 0, 1, 0},
+    {"DownloadWithoutLineFeed", "Download", 20, 5, {"Download"}, 8, 0, 0},
+    {"WrappedDownload", "Download\n", 8, 5, {"Download", "", ""}, 0, 2, 0},
+    {"LongLineOverFourRows", "xxxxDownload\n", 4, 5, {"xxxx", "Down", "load", "", ""},
+     0, 4, 0},
+    {"KoreanPairTakesTwoCells", "\xB0\xA1!\n", 10, 5, {"\xB0\xA1!", ""}, 0, 1, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Console, PageTest, ::testing::ValuesIn(kPageCases),
@@ -175,18 +166,6 @@ TEST_F(ScrollTest, AnyCharacterWhileScrolledBackReturnsToNewest) {
   EXPECT_TRUE(text.ReturnToNewest());  // a typed key
   EXPECT_EQ(text.topLine(), 10);
   EXPECT_FALSE(text.ReturnToNewest());
-}
-
-TEST(ConsoleText, FeedStopsAfterTheAnnouncementsLineFeed) {
-  CConsoleText text;
-  text.Reset(40, 5);
-  Announcement found = Announcement::None;
-  const std::string bytes = "ok\r\nC_Download\r\nrest";
-  const std::size_t consumed = text.Feed(bytes, found);
-  EXPECT_EQ(found, Announcement::CDownload);
-  EXPECT_EQ(bytes.substr(consumed), "rest");
-  EXPECT_EQ(text.Feed(bytes.substr(consumed), found), 4u);
-  EXPECT_EQ(found, Announcement::None);
 }
 
 }  // namespace

@@ -148,11 +148,16 @@ TEST_F(TransferTest, EmptyOrSpecialFileGivesNoImage) {
     const char* why;
   };
   const std::filesystem::path empty = WriteImage("");
+  const std::filesystem::path oversized = folders.Root() / "oversized.bin";
+  std::filesystem::copy_file(empty, oversized);
+  std::filesystem::resize_file(oversized, kFirmwareImageLimit + 1);
   const Row rows[] = {
       {empty, ImageProblem::Empty, "is empty"},
       {"/dev/zero", ImageProblem::NotRegular, "is not a regular file"},
       {folders.Root(), ImageProblem::NotRegular, "is not a regular file"},
-      {folders.Root() / "missing.bin", ImageProblem::CannotOpen, "No such file or directory"},
+      {folders.Root() / "missing.bin", ImageProblem::Missing, "No such file or directory"},
+      {empty / "inside.bin", ImageProblem::Missing, "Not a directory"},
+      {oversized, ImageProblem::TooLarge, "is larger than 16 MB"},
   };
   for (const Row& row : rows) {
     ImageProblem problem = ImageProblem::None;
