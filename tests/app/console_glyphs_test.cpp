@@ -37,8 +37,9 @@ class ConsoleGlyphsTest : public QObject {
     QFETCH(QFont, offered);
     const QFont font = ConsoleFont(offered);
     QVERIFY2(IsFixedPitch(font), qPrintable(QFontInfo(font).family()));
-    const QFontMetrics metrics(font);
-    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("ISDN TA>")), 8 * metrics.horizontalAdvance(u'M'));
+    const QFontMetricsF metrics(font);
+    for (const QChar c : QStringLiteral("ISDN TA>"))
+      QCOMPARE(metrics.horizontalAdvance(c), metrics.horizontalAdvance(u'M'));
     QVERIFY(!IsFixedPitch(QFont(QStringLiteral("DejaVu Sans"), 10)));
   }
 

@@ -287,7 +287,8 @@ class MonitorDlgTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::newRow("missing") << "-missing.bin" << QStringLiteral("파일을 찾을수가 없습니다!");
-    QTest::newRow("device") << "/dev/null" << QStringLiteral("펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)");
+    // Through a link: the chooser would add ".bin" to "/dev/null" itself.
+    QTest::newRow("device") << "-device.bin" << QStringLiteral("펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)");
     QTest::newRow("over 16 MB") << "-huge.bin"
                                 << QStringLiteral("파일이 너무 큽니다! 펌웨어 이미지는 16 MB를 넘을 수 없습니다.");
   }
@@ -298,7 +299,8 @@ class MonitorDlgTest : public QObject {
     sim::Options options = AdapterOn("COM1");
     options.loaderTimeout = std::chrono::milliseconds(200);
     Open(options);
-    const QString path = name.startsWith(u'/') ? name : setup->RegistryDir() + name;
+    const QString path = setup->RegistryDir() + name;
+    if (name == "-device.bin") QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
     if (name == "-huge.bin") {
       QFile huge(path);
       QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(16 * 1024 * 1024 + 1));
