@@ -364,6 +364,13 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     w.Edit(1, C::MultipleNumber)->selectAll();
     w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("5z5 5"));
     QCOMPARE(w.Edit(1, C::MultipleNumber)->text(), QStringLiteral("555"));
+    // Pasted into the middle, the caret stays right after the pasted digits.
+    w.Edit(1, C::MultipleNumber)->setCursorPosition(1);
+    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("1-2"));
+    QCOMPARE(w.Edit(1, C::MultipleNumber)->text(), QStringLiteral("51255"));
+    QCOMPARE(w.Edit(1, C::MultipleNumber)->cursorPosition(), 3);
+    w.Edit(1, C::MultipleNumber)->selectAll();
+    w.Edit(1, C::MultipleNumber)->insert(QStringLiteral("555"));
     w.Edit(1, C::SubNumber)->selectAll();
     w.Edit(1, C::SubNumber)->insert(QStringLiteral("02 123 4567"));  // more digits than it holds
     QCOMPARE(w.Edit(1, C::SubNumber)->text(), QStringLiteral("1234"));
