@@ -85,7 +85,9 @@ if [ -n "$desktop" ]; then
 fi
 
 step "a C program built with pkg-config tirnash finds the simulated adapter"
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$(ls -d "$prefix"/lib/*/pkgconfig 2>/dev/null | paste -sd:)"
+multiarch_pc=$(find "$prefix/lib" -mindepth 2 -maxdepth 2 -type d -name pkgconfig | sort | paste -sd:)
+PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$multiarch_pc"
+export PKG_CONFIG_PATH
 echo "pkg-config --cflags --libs tirnash: $(pkg-config --cflags --libs tirnash)"
 # shellcheck disable=SC2046  # the flags are words
 cc -Wall -Wextra -Werror -o "$work/tirnash_probe" tests/packaging/consumer/tirnash_probe.c \
@@ -188,7 +190,7 @@ if [ "$(id -u)" -eq 0 ] && [ "${CI:-}" = true ]; then
   # The system's library, found by the linker and by ld.so (the ldconfig trigger ran).
   # shellcheck disable=SC2046
   cc -o "$work/tirnash_probe_system" tests/packaging/consumer/tirnash_probe.c \
-    $(PKG_CONFIG_PATH= pkg-config --cflags --libs tirnash)
+    $(PKG_CONFIG_PATH='' pkg-config --cflags --libs tirnash)
   "$work/tirnash_probe_system" | grep -qx "port=2" || fail "a program linked with the system's libtirnash did not find the adapter"
   echo "tirnash_probe linked with the installed package: port=2 ($(ldd "$work/tirnash_probe_system" | grep -o '/[^ ]*libtirnash[^ ]*'))"
   kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; sim_pid=""

@@ -15,6 +15,7 @@ packages=(
   lrzsz                # the firmware benchmark compares with XMODEM-1K
   xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
   xclip                # a real clipboard owner beside the program under Xvfb
+  shellcheck           # every shell script, checked by ./test
 )
 # The Windows build (./test --windows): mingw-w64 with posix threads, and Wine to run it.
 # Also the 32-bit tirnash.dll (i686), and NSIS for the installers that load it.

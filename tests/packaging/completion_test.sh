@@ -8,7 +8,9 @@
 #   completion_test.sh <completion file> <quorvel-cli> <quorvel-cli.1>
 set -uo pipefail
 completion=$1 cli=$2 manual=$3
+# shellcheck source=/dev/null  # the system's and the build's, known only when run
 source /usr/share/bash-completion/bash_completion
+# shellcheck source=/dev/null
 source "$completion"
 
 # Completes LINE as if Tab were pressed at its end; prints the offers, sorted, one line.

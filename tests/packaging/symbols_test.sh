@@ -6,8 +6,8 @@ set -uo pipefail
 exported=$(nm -D --defined-only "$1" | awk '$2 == "T" {print $3}' | sort)
 listed=$(awk '/^ / {sub(/@.*/, "", $1); print $1}' "$2" | sort)
 if [ "$exported" != "$listed" ]; then
-  echo "FAIL: the library exports"; echo "$exported" | sed 's/^/  /'
-  echo "but $2 lists"; echo "$listed" | sed 's/^/  /'
+  echo "FAIL: the library exports"; echo "  ${exported//$'\n'/$'\n'  }"
+  echo "but $2 lists"; echo "  ${listed//$'\n'/$'\n'  }"
   exit 1
 fi
 echo "symbols file lists the $(wc -l <<<"$exported") exports"

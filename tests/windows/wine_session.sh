@@ -17,6 +17,7 @@ stop() {
   # A 32-bit program under emulation that has not reached the server yet escapes -k: end
   # every process still running in this prefix.
   local pid
+  # shellcheck disable=SC2013  # the files' names, one process id each
   for pid in $(grep -lsxzF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ | cut -d/ -f3); do
     case $(readlink "/proc/$pid/exe" 2>/dev/null) in
       /usr/lib/wine/*|*/qemu-i386-static) kill -9 "$pid" 2>/dev/null || true ;;
