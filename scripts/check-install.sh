@@ -85,7 +85,7 @@ if [ -n "$desktop" ]; then
 fi
 
 step "a C program built with pkg-config tirnash finds the simulated adapter"
-multiarch_pc=$(find "$prefix/lib" -mindepth 2 -maxdepth 2 -type d -name pkgconfig | sort | paste -sd:)
+multiarch_pc=$(find "$prefix/lib" -mindepth 2 -maxdepth 2 -type d -name pkgconfig 2>/dev/null | sort | paste -sd: || true)
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$multiarch_pc"
 export PKG_CONFIG_PATH
 echo "pkg-config --cflags --libs tirnash: $(pkg-config --cflags --libs tirnash)"
