@@ -72,7 +72,8 @@ class CCommLink {
   // device path it tried ("" when the port name leads to none).
   platform::OpenFailure LastOpenFailure() const { return openFailure; }
   const std::string& DevicePath() const { return devicePath; }
-  // Writes exactly `length` bytes; returns when they are out or after 1000 ms. Always 1.
+  // Hands exactly `length` bytes to the driver (within 1000 ms); returns once they are
+  // queued, not sent, so a close right after must not purge output. Always 1.
   int Write(const void* bytes, std::size_t length);
   std::size_t ReadQueued(void* buffer, std::size_t capacity);
   int CloseDevice();
