@@ -25,6 +25,8 @@ packages=(
 # ./test --windows32: 32-bit Wine, run on CPU emulation where the kernel runs no 32-bit code
 # (about 1.4 GB; scripts/i386-emulation.sh registers qemu-i386 with binfmt_misc).
 [ "${QUORVEL_WITH_WINDOWS32:-0}" = 1 ] && packages+=(wine32:i386 qemu-user-static)
+# scripts/coverage: gcovr.
+[ "${QUORVEL_WITH_COVERAGE:-0}" = 1 ] && packages+=(gcovr)
 # scripts/check-install.sh: manual pages, desktop entry, metainfo, Debian packages, their
 # lint and hardening (hardening-check is in devscripts).
 [ "${QUORVEL_WITH_PACKAGING:-0}" = 1 ] && packages+=(
