@@ -3,28 +3,29 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
-// The services whose check boxes take part in the exclusions, by table index; index 6
-// has no control.
-constexpr int kColumns = 12;
-constexpr PageControl kNoControl = PageControl::Ok;
-constexpr PageControl kExclusionControls[kColumns] = {
-    PageControl::CallPickup,      PageControl::InternalTransfer, PageControl::ExtensionCall,
-    PageControl::OwnCallWaiting,  PageControl::CallTransfer,     PageControl::ThreeParty,
-    kNoControl,                   PageControl::CallWaiting,      PageControl::Enbloc,
-    PageControl::Overlap,         PageControl::SpeedDialSwitch,  PageControl::OwnThreeParty,
-};
+constexpr int kColumns = static_cast<int>(ExclusionRow::OwnThreeParty) + 1;
 
 // [row][column]: 2 switches the column off when the row's service is switched on,
 // 1 switches it on (only Enbloc, when speed dial is switched on).
 constexpr std::array<std::array<std::uint8_t, kColumns>, kColumns> ExclusionTable() {
+  using R = ExclusionRow;
   std::array<std::array<std::uint8_t, kColumns>, kColumns> table{};
-  constexpr std::pair<int, int> kBoth[] = {{1, 4}, {1, 5}, {1, 11}, {3, 7},
-                                           {5, 11}, {11, 4}, {8, 9}, {9, 10}};
-  for (const auto& [a, b] : kBoth) table[a][b] = table[b][a] = 2;
-  table[10][8] = 1;
+  const auto at = [&](R row, R column) -> std::uint8_t& {
+    return table[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  };
+  // Each pair excludes the other, whichever is switched on.
+  constexpr std::pair<R, R> kBoth[] = {
+      {R::InternalTransfer, R::CallTransfer}, {R::InternalTransfer, R::ThreeParty},
+      {R::InternalTransfer, R::OwnThreeParty}, {R::OwnCallWaiting, R::CallWaiting},
+      {R::ThreeParty, R::OwnThreeParty},       {R::OwnThreeParty, R::CallTransfer},
+      {R::Enbloc, R::Overlap},                 {R::Overlap, R::SpeedDial},
+  };
+  for (const auto& [a, b] : kBoth) at(a, b) = at(b, a) = 2;
+  at(R::SpeedDial, R::Enbloc) = 1;
   return table;
 }
 constexpr auto kExclusions = ExclusionTable();
@@ -124,18 +125,18 @@ void PhonePageModel::Click(PageControl control) {
   switch (control) {
     case PageControl::SpeedDialSwitch:
       Flip(r.speedDialOn);
-      if (r.speedDialOn) ApplyExclusions(10);
+      if (r.speedDialOn) ApplyExclusions(ExclusionRow::SpeedDial);
       break;
     case PageControl::SelectiveSwitch: Flip(r.selectiveOn); break;
     case PageControl::ALaw: law = 0; break;
     case PageControl::ULaw: law = 1; break;
     case PageControl::Enbloc:
       r.dialingMode = 0;
-      ApplyExclusions(8);
+      ApplyExclusions(ExclusionRow::Enbloc);
       break;
     case PageControl::Overlap:
       r.dialingMode = 1;
-      ApplyExclusions(9);
+      ApplyExclusions(ExclusionRow::Overlap);
       break;
     case PageControl::EndOfDial5: r.endOfDialTime = 0; break;
     case PageControl::EndOfDial7: r.endOfDialTime = 1; break;
@@ -146,33 +147,33 @@ void PhonePageModel::Click(PageControl control) {
       break;
     case PageControl::CallPickup:
       Flip(r.callPickup);
-      if (r.callPickup) ApplyExclusions(0);
+      if (r.callPickup) ApplyExclusions(ExclusionRow::CallPickup);
       break;
     case PageControl::InternalTransfer:
       Flip(r.internalTransfer);
-      if (r.internalTransfer) ApplyExclusions(1);
+      if (r.internalTransfer) ApplyExclusions(ExclusionRow::InternalTransfer);
       break;
     case PageControl::ExtensionCall:
       Flip(r.extensionCall);
-      if (r.extensionCall) ApplyExclusions(2);
+      if (r.extensionCall) ApplyExclusions(ExclusionRow::ExtensionCall);
       break;
     case PageControl::OwnCallWaiting:
       Flip(r.ownCallWaiting);
-      if (r.ownCallWaiting) ApplyExclusions(3);
+      if (r.ownCallWaiting) ApplyExclusions(ExclusionRow::OwnCallWaiting);
       break;
     case PageControl::CallTransfer:
       Flip(r.callTransfer);
-      if (r.callTransfer) ApplyExclusions(4);
+      if (r.callTransfer) ApplyExclusions(ExclusionRow::CallTransfer);
       break;
     case PageControl::ThreeParty:
       Flip(r.threeParty);
-      if (r.threeParty) ApplyExclusions(5);
+      if (r.threeParty) ApplyExclusions(ExclusionRow::ThreeParty);
       break;
     case PageControl::CallWaiting:
       Flip(r.callWaitingOn);
       if (r.callWaitingOn) {
         r.callWaitingMode = r.onlyWhenOtherBusy ? 2 : 1;
-        ApplyExclusions(7);
+        ApplyExclusions(ExclusionRow::CallWaiting);
       }
       break;
     case PageControl::OnlyWhenOtherBusy:
@@ -181,7 +182,7 @@ void PhonePageModel::Click(PageControl control) {
       break;
     case PageControl::OwnThreeParty:
       Flip(r.ownThreeParty);
-      if (r.ownThreeParty) ApplyExclusions(11);
+      if (r.ownThreeParty) ApplyExclusions(ExclusionRow::OwnThreeParty);
       break;
     case PageControl::SetupByPhone: Flip(r.setupByPhone); break;
     case PageControl::MultipleNumberSwitch: Flip(r.multipleNumberOn); break;
@@ -191,33 +192,33 @@ void PhonePageModel::Click(PageControl control) {
   }
 }
 
-void PhonePageModel::ApplyExclusions(int row) {
-  if (row < 0 || row >= kColumns) return;
+void PhonePageModel::ApplyExclusions(ExclusionRow row) {
+  const auto& effects = kExclusions[static_cast<std::size_t>(row)];
   for (int column = 0; column < kColumns; ++column) {
-    if (kExclusions[row][column] == 2) {
-      Unmark(column);
-    } else if (kExclusions[row][column] == 1) {
+    if (effects[static_cast<std::size_t>(column)] == 2) {
+      Unmark(static_cast<ExclusionRow>(column));
+    } else if (effects[static_cast<std::size_t>(column)] == 1) {
       record.dialingMode = 0;  // only Enbloc is ever switched on this way
     }
   }
 }
 
-void PhonePageModel::Unmark(int column) {
+void PhonePageModel::Unmark(ExclusionRow service) {
   PhonePortSettings& r = record;
-  switch (kExclusionControls[column]) {
-    case PageControl::CallPickup: r.callPickup = 0; break;
-    case PageControl::InternalTransfer: r.internalTransfer = 0; break;
-    case PageControl::ExtensionCall: r.extensionCall = 0; break;
-    case PageControl::OwnCallWaiting: r.ownCallWaiting = 0; break;
-    case PageControl::CallTransfer: r.callTransfer = 0; break;
-    case PageControl::ThreeParty: r.threeParty = 0; break;
-    case PageControl::CallWaiting: r.callWaitingOn = 0; break;
+  switch (service) {
+    case ExclusionRow::CallPickup: r.callPickup = 0; break;
+    case ExclusionRow::InternalTransfer: r.internalTransfer = 0; break;
+    case ExclusionRow::ExtensionCall: r.extensionCall = 0; break;
+    case ExclusionRow::OwnCallWaiting: r.ownCallWaiting = 0; break;
+    case ExclusionRow::CallTransfer: r.callTransfer = 0; break;
+    case ExclusionRow::ThreeParty: r.threeParty = 0; break;
+    case ExclusionRow::CallWaiting: r.callWaitingOn = 0; break;
     // The two dialling methods are one setting: unmarking one leaves the other.
-    case PageControl::Enbloc: r.dialingMode = 1; break;
-    case PageControl::Overlap: r.dialingMode = 0; break;
-    case PageControl::SpeedDialSwitch: r.speedDialOn = 0; break;
-    case PageControl::OwnThreeParty: r.ownThreeParty = 0; break;
-    default: break;
+    case ExclusionRow::Enbloc: r.dialingMode = 1; break;
+    case ExclusionRow::Overlap: r.dialingMode = 0; break;
+    case ExclusionRow::SpeedDial: r.speedDialOn = 0; break;
+    case ExclusionRow::OwnThreeParty: r.ownThreeParty = 0; break;
+    case ExclusionRow::NoService: break;
   }
 }
 

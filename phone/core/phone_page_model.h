@@ -63,6 +63,13 @@ enum class PageControl : int {
 
 enum class NumberListId { SpeedDial = 0, Selective = 1 };
 
+// The services that take part in the exclusions, in the order of the exclusion table;
+// the table's row 6 names no service.
+enum class ExclusionRow : int {
+  CallPickup, InternalTransfer, ExtensionCall, OwnCallWaiting, CallTransfer, ThreeParty,
+  NoService, CallWaiting, Enbloc, Overlap, SpeedDial, OwnThreeParty,
+};
+
 inline constexpr std::string_view kEmptyEntry = "Empty!";
 inline constexpr std::size_t kMaxListEntryLength = 31;  // what the in-place editor yields
 inline constexpr std::size_t kMaxWaitLength = 2;
@@ -101,7 +108,7 @@ class PhonePageModel {
   bool Shown(PageControl control) const;
 
   void Click(PageControl control);
-  void ApplyExclusions(int row);
+  void ApplyExclusions(ExclusionRow row);
 
   // 0: speed dial, 1: selective incoming. Kept between openings.
   int ListChoice() const { return listChoice; }
@@ -132,7 +139,7 @@ class PhonePageModel {
 
  private:
   void Flip(std::int32_t& setting) { setting = setting != 0 ? 0 : 1; }
-  void Unmark(int column);
+  void Unmark(ExclusionRow service);
   NumberList& Rows(NumberListId list) { return rows[static_cast<int>(list)]; }
   NumberList& Entries(NumberListId list);
 
