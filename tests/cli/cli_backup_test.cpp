@@ -214,6 +214,26 @@ TEST_F(CliBackupTest, RefusedSettingIsNamedAndTheLaterPartsAreNotSent) {
   }
 }
 
+// A refused data communication line stops the restore there: nothing counts as stored,
+// and neither phone port is sent.
+TEST_F(CliBackupTest, RefusedDataCommLineStopsBeforeThePhoneParts) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  sim::Options options;
+  options.errorCommands = {"AT$HFML"};
+  env.Adapter().SetOptions(options);
+  env.Adapter().ClearLog();
+
+  const ProgramResult result = RunCli({"--json", "restore", BackupFile()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("restore stopped at datacomm; stored before it: none; not sent: phone1, phone2"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Json::parse(result.out)["stored"], Json::array());
+  for (const std::string& command : env.Adapter().Commands()) {
+    EXPECT_FALSE(command.starts_with("AT#")) << command;  // no phone line
+  }
+}
+
 TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
   sim::Options options;
   options.omittedFromReadOut = {"AT#ICFNA", "AT$HFML"};
@@ -237,6 +257,31 @@ TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
   EXPECT_NE(dryRun.err.find("the adapter did not report phone1 AT#ICFNA when this backup was made"),
             std::string::npos)
       << dryRun.err;
+}
+
+// A read-out without the command's echo starts with a setting: found like the others.
+TEST(CliBackupMissing, SettingOnTheReadOutsFirstLineIsNotMissing) {
+  sim::Options options;
+  options.echoReadOut = false;
+  AdapterEnvironment env{options};
+  ASSERT_TRUE(env.Started());
+  testsupport::TempDir files;
+  const std::string file = (files.Path() / "adapter.json").string();
+
+  const ProgramResult backup = RunCli({"backup", file});
+  EXPECT_EQ(backup.exitCode, 0) << backup.err;
+  EXPECT_EQ(backup.err, "");
+  EXPECT_FALSE(Json::parse(testsupport::ReadText(file)).contains("missing"));
+}
+
+// The PCM law is one of the compared settings (shown once, under port 1).
+TEST_F(CliBackupTest, DiffNamesAPcmLawThatDiffers) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  ::Run({"phone", "set", "1", "pcmLaw=1"});
+
+  const ProgramResult diff = RunCli({"restore", BackupFile(), "--diff"});
+  EXPECT_EQ(diff.exitCode, 0) << diff.err;
+  EXPECT_EQ(diff.out, "phone1 pcmLaw: 1 -> 0\n");
 }
 
 // --diff names exactly the settings that differ, reads the adapter and writes nothing.

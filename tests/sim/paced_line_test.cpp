@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The paced line's schedule on a clock of our own: when each byte arrives at a rate.
+// The paced line's schedule on a clock of our own: when each byte arrives at a rate; and
+// the reply schedule that feeds it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
 #include "sim/paced_line.h"
+#include "sim/reply_schedule.h"
 
 namespace {
 
@@ -98,6 +100,20 @@ TEST(PacedLine, WakesAtLineEndsAndAtTheEnd) {
   unknown.Clear();
   EXPECT_EQ(unknown.Pending(), 0u);
   EXPECT_FALSE(unknown.NextWake(t0).has_value());
+}
+
+// A reply flushed after a late wake-up still starts on the line when it was due: the
+// lateness must not add to the adapter's timing.
+TEST(ReplySchedule, PacedReplyStartsWhenDueNotWhenFlushed) {
+  PacedLine line(false);
+  sim::ReplySchedule schedule;
+  schedule.PaceThrough(&line, [] { return 115200u; });
+  schedule.Add("\r\nOK\r\n", t0, 0, 0ms);
+  EXPECT_FALSE(schedule.Flush(-1, t0 + 5ms, [] { return std::size_t{0}; }));
+  PacedLine onTime(false);
+  onTime.Put("\r\nOK\r\n", t0, 115200);
+  EXPECT_EQ(line.Pending(), 6u);
+  EXPECT_EQ(line.ArrivalOf(6), onTime.ArrivalOf(6));
 }
 
 }  // namespace
