@@ -3,6 +3,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QStringList>
 
 bool IsFixedPitch(const QFont& font) {
   const QFontMetrics metrics(font);
