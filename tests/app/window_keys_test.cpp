@@ -180,10 +180,19 @@ void WindowKeysTest::holdingTheArrowCrossesTheRangeInSeconds() {
   for (int position : seen) {
     if (position > 1000) QVERIFY2(position % 10 == 0, qPrintable(QString::number(position)));
   }
-  // And down again.
+  // And down again. Each move is one step, or onto the next multiple below of the step
+  // held (from a value off that grid, the grid line just below it).
+  seen.clear();
   QTest::mousePress(upDown.downButton(), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(upDown.position(), 0, 30000);
   QTest::mouseRelease(upDown.downButton(), Qt::LeftButton);
+  int from = 32000;
+  for (int position : seen) {
+    bool onTheGrid = false;
+    for (int step : {1, 10, 100, 1000}) onTheGrid |= position == ((from + step - 1) / step - 1) * step;
+    QVERIFY2(onTheGrid, qPrintable(QStringLiteral("%1 -> %2").arg(from).arg(position)));
+    from = position;
+  }
 }
 
 void WindowKeysTest::releaseAfterAHoldKeepsTheValueShown() {

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backup/backup_document.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
 #include "tests/support/test_support.h"
@@ -259,19 +260,15 @@ TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
       << dryRun.err;
 }
 
-// A read-out without the command's echo starts with a setting: found like the others.
+// A setting on the read-out's very first line has no line end before it: it is found
+// like the others. (Each port's read-out repeats every key, so only a read-out made here
+// can hold a key nowhere else.)
 TEST(CliBackupMissing, SettingOnTheReadOutsFirstLineIsNotMissing) {
-  sim::Options options;
-  options.echoReadOut = false;
-  AdapterEnvironment env{options};
-  ASSERT_TRUE(env.Started());
-  testsupport::TempDir files;
-  const std::string file = (files.Path() / "adapter.json").string();
-
-  const ProgramResult backup = RunCli({"backup", file});
-  EXPECT_EQ(backup.exitCode, 0) << backup.err;
-  EXPECT_EQ(backup.err, "");
-  EXPECT_FALSE(Json::parse(testsupport::ReadText(file)).contains("missing"));
+  const BackupDocument backup;
+  std::string readOut;
+  for (const std::string& line : RestoreLines(backup)) readOut += line + "\r\n12345\r\n";
+  ASSERT_TRUE(readOut.starts_with("AT$"));
+  EXPECT_EQ(MissingSettings(backup, readOut), std::vector<std::string>{});
 }
 
 // The PCM law is one of the compared settings (shown once, under port 1).
