@@ -532,7 +532,7 @@ TEST_F(PortsTest, SetTakesCharacterDevicesOnlyAndUnsetRemoves) {
 TEST_F(PortsTest, SetTakesALinkToADevice) {
   const auto link = folders.Root() / "usb-adapter";
   std::filesystem::create_symlink("/dev/null", link);
-  EXPECT_EQ(RunCli({"ports", "set", "COM3", link.string()}).exitCode, 0);
+  ASSERT_EQ(RunCli({"ports", "set", "COM3", link.string()}).exitCode, 0);
   EXPECT_EQ(std::filesystem::read_symlink(folders.PortsDir() / "COM3"), link);
 }
 
