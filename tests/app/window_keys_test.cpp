@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
 #include "phone_test_support.h"
+#include "ui/focus_cue.h"
 #include "ui/tool_tip_text.h"
 #include "ui/up_down_button.h"
 
@@ -54,6 +56,7 @@ class WindowKeysTest : public QObject {
   void holdingTheArrowCrossesTheRangeInSeconds();
   void releaseAfterAHoldKeepsTheValueShown();
   void upDownFocusIsDrawn();
+  void focusCueRepaintsTheFocusedControl();
   void checkableFrameTipShowsOnItsCheckBoxOnly();
   void shortTipsAreAsWideAsTheirText();
 };
@@ -231,6 +234,35 @@ void WindowKeysTest::upDownFocusIsDrawn() {
   QTRY_VERIFY(upDown->hasFocus());
   const QImage with = upDown->grab().toImage();
   QVERIFY(without != with);
+}
+
+// The cue is set when the window is shown or activated, after its controls may have been
+// drawn without it: the control with the focus is drawn again, or its frame stays away
+// until something else repaints it.
+void WindowKeysTest::focusCueRepaintsTheFocusedControl() {
+  QWidget window;
+  auto* first = new QPushButton(QStringLiteral("x"), &window);
+  first->setFocus();
+  ShowFocusFromOpening(&window);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  int paints = 0;
+  struct PaintCounter : QObject {
+    int& count;
+    explicit PaintCounter(int& counter) : count(counter) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } counter(paints);
+  QTest::qWait(50);  // the opening's own paints are over
+  first->installEventFilter(&counter);
+  window.setAttribute(Qt::WA_KeyboardFocusChange, false);  // as drawn before the cue
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  QVERIFY(window.testAttribute(Qt::WA_KeyboardFocusChange));
+  QTRY_VERIFY(paints > 0);
+  first->removeEventFilter(&counter);
 }
 
 void WindowKeysTest::checkableFrameTipShowsOnItsCheckBoxOnly() {
