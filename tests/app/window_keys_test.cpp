@@ -255,7 +255,10 @@ void WindowKeysTest::focusCueRepaintsTheFocusedControl() {
       return false;
     }
   } counter(paints);
-  QTest::qWait(50);  // the opening's own paints are over
+  // The opening's own activation and paints are over.
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::qWait(20);
   first->installEventFilter(&counter);
   window.setAttribute(Qt::WA_KeyboardFocusChange, false);  // as drawn before the cue
   QEvent activate(QEvent::WindowActivate);
