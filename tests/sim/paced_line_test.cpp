@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The paced line's schedule on a clock of our own: when each byte arrives at a rate; and
 // the reply schedule that feeds it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -104,16 +106,23 @@ TEST(PacedLine, WakesAtLineEndsAndAtTheEnd) {
 
 // A reply flushed after a late wake-up still starts on the line when it was due: the
 // lateness must not add to the adapter's timing.
+// A paced reply goes onto the line only, not also straight to the descriptor.
 TEST(ReplySchedule, PacedReplyStartsWhenDueNotWhenFlushed) {
+  int pipeEnds[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
   PacedLine line(false);
   sim::ReplySchedule schedule;
   schedule.PaceThrough(&line, [] { return 115200u; });
   schedule.Add("\r\nOK\r\n", t0, 0, 0ms);
-  EXPECT_FALSE(schedule.Flush(-1, t0 + 5ms, [] { return std::size_t{0}; }));
+  EXPECT_FALSE(schedule.Flush(pipeEnds[1], t0 + 5ms, [] { return std::size_t{0}; }));
   PacedLine onTime(false);
   onTime.Put("\r\nOK\r\n", t0, 115200);
   EXPECT_EQ(line.Pending(), 6u);
   EXPECT_EQ(line.ArrivalOf(6), onTime.ArrivalOf(6));
+  char byte = 0;
+  EXPECT_EQ(::read(pipeEnds[0], &byte, 1), -1);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 }  // namespace
