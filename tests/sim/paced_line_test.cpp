@@ -125,4 +125,34 @@ TEST(ReplySchedule, PacedReplyStartsWhenDueNotWhenFlushed) {
   ::close(pipeEnds[1]);
 }
 
+// What a non-blocking descriptor holds now.
+std::string Drain(int fd) {
+  std::string bytes;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  return bytes;
+}
+
+// Pieces go out when due, a gap apart, in order; a reply added later waits for the last
+// piece already queued.
+TEST(ReplySchedule, PiecesGoOutAtTheirGapsInOrder) {
+  int pipeEnds[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+  const auto nothingUnread = [] { return std::size_t{0}; };
+  sim::ReplySchedule schedule;
+  schedule.Add("abcd", t0, 2, 20ms);
+  schedule.Add("xy", t0, 0, 20ms);
+  EXPECT_EQ(schedule.NextWake(), t0);
+  EXPECT_FALSE(schedule.Flush(pipeEnds[1], t0, nothingUnread));
+  EXPECT_EQ(Drain(pipeEnds[0]), "ab");
+  EXPECT_EQ(schedule.NextWake(), t0 + 20ms);
+  schedule.Flush(pipeEnds[1], t0 + 19ms, nothingUnread);
+  EXPECT_EQ(Drain(pipeEnds[0]), "");
+  schedule.Flush(pipeEnds[1], t0 + 20ms, nothingUnread);
+  EXPECT_EQ(Drain(pipeEnds[0]), "cdxy");
+  EXPECT_EQ(schedule.NextWake(), std::nullopt);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+}
+
 }  // namespace
