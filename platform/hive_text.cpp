@@ -115,6 +115,14 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
   return std::nullopt;
 }
 
+// A value ("name" or @ for the default) of hex data whose piece ends in a backslash goes on
+// in the next line: long values are wrapped that way. `first` is the value line's first
+// piece, `piece` the one just read (line ends and outer blanks removed). The reader and
+// the writer of an added line both keep to this one rule.
+bool WrapsOntoNextLine(std::string_view first, std::string_view piece, bool hex) {
+  return (first.starts_with('"') || first.starts_with('@')) && piece.ends_with('\\') && hex;
+}
+
 struct Line {
   std::string raw;      // as in the file, line ends included
   std::string content;  // without line ends and outer blanks; continuations joined
@@ -150,7 +158,7 @@ std::vector<Line> LogicalLines(std::string_view text) {
     const std::string_view before = std::string_view(line.content).substr(
         line.content.size() - std::min<std::size_t>(line.content.size(), 3));
     hex = hex || (std::string(before) + std::string(content)).find("=hex") != std::string::npos;
-    continuing = (first.starts_with('"') || first.starts_with('@')) && content.ends_with('\\') && hex;
+    continuing = WrapsOntoNextLine(first, content, hex);
     if (continuing) content.remove_suffix(1);
     line.content += content;
   }
@@ -302,13 +310,13 @@ const Entry* FindValue(const Key& key, std::string_view name) {
 
 namespace {
 
-// The reader's rule for a wrapped value, whether or not the rest of the line made sense.
+// The reader's rule applied to an entry already read, whether or not the rest of its line
+// made sense: its first piece opens it, its last piece ends it.
 bool AwaitsContinuation(const Entry& entry) {
   std::string_view text = entry.raw;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   text = Trim(text);
-  return (text.starts_with('"') || text.starts_with('@')) && text.ends_with('\\') &&
-         entry.raw.find("=hex") != std::string::npos;
+  return WrapsOntoNextLine(text, text, entry.raw.find("=hex") != std::string::npos);
 }
 
 }  // namespace

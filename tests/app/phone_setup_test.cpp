@@ -519,6 +519,7 @@ void PhoneSetupTest::listEditing() {
     QCOMPARE(list->RowText(0), QStringLiteral("Empty!"));
     QVERIFY(w.Window().focusWidget() != list);
     QVERIFY(!list->isAncestorOf(w.Window().focusWidget()));
+    QWidget* const afterList = w.Window().focusWidget();
     // Shift+Tab likewise, backwards.
     list->selectRow(9);
     QTest::keyClick(list, Qt::Key_3);
@@ -528,6 +529,7 @@ void PhoneSetupTest::listEditing() {
     QCOMPARE(list->RowText(8), QStringLiteral("021234567"));
     QVERIFY(w.Window().focusWidget() != list);
     QVERIFY(!list->isAncestorOf(w.Window().focusWidget()));
+    QVERIFY(w.Window().focusWidget() != afterList);
     // The selective list, chosen from the combo, has its own switch.
     auto* choice = qobject_cast<QComboBox*>(w.Control(1, C::ListChoice));
     choice->setFocus();

@@ -248,6 +248,47 @@ class SettingsFileTest : public QObject {
     QVERIFY(setup->Adapter().Log().empty());
   }
 
+  // A refused line ends the load at its part: the part is not counted as stored, and the
+  // parts after it are not sent.
+  void refusedLineStopsTheLoadAtItsPart_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("stores");      // each part sent goes on to its store command
+    QTest::addColumn<QString>("notSent");  // the end of every command of the parts not sent
+    QTest::newRow("data communication") << "AT$HFML" << "restore stopped at datacomm at AT$HFML=0; stored before it: none)" << 1 << "";
+    QTest::newRow("phone 1") << "AT#GA" << "restore stopped at phone1 at AT#GA=1; stored before it: datacomm)" << 2 << "B";
+  }
+  void refusedLineStopsTheLoadAtItsPart() {
+    QFETCH(QString, refused);
+    QFETCH(QString, told);
+    QFETCH(int, stores);
+    QFETCH(QString, notSent);
+    Start();
+    QVERIFY(SetNonFactoryValues());
+    QCOMPARE(Cli({"backup", File("full.json")}), 0);
+    QCOMPARE(Cli({"reset", "--yes"}), 0);
+    const int storesBefore = setup->Adapter().StoreCount();
+    sim::Options options = AdapterOn("COM1");
+    options.errorCommands = {refused.toStdString()};
+    setup->Adapter().SetOptions(options);
+    setup->Adapter().ClearLog();
+
+    CSettingsFileCommands commands(window.get());
+    connect(&commands, &CSettingsFileCommands::differencesShown, this,
+            [](CSettingsDiffDlg* dialog) { dialog->accept(); });
+    BoxRecorder boxes;
+    FileAnswer answer(File("full.json"));
+    commands.Load();
+    QVERIFY(!boxes.boxes.empty());
+    QVERIFY2(boxes.boxes.back().text.contains(told), qPrintable(boxes.boxes.back().text));
+    QCOMPARE(setup->Adapter().StoreCount(), storesBefore + stores);
+    for (const std::string& command : setup->Adapter().Commands()) {
+      const bool laterPart = notSent.isEmpty() ? command.starts_with("AT#")
+                                               : command.starts_with("AT#") && command.ends_with(notSent.toStdString());
+      QVERIFY2(!laterPart, command.c_str());
+    }
+  }
+
   void hangUpInTheSecondPartSaysWhatWasStored() {
     Start();
     QVERIFY(SetNonFactoryValues());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
 #include "phone_test_support.h"
+#include "ui/focus_cue.h"
 #include "ui/tool_tip_text.h"
 #include "ui/up_down_button.h"
 
@@ -54,6 +56,7 @@ class WindowKeysTest : public QObject {
   void holdingTheArrowCrossesTheRangeInSeconds();
   void releaseAfterAHoldKeepsTheValueShown();
   void upDownFocusIsDrawn();
+  void focusCueRepaintsTheFocusedControl();
   void checkableFrameTipShowsOnItsCheckBoxOnly();
   void shortTipsAreAsWideAsTheirText();
 };
@@ -180,10 +183,19 @@ void WindowKeysTest::holdingTheArrowCrossesTheRangeInSeconds() {
   for (int position : seen) {
     if (position > 1000) QVERIFY2(position % 10 == 0, qPrintable(QString::number(position)));
   }
-  // And down again.
+  // And down again. Each move is one step, or onto the next multiple below of the step
+  // held (from a value off that grid, the grid line just below it).
+  seen.clear();
   QTest::mousePress(upDown.downButton(), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(upDown.position(), 0, 30000);
   QTest::mouseRelease(upDown.downButton(), Qt::LeftButton);
+  int from = 32000;
+  for (int position : seen) {
+    bool onTheGrid = false;
+    for (int step : {1, 10, 100, 1000}) onTheGrid |= position == ((from + step - 1) / step - 1) * step;
+    QVERIFY2(onTheGrid, qPrintable(QStringLiteral("%1 -> %2").arg(from).arg(position)));
+    from = position;
+  }
 }
 
 void WindowKeysTest::releaseAfterAHoldKeepsTheValueShown() {
@@ -222,6 +234,38 @@ void WindowKeysTest::upDownFocusIsDrawn() {
   QTRY_VERIFY(upDown->hasFocus());
   const QImage with = upDown->grab().toImage();
   QVERIFY(without != with);
+}
+
+// The cue is set when the window is shown or activated, after its controls may have been
+// drawn without it: the control with the focus is drawn again, or its frame stays away
+// until something else repaints it.
+void WindowKeysTest::focusCueRepaintsTheFocusedControl() {
+  QWidget window;
+  auto* first = new QPushButton(QStringLiteral("x"), &window);
+  first->setFocus();
+  ShowFocusFromOpening(&window);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  int paints = 0;
+  struct PaintCounter : QObject {
+    int& count;
+    explicit PaintCounter(int& counter) : count(counter) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } counter(paints);
+  // The opening's own activation and paints are over.
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::qWait(20);
+  first->installEventFilter(&counter);
+  window.setAttribute(Qt::WA_KeyboardFocusChange, false);  // as drawn before the cue
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  QVERIFY(window.testAttribute(Qt::WA_KeyboardFocusChange));
+  QTRY_VERIFY(paints > 0);
+  first->removeEventFilter(&counter);
 }
 
 void WindowKeysTest::checkableFrameTipShowsOnItsCheckBoxOnly() {

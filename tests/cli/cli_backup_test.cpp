@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backup/backup_document.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
 #include "tests/support/test_support.h"
@@ -214,6 +215,26 @@ TEST_F(CliBackupTest, RefusedSettingIsNamedAndTheLaterPartsAreNotSent) {
   }
 }
 
+// A refused data communication line stops the restore there: nothing counts as stored,
+// and neither phone port is sent.
+TEST_F(CliBackupTest, RefusedDataCommLineStopsBeforeThePhoneParts) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  sim::Options options;
+  options.errorCommands = {"AT$HFML"};
+  env.Adapter().SetOptions(options);
+  env.Adapter().ClearLog();
+
+  const ProgramResult result = RunCli({"--json", "restore", BackupFile()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("restore stopped at datacomm; stored before it: none; not sent: phone1, phone2"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(Json::parse(result.out)["stored"], Json::array());
+  for (const std::string& command : env.Adapter().Commands()) {
+    EXPECT_FALSE(command.starts_with("AT#")) << command;  // no phone line
+  }
+}
+
 TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
   sim::Options options;
   options.omittedFromReadOut = {"AT#ICFNA", "AT$HFML"};
@@ -237,6 +258,27 @@ TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
   EXPECT_NE(dryRun.err.find("the adapter did not report phone1 AT#ICFNA when this backup was made"),
             std::string::npos)
       << dryRun.err;
+}
+
+// A setting on the read-out's very first line has no line end before it: it is found
+// like the others. (Each port's read-out repeats every key, so only a read-out made here
+// can hold a key nowhere else.)
+TEST(CliBackupMissing, SettingOnTheReadOutsFirstLineIsNotMissing) {
+  const BackupDocument backup;
+  std::string readOut;
+  for (const std::string& line : RestoreLines(backup)) readOut += line + "\r\n12345\r\n";
+  ASSERT_TRUE(readOut.starts_with("AT$"));
+  EXPECT_EQ(MissingSettings(backup, readOut), std::vector<std::string>{});
+}
+
+// The PCM law is one of the compared settings (shown once, under port 1).
+TEST_F(CliBackupTest, DiffNamesAPcmLawThatDiffers) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  ::Run({"phone", "set", "1", "pcmLaw=1"});
+
+  const ProgramResult diff = RunCli({"restore", BackupFile(), "--diff"});
+  EXPECT_EQ(diff.exitCode, 0) << diff.err;
+  EXPECT_EQ(diff.out, "phone1 pcmLaw: 1 -> 0\n");
 }
 
 // --diff names exactly the settings that differ, reads the adapter and writes nothing.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli.h"
+#include "link/comm_link.h"
 #include "settings/port_settings.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
@@ -188,6 +190,8 @@ TEST(CliExitTest, ResetAnsweredWithErrorExitsOne) {
 
 // The AODI question's ERROR arrives as "\r\nERRO" and then "R\r\n": the word is still
 // found across the two pieces, so an ML-PPP adapter is not taken for an AODI one.
+// A missed answer times out and keeps the flag as it was, so the program's own start
+// runs once more here from a flag of 1: only the ERROR, read, brings it to 0.
 TEST(CliExitTest, ErrorSplitAcrossTwoPiecesMarksTheAdapterMlppp) {
   sim::Options options;
   options.aodiModel = false;
@@ -200,6 +204,11 @@ TEST(CliExitTest, ErrorSplitAcrossTwoPiecesMarksTheAdapterMlppp) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(Has(result.out, "\naodi=0\n")) << result.out;
   EXPECT_TRUE(Has(env.Adapter().RawBytes("COM1"), "AT$AODI\r")) << env.Adapter().RawBytes("COM1");
+
+  aodiCapable = 1;
+  EXPECT_EQ(StartAsProgram(), kExitOk);
+  EXPECT_EQ(aodiCapable.load(), 0);
+  aodiCapable = 0;
 }
 
 }  // namespace

@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                       return f / "big.json";
                     },
                     "big.json: is larger than 1 MB"},
+        // Exactly the limit is read, and refused only for what it holds.
+        SpecialCase{"RestoreExactlyTheLimit", "restore",
+                    [](const fs::path& f) {
+                      SparseFile(f / "limit.json", 1024 * 1024);
+                      return f / "limit.json";
+                    },
+                    "limit.json: not a JSON document"},
         SpecialCase{"FlashDevZero", "flash", [](const fs::path&) { return fs::path("/dev/zero"); },
                     "the image '/dev/zero' is not a regular file; nothing was sent"},
         SpecialCase{"FlashFifo", "flash", Fifo, "fifo' is not a regular file; nothing was sent"},
@@ -145,6 +152,21 @@ TEST(BackupThroughLink, WritesTheTargetAndKeepsTheLink) {
   EXPECT_EQ(testsupport::ReadText(target).rfind("{\n  \"format\": \"quorvel-backup\",", 0), 0u);
   EXPECT_EQ(std::distance(fs::directory_iterator(linkFolder.Path()), fs::directory_iterator()), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(targetFolder.Path()), fs::directory_iterator()), 1);
+}
+
+// A relative link target is taken from the link's own folder, not from the working one.
+TEST(BackupThroughLink, RelativeTargetIsFoundFromTheLinksFolder) {
+  AdapterEnvironment env{sim::Options{}};
+  ASSERT_TRUE(env.Started());
+  testsupport::TempDir folder;
+  fs::create_directory(folder / "sub");
+  testsupport::WriteText(folder / "sub" / "b.json", "old");
+  fs::create_symlink("sub/b.json", folder / "a.json");
+
+  const ProgramResult result = RunCli({"backup", (folder / "a.json").string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(folder / "a.json"));
+  EXPECT_EQ(testsupport::ReadText(folder / "sub" / "b.json").rfind("{\n  \"format\": \"quorvel-backup\",", 0), 0u);
 }
 
 }  // namespace

@@ -234,6 +234,24 @@ TEST_F(TerminalTest, BadPortOrSpeedIsAUsageError) {
   EXPECT_TRUE(env.Adapter().Log().empty());
 }
 
+// The menu's names stand for the speeds the adapter runs at, not for their digits.
+TEST_F(TerminalTest, SpeedNamesAreTheMenusSpeeds) {
+  const struct {
+    const char* name;
+    std::uint32_t speed;
+  } names[] = {{"56K", 57600}, {"112K", 115200}, {"230K", 230400}};
+  for (const auto& [name, speed] : names) {
+    sim::Options options = AdapterOn("COM1");
+    options.speeds = {speed};
+    AdapterEnvironment env(options);
+    ASSERT_TRUE(env.Started());
+    const ProgramResult result = RunCli({"--port", "COM1", "--speed", name, "detect"});
+    EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
+    EXPECT_NE(result.out.find("speed=" + std::to_string(speed) + "\n"), std::string::npos)
+        << name << ": " << result.out;
+  }
+}
+
 TEST_F(TerminalTest, DevicePathIsOpenedAsItIs) {
   AdapterEnvironment env(AdapterOn("COM2"));
   ASSERT_TRUE(env.Started());
@@ -507,6 +525,15 @@ TEST_F(PortsTest, SetTakesCharacterDevicesOnlyAndUnsetRemoves) {
   EXPECT_EQ(std::filesystem::read_symlink(folders.PortsDir() / "COM2"), "/dev/null");
   EXPECT_EQ(RunCli({"ports", "unset", "COM2"}).exitCode, 0);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folders.PortsDir() / "COM2")));
+}
+
+// A stable name under /dev/serial/by-id is itself a link: what counts is the device it
+// leads to.
+TEST_F(PortsTest, SetTakesALinkToADevice) {
+  const auto link = folders.Root() / "usb-adapter";
+  std::filesystem::create_symlink("/dev/null", link);
+  ASSERT_EQ(RunCli({"ports", "set", "COM3", link.string()}).exitCode, 0);
+  EXPECT_EQ(std::filesystem::read_symlink(folders.PortsDir() / "COM3"), link);
 }
 
 }  // namespace

@@ -136,6 +136,26 @@ TEST_F(CommLinkTest, BurstLongerThanAChunkArrivesInOrderWithoutLoss) {
   for (const auto& call : calls) EXPECT_LE(call.size() - 2, kReaderChunkSize - 1);
 }
 
+// Console text that trickles in is gathered: after each hand-over the reader leaves the
+// queue alone for kConsoleGather, so there is at most one hand-over per that time.
+TEST_F(CommLinkTest, TricklingConsoleTextIsGathered) {
+  OpenLink(kModeConsole);
+  const auto start = Clock::now();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(line.Send("x"));
+    std::this_thread::sleep_for(1ms);
+  }
+  std::vector<std::string> calls;
+  ASSERT_TRUE(WaitUntil([&] {
+    calls = owner.ConsoleCalls();
+    std::size_t bytes = 0;
+    for (const auto& call : calls) bytes += call.size() - 2;
+    return bytes >= 20;
+  }));
+  const auto span = Clock::now() - start;
+  EXPECT_LE(calls.size(), static_cast<std::size_t>(1 + span / kConsoleGather));
+}
+
 TEST_F(CommLinkTest, CloseDuringWaitEndsTheReaderAndFreesThePort) {
   const std::size_t descriptorsBefore = OpenDescriptorCount();
   for (int round = 0; round < 3; ++round) {

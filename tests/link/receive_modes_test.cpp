@@ -149,6 +149,10 @@ TEST_F(ReceiveModeTest, Mode3TextAfterTheAcknowledgementGoesOnToTheConsole) {
   EXPECT_EQ(owner.Of(OwnerKind::Monitor).reply, lastAck);  // the reply as ever: whole
   EXPECT_EQ(owner.ConsoleCalls(),
             (std::vector<std::string>{"T:\r\nFirmware received, 8500 bytes\r\nISDN TA> "}));
+  // What came before the acknowledgement in the same read is not the console's.
+  SendChunks({"\r\n.\r\nDone"});
+  ASSERT_TRUE(owner.Of(OwnerKind::Monitor).done.Wait(2000ms));
+  EXPECT_EQ(owner.ConsoleCalls().back(), "T:\r\nDone");
 }
 
 TEST_F(ReceiveModeTest, IncompleteReplyKeepsCollecting) {

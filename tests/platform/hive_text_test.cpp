@@ -151,6 +151,9 @@ TEST(HiveTextTest, AddedLinesTakeTheFilesFormAndLineEnds) {
       {"a line the reader takes as wrapped although its name never closes",
        "Windows Registry Editor Version 5.00\n\n[K]\n\"x\\\"=hex:00,\\\n",
        "Windows Registry Editor Version 5.00\n\n[K]\n\"x\\\"=hex:00,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
+      {"wrapped default value whose continuation never came",
+       "Windows Registry Editor Version 5.00\n\n[K]\n@=hex:01,\\\n",
+       "Windows Registry Editor Version 5.00\n\n[K]\n@=hex:01,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The paced line's schedule on a clock of our own: when each byte arrives at a rate.
+// The paced line's schedule on a clock of our own: when each byte arrives at a rate; and
+// the reply schedule that feeds it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 
 #include "sim/paced_line.h"
+#include "sim/reply_schedule.h"
 
 namespace {
 
@@ -98,6 +102,57 @@ TEST(PacedLine, WakesAtLineEndsAndAtTheEnd) {
   unknown.Clear();
   EXPECT_EQ(unknown.Pending(), 0u);
   EXPECT_FALSE(unknown.NextWake(t0).has_value());
+}
+
+// A reply flushed after a late wake-up still starts on the line when it was due: the
+// lateness must not add to the adapter's timing.
+// A paced reply goes onto the line only, not also straight to the descriptor.
+TEST(ReplySchedule, PacedReplyStartsWhenDueNotWhenFlushed) {
+  int pipeEnds[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+  PacedLine line(false);
+  sim::ReplySchedule schedule;
+  schedule.PaceThrough(&line, [] { return 115200u; });
+  schedule.Add("\r\nOK\r\n", t0, 0, 0ms);
+  EXPECT_FALSE(schedule.Flush(pipeEnds[1], t0 + 5ms, [] { return std::size_t{0}; }));
+  PacedLine onTime(false);
+  onTime.Put("\r\nOK\r\n", t0, 115200);
+  EXPECT_EQ(line.Pending(), 6u);
+  EXPECT_EQ(line.ArrivalOf(6), onTime.ArrivalOf(6));
+  char byte = 0;
+  EXPECT_EQ(::read(pipeEnds[0], &byte, 1), -1);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+}
+
+// What a non-blocking descriptor holds now.
+std::string Drain(int fd) {
+  std::string bytes;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  return bytes;
+}
+
+// Pieces go out when due, a gap apart, in order; a reply added later waits for the last
+// piece already queued.
+TEST(ReplySchedule, PiecesGoOutAtTheirGapsInOrder) {
+  int pipeEnds[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+  const auto nothingUnread = [] { return std::size_t{0}; };
+  sim::ReplySchedule schedule;
+  schedule.Add("abcd", t0, 2, 20ms);
+  schedule.Add("xy", t0, 0, 20ms);
+  EXPECT_EQ(schedule.NextWake(), t0);
+  EXPECT_FALSE(schedule.Flush(pipeEnds[1], t0, nothingUnread));
+  EXPECT_EQ(Drain(pipeEnds[0]), "ab");
+  EXPECT_EQ(schedule.NextWake(), t0 + 20ms);
+  schedule.Flush(pipeEnds[1], t0 + 19ms, nothingUnread);
+  EXPECT_EQ(Drain(pipeEnds[0]), "");
+  schedule.Flush(pipeEnds[1], t0 + 20ms, nothingUnread);
+  EXPECT_EQ(Drain(pipeEnds[0]), "cdxy");
+  EXPECT_EQ(schedule.NextWake(), std::nullopt);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 }  // namespace
