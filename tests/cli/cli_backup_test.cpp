@@ -181,7 +181,9 @@ TEST_F(CliBackupTest, HangUpInTheSecondPartTellsWhatWasStored) {
   EXPECT_EQ(env.Adapter().StoreCount(), storesBefore + 1);
   const auto now = env.Adapter().Settings();
   for (const auto& [key, value] : full) {
-    if (key.starts_with("AT$")) EXPECT_EQ(now.at(key), value) << key;
+    if (key.starts_with("AT$")) {
+      EXPECT_EQ(now.at(key), value) << key;
+    }
   }
 }
 

@@ -61,7 +61,9 @@ TEST(PacedLine, RunsFollowEachOtherWithoutDrift) {
   while (!line.Due(t0 + 10s).empty()) {
     const std::size_t n = line.Due(t0 + 10s).size();
     taken += n;
-    if (line.Pending() == n) EXPECT_EQ(line.ArrivalOf(n), t0 + 10s);
+    if (line.Pending() == n) {
+      EXPECT_EQ(line.ArrivalOf(n), t0 + 10s);
+    }
     line.Consume(n);
   }
   EXPECT_EQ(taken, 230400u);
