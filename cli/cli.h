@@ -48,6 +48,11 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
 const NamedPort& CurrentNamedPort();
 // "9600".."230400" or "56K", "112K", "230K"; nothing otherwise.
 std::optional<std::int32_t> ParseLineSpeed(std::string_view text);
+// "WHAT is this program's own terminal, not a port; ...": the refusal of a port that
+// leads to the user's terminal or a standard stream.
+std::string OwnTerminalText(const std::string& what);
+// kExitOk, or kExitUsage (said) when the port name's device is this program's own terminal.
+int RefuseOwnTerminalEntry(const std::string& portName);
 // Uses the named port and speed, no search, nothing remembered. With `askAdapter`, the
 // probe and the AODI question on that port alone: kExitFailed (why said) without answer.
 int StartOnNamedPort(bool askAdapter);

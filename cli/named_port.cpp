@@ -64,6 +64,7 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
     named.port = 5;
     named.label = upper;
   } else if (port->starts_with("/")) {
+    if (platform::IsOwnTerminal(*port)) return UsageError(OwnTerminalText("--port '" + *port + "'"));
     named.port = kPathPortNumber;
     named.device = *port;
     named.label = *port;
@@ -74,6 +75,16 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
 }
 
 const NamedPort& CurrentNamedPort() { return named; }
+
+std::string OwnTerminalText(const std::string& what) {
+  return what + " is this program's own terminal, not a port";
+}
+
+int RefuseOwnTerminalEntry(const std::string& portName) {
+  const auto path = platform::ResolvePortPath(portName);
+  if (!path || !platform::IsOwnTerminal(*path)) return kExitOk;
+  return UsageError(OwnTerminalText(portName + " (" + path->string() + ")"));
+}
 
 int StartOnNamedPort(bool askAdapter) {
   if (!named.device) {
@@ -87,6 +98,12 @@ int StartOnNamedPort(bool askAdapter) {
   if (named.port) currentPort = *named.port;
   if (named.speed) currentSpeed = *named.speed;
   if (currentPort == 0) return UsageError("no port is remembered: name one with --port");
+  if (!named.device) {
+    if (const int own = RefuseOwnTerminalEntry(platform::PortName(static_cast<unsigned>(currentPort)));
+        own != kExitOk) {
+      return own;
+    }
+  }
   if (named.device) platform::OverridePortPath(platform::PortName(kPathPortNumber), *named.device);
   if (!askAdapter) return kExitOk;
 

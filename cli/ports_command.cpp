@@ -146,6 +146,7 @@ int Set(const std::string& name, const std::string& target) {
   if (!IsCharacterDevice(target)) {
     return UsageError("'" + target + "' is not a character device");
   }
+  if (platform::IsOwnTerminal(target)) return UsageError(OwnTerminalText("'" + target + "'"));
   const fs::path directory = platform::PortsDirectory();
   std::error_code error;
   fs::create_directories(directory, error);

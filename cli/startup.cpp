@@ -18,6 +18,10 @@ int StartAsProgram() {
   if (const auto missing = platform::MissingPortsDirectory()) {
     return UsageError(MissingPortsDirectoryText(missing->string()));
   }
+  // The search would make the user's own terminal raw and type the probe on it.
+  for (unsigned number = 1; number <= 5; ++number) {
+    if (const int own = RefuseOwnTerminalEntry(platform::PortName(number)); own != kExitOk) return own;
+  }
   CRegistryKey key;
   LoadPortSettings(key);
   CCommLink link;

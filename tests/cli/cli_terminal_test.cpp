@@ -65,13 +65,16 @@ bool WaitForState(pid_t pid, char state) {
 }
 
 bool SameMode(const termios& a, const termios& b) {
-  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
+  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 // quorvel-cli with a pseudo-terminal as its controlling terminal (stdin, stdout, stderr).
 class CliInTerminal {
  public:
-  explicit CliInTerminal(const std::vector<std::string>& args, const char* locale = "C.UTF-8") {
+  // `stdoutFd` >= 0: the program's standard output goes there instead (a pipe).
+  explicit CliInTerminal(const std::vector<std::string>& args, const char* locale = "C.UTF-8",
+                         int stdoutFd = -1) {
     winsize size{25, 80, 0, 0};
     int jobPipe[2];
     if (::pipe(jobPipe) != 0) return;
@@ -86,6 +89,7 @@ class CliInTerminal {
         ::tcsetpgrp(STDIN_FILENO, ::getpid());
         ::signal(SIGTTOU, SIG_DFL);
         ::setenv("LC_ALL", locale, 1);
+        if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
         std::vector<char*> argv{const_cast<char*>(QUORVEL_CLI)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -494,6 +498,55 @@ TEST_F(PortsTest, ListSaysWhereEachNameLeadsAndWhy) {
   EXPECT_EQ(document["ports"]["COM2"]["why"], "no such device");
   ::close(slave);
   ::close(master);
+}
+
+// Every way of naming the user's own terminal as the port is refused before its settings
+// are touched: nothing typed on it, nothing made raw, typed-ahead keys kept.
+struct OwnTerminalCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* entry;  // the ports-directory entry COM1 leads here, when given
+  const char* reason;
+};
+
+class OwnTerminalTest : public PortsTest, public ::testing::WithParamInterface<OwnTerminalCase> {};
+
+TEST_P(OwnTerminalTest, IsRefusedWithTheTerminalUntouched) {
+  if (GetParam().entry != nullptr) folders.LinkPort("COM1", GetParam().entry);
+  CliInTerminal cli(GetParam().args);
+  ASSERT_TRUE(cli.Started());
+  EXPECT_EQ(cli.Wait(), 2) << cli.Seen();
+  EXPECT_NE(cli.Seen().find(GetParam().reason), std::string::npos) << cli.Seen();
+  EXPECT_NE(cli.Seen().find("is this program's own terminal, not a port"), std::string::npos)
+      << cli.Seen();
+  EXPECT_EQ(cli.Seen().find("AT*MRNIX"), std::string::npos) << cli.Seen();
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folders.PortsDir() / "COM2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, OwnTerminalTest,
+    ::testing::Values(
+        OwnTerminalCase{"PortDevTty", {"--port", "/dev/tty", "detect"}, nullptr, "'/dev/tty'"},
+        OwnTerminalCase{"PortStdin", {"--port", "/dev/stdin", "console"}, nullptr, "'/dev/stdin'"},
+        OwnTerminalCase{"PortFd", {"--port", "/proc/self/fd/0", "--speed", "230400", "detect"},
+                        nullptr, "'/proc/self/fd/0'"},
+        OwnTerminalCase{"PortsSet", {"ports", "set", "COM2", "/dev/tty"}, nullptr, "'/dev/tty'"},
+        OwnTerminalCase{"EntrySearched", {"detect"}, "/dev/tty", "COM1 ("},
+        OwnTerminalCase{"EntryNamed", {"--port", "COM1", "console"}, "/dev/stdin", "COM1 ("}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The listing opens nothing it would have to refuse, and says why.
+TEST_F(PortsTest, ListNamesAnEntryLeadingToThisTerminal) {
+  folders.LinkPort("COM2", "/dev/tty");
+  CliInTerminal cli({"ports"});
+  ASSERT_TRUE(cli.Started());
+  EXPECT_EQ(cli.Wait(), 0) << cli.Seen();
+  EXPECT_NE(cli.Seen().find("COM2: " + (folders.PortsDir() / "COM2").string() +
+                            " -> /dev/tty (ports directory); is this program's own terminal, not a port"),
+            std::string::npos)
+      << cli.Seen();
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
 }
 
 TEST_F(PortsTest, SetTakesCharacterDevicesOnlyAndUnsetRemoves) {
