@@ -38,13 +38,19 @@ class CliConsole final : public ConsoleSink {
   std::optional<FirmwareVariant> WaitForAnnouncement(std::chrono::steady_clock::time_point deadline);
   // When the adapter last wrote something.
   std::chrono::steady_clock::time_point LastText();
+  // The output could not take the adapter's text (a closed pipe, a full disk): nothing is
+  // shown from then on.
+  bool OutputLost();
+  // The errno of the first failed log write, 0 while the log is whole; the log stops there.
+  int LogError();
 
   void AdapterText(std::string_view bytes) override;
   void DownloadRequested(Announcement which) override;
 
  private:
-  const int outputFd;
-  const int logFd;
+  int outputFd;
+  int logFd;
+  int logError = 0;  // guarded by mutex, as both descriptors
   std::mutex mutex;
   AdapterToTerminal shown;  // guarded by mutex
   std::condition_variable announced;
@@ -69,8 +75,9 @@ class RawTerminal {
   std::optional<termios> saved;
 };
 
-// Writes all of `bytes` to `fd` (EINTR and partial writes handled).
-void WriteAll(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd` (EINTR and partial writes handled); false (errno set)
+// when the descriptor would not take them all.
+bool WriteAll(int fd, std::string_view bytes);
 
 // One line on stderr, drawn over itself: [#####-----]  45%  471000/1048576 bytes
 void DrawProgressBar(std::uint64_t remaining, std::uint64_t total);

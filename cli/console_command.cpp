@@ -113,9 +113,9 @@ int OpenLog(const std::string& path) {
 
 // Asks in the terminal's own (cooked) mode, set before the question shows so that a quick
 // answer is never read raw; nothing on Ctrl+C, end of input or a signal that ends the
-// console (`ended` set then).
+// console (`endedBy` set to it then).
 std::optional<std::string> AskLine(const std::string& question, const ConsoleSignals& signals,
-                                   RawTerminal& raw, bool& ended) {
+                                   RawTerminal& raw, int& endedBy) {
   raw.Restore();
   WriteAll(STDERR_FILENO, question);
   std::string line;
@@ -130,7 +130,7 @@ std::optional<std::string> AskLine(const std::string& question, const ConsoleSig
         continue;
       }
       if (signal == SIGCONT) continue;
-      ended = signal != SIGINT;
+      if (signal != SIGINT) endedBy = signal;
       WriteAll(STDERR_FILENO, "\n");
       raw.MakeRaw();
       return std::nullopt;
@@ -151,7 +151,7 @@ std::optional<std::string> AskLine(const std::string& question, const ConsoleSig
 
 // The download the adapter announced; the console goes on afterwards whatever came of it.
 void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs& parsed,
-                 const ConsoleSignals& signals, RawTerminal& raw, bool& ended) {
+                 const ConsoleSignals& signals, RawTerminal& raw, int& endedBy) {
   const std::string name(RulesOf(variant).announcement);
   std::string path;
   if (parsed.image) {
@@ -162,7 +162,7 @@ void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs
     const std::optional<std::string> answer =
         AskLine("\r\nquorvel-cli: the adapter asks for a firmware image (" + name +
                     "). Image file (empty: send nothing): ",
-                signals, raw, ended);
+                signals, raw, endedBy);
     if (!answer || answer->empty()) {
       WriteAll(STDERR_FILENO, "quorvel-cli: nothing sent\r\n");
       return;
@@ -218,6 +218,7 @@ int RunConsole(const Args& args, const CliOptions&) {
   const TerminalMode mode = parsed->raw ? TerminalMode::Raw : TerminalMode::Text;
   const bool utf8 = LocaleIsUtf8();
   int exitCode = kExitOk;
+  int endedBy = 0;  // the signal that ends the console
   {
     CliConsole console(STDOUT_FILENO, mode, utf8, logFd);
     if (!console.Open()) {
@@ -231,16 +232,27 @@ int RunConsole(const Args& args, const CliOptions&) {
     WriteAll(STDERR_FILENO, "quorvel-cli: console on " + PortLabel() + " at " +
                                 std::to_string(currentSpeed) + " bit/s; Ctrl+] ends it\r\n");
     bool inputOpen = true;
-    bool ended = false;
-    while (!ended) {
+    bool logReported = false;
+    while (endedBy == 0) {
       if (console.Monitor().Link().HungUp()) {
         raw.Restore();
         WriteAll(STDERR_FILENO, "\nquorvel-cli: the port hung up\n");
         exitCode = kExitFailed;
         break;
       }
+      if (console.OutputLost()) {
+        raw.Restore();
+        WriteAll(STDERR_FILENO, "\nquorvel-cli: the output was closed; the console ends\n");
+        exitCode = kExitFailed;
+        break;
+      }
+      if (const int error = console.LogError(); error != 0 && !logReported) {
+        logReported = true;
+        WriteAll(STDERR_FILENO, "\r\nquorvel-cli: cannot write the log '" + *parsed->log + "' (" +
+                                    std::strerror(error) + "); the console goes on without it\r\n");
+      }
       if (const auto variant = console.TakeAnnouncement()) {
-        RunDownload(console, *variant, *parsed, signals, raw, ended);
+        RunDownload(console, *variant, *parsed, signals, raw, endedBy);
         continue;
       }
       if (!inputOpen && std::chrono::steady_clock::now() - console.LastText() >= kQuietAfterInput) {
@@ -256,7 +268,7 @@ int RunConsole(const Args& args, const CliOptions&) {
         } else if (signal == SIGCONT) {
           raw.MakeRaw();  // continued after a stop we did not see (SIGSTOP)
         } else if (signal != 0) {
-          break;
+          endedBy = signal;
         }
         continue;
       }
@@ -272,7 +284,16 @@ int RunConsole(const Args& args, const CliOptions&) {
       console.Monitor().WriteTyped(typed.Feed(got.substr(0, end)));
       if (end != std::string_view::npos) break;
     }
+    if (const int error = console.LogError(); error != 0) {
+      if (!logReported) {
+        raw.Restore();
+        WriteAll(STDERR_FILENO, "quorvel-cli: cannot write the log '" + *parsed->log + "' (" +
+                                    std::strerror(error) + ")\n");
+      }
+      if (exitCode == kExitOk) exitCode = kExitFailed;  // the log promised every byte
+    }
   }
   if (logFd >= 0) ::close(logFd);
+  if (endedBy != 0) return 128 + endedBy;  // as the shell reports a command the signal ended
   return exitCode;
 }

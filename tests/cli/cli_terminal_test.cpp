@@ -465,8 +465,74 @@ TEST(CliTerminal, StopGivesTheTerminalBackAndContinueMakesItRawAgain) {
   }
   EXPECT_TRUE(SameMode(cli.Mode(), raw)) << "raw again after SIGCONT";
   ::kill(cli.Pid(), SIGQUIT);
-  EXPECT_EQ(cli.Wait(), 0);
+  EXPECT_EQ(cli.Wait(), 128 + SIGQUIT);
   EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+}
+
+// A script tells a kill from Ctrl+]: 128 + the signal, as the shell reports any command
+// a signal ended, with the terminal restored all the same.
+class ConsoleSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConsoleSignalTest, EndsWithItsExitCodeAndTheTerminalRestored) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  CliInTerminal cli({"--port", "COM1", "console"});
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  ::kill(cli.Pid(), GetParam());
+  EXPECT_EQ(cli.Wait(), 128 + GetParam());
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ConsoleSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });
+
+// `console | head -c 20`: the reader goes, the console ends on its own with the terminal
+// restored and an exit status that says the output was lost (SIGPIPE killed it before).
+TEST(CliTerminal, ClosedOutputEndsTheConsoleWithTheTerminalRestored) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);  // only the program's own standard output stays
+  CliInTerminal cli({"--port", "COM1", "console"}, "C.UTF-8", out[1]);
+  ::close(out[1]);
+  ::close(out[0]);
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  cli.Type("ver\r");
+  EXPECT_TRUE(cli.WaitFor("quorvel-cli: the output was closed; the console ends")) << cli.Seen();
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+}
+
+// `flash ... 2>&1 | head -c 5`: the transfer is finished all the same, so the adapter's
+// loader is not left waiting for a block; the exit status says the output was lost.
+TEST_F(TerminalTest, FlashWithItsOutputClosedStillFinishesTheTransfer) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string image = RandomImage(9000);
+  const std::string path = File("fw.bin", image);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::execl(QUORVEL_CLI, QUORVEL_CLI, "--port", "COM1", "flash", path.c_str(), "--send", "download",
+            "--wait", "5", nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ASSERT_TRUE(env.Adapter().WaitForFirmware(5s));
+  EXPECT_TRUE(env.Adapter().Firmware().back().complete);
+  EXPECT_TRUE(env.Adapter().Firmware().back().image == image);
+  const ProgramResult next = RunCli({"--port", "COM1", "flash", path, "--send", "download", "--wait", "5"});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
 // --- ports -----------------------------------------------------------------------------
