@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/cli.h"
+#include "platform/serial_port.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  platform::ReleasePortsOnFatalSignals();
   // Only the character set: numbers keep their C form in every locale.
   std::setlocale(LC_CTYPE, "");
   CliOptions options;

@@ -381,6 +381,8 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
       if (!pacedBlocked) earliest(port.fromAdapter.NextWake(now));
       fds.push_back({port.pty->MasterFd(), events, 0});
       polled.push_back(&port);
+      fds.push_back({port.pty->CloseWatchFd(), POLLIN, 0});
+      polled.push_back(&port);
     }
     // To the microsecond: the paced line's schedule is finer than a millisecond.
     timespec timeout{};
@@ -395,9 +397,14 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     if (ready <= 0) continue;  // time-out or EINTR: the loop head does what is due
     if (fds[0].revents & POLLIN) Drain(wakeFd);
+    // Each port has two entries: its master, then its watch on the far end's closing.
     for (std::size_t i = 1; i < fds.size(); ++i) {
       PortState& port = *polled[i - 1];
-      if (!port.pty->IsOpen()) continue;
+      if (!port.pty || !port.pty->IsOpen()) continue;
+      if (i % 2 == 0) {
+        if (fds[i].revents & POLLIN) port.pty->FarEndClosed();
+        continue;
+      }
       if (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) ReadFrom(port);
     }
   }

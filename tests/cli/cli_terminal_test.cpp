@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -534,6 +535,60 @@ TEST_F(TerminalTest, FlashWithItsOutputClosedStillFinishesTheTransfer) {
   const ProgramResult next = RunCli({"--port", "COM1", "flash", path, "--send", "download", "--wait", "5"});
   EXPECT_EQ(next.exitCode, 0) << next.err;
 }
+
+// --- exclusive mode after a killed command ------------------------------------------
+
+// Whether the port is in exclusive mode now (EBUSY unless we are root, who may look).
+bool Exclusive(const std::string& device) {
+  const int probe = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return errno == EBUSY;
+  int exclusive = 0;
+  ::ioctl(probe, TIOCGEXCL, &exclusive);
+  ::close(probe);
+  return exclusive != 0;
+}
+
+bool ExclusiveBecomes(const std::string& device, bool wanted) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (Exclusive(device) != wanted && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  return Exclusive(device) == wanted;
+}
+
+// A flash waiting for its announcement is ended by a signal it handles (the port is put
+// back on the way out) or by SIGKILL (the simulated adapter clears the mode once its far
+// end is closed): either way the next user can open the port.
+class KilledFlashTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledFlashTest, LeavesThePortOpenToOthers) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string device = env.Adapter().SlavePath("COM1").string();
+  const std::string image = File("fw.bin", RandomImage(100));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::execl(QUORVEL_CLI, QUORVEL_CLI, "--port", "COM1", "flash", image.c_str(), "--wait", "60",
+            nullptr);
+    ::_exit(127);
+  }
+  EXPECT_TRUE(ExclusiveBecomes(device, true)) << "the flash holds the port";
+  ::kill(child, GetParam());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(ExclusiveBecomes(device, false));
+  const ProgramResult next = RunCli({"--port", "COM1", "detect"});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, KilledFlashTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL),
+                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });
 
 // --- ports -----------------------------------------------------------------------------
 
