@@ -41,12 +41,22 @@ bool CliConsole::Open() {
   return false;
 }
 
-void CliConsole::AdapterText(std::string_view bytes) {
-  std::lock_guard lock(mutex);
+void CliConsole::Log(std::string_view bytes) {
   if (logFd >= 0 && !WriteAll(logFd, bytes)) {
     logError = errno;
-    logFd = -1;
+    logFd = -1;  // told once by the console; the session goes on without it
   }
+}
+
+void CliConsole::Received(std::string_view bytes, bool console) {
+  std::lock_guard lock(mutex);
+  logRaw = console;
+  if (console) Log(bytes);
+}
+
+void CliConsole::AdapterText(std::string_view bytes) {
+  std::lock_guard lock(mutex);
+  if (!logRaw) Log(bytes);
   // A reader that went away ends the output, not the program (SIGPIPE is ignored).
   if (outputFd >= 0 && !WriteAll(outputFd, shown.Feed(bytes))) outputFd = -2;
   lastText = std::chrono::steady_clock::now();

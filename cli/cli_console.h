@@ -2,7 +2,8 @@
 // CliConsole: the adapter's console for the command line (console, flash). The console's
 // link (CMonitorLink) writes the adapter's text to a file descriptor as it comes, and
 // tells of the line that asks for a firmware image. What reaches the terminal passes AdapterToTerminal first (console only;
-// flash echoes raw); a log file gets every byte as it came. RawTerminal puts the user's
+// flash echoes raw); a log file gets every byte as it came: in the console's mode the
+// chunks as read (NUL included), during a transfer the text the console shows. RawTerminal puts the user's
 // terminal in raw mode, can give it back for a while (a prompt, a stop) and restores it
 // when it goes out of scope.
 #pragma once
@@ -46,11 +47,15 @@ class CliConsole final : public ConsoleSink {
 
   void AdapterText(std::string_view bytes) override;
   void DownloadRequested(Announcement which) override;
+  void Received(std::string_view bytes, bool console) override;
 
  private:
+  void Log(std::string_view bytes);  // mutex held
+
   int outputFd;
   int logFd;
   int logError = 0;  // guarded by mutex, as both descriptors
+  bool logRaw = false;  // the chunk being handed on went to the log as read (reader thread)
   std::mutex mutex;
   AdapterToTerminal shown;  // guarded by mutex
   std::condition_variable announced;

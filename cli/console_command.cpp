@@ -10,12 +10,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,7 @@
 #include "monitor/core/firmware_transfer.h"
 #include "platform/eintr.h"
 #include "platform/serial_port.h"
+#include "platform/user_file.h"
 #include "settings/port_settings.h"
 
 namespace {
@@ -107,8 +110,43 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const Args& args) {
   return parsed;
 }
 
+// A regular file only, opened once: a FIFO would block the open (and a one-shot reader
+// would see a first open's end of file), and a device, the port's own above all, would
+// take every received byte back. -1 after the reason was said.
 int OpenLog(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (const std::string problem = platform::WriteTargetProblem(path); !problem.empty()) {
+    UsageError("cannot use the log '" + path + "': it " + problem);
+    return -1;
+  }
+  const int fd = platform::RetryOnEintr([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                  0644);
+  });
+  if (fd < 0) {
+    UsageError("cannot open the log '" + path + "' (" + std::strerror(errno) + ")");
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // changed since it was looked at
+    ::close(fd);
+    UsageError("cannot use the log '" + path + "': it is not a regular file");
+    return -1;
+  }
+  return fd;
+}
+
+// What OpenLog would refuse, found before the adapter is looked for; nothing is made.
+int CheckLog(const std::string& path) {
+  if (const std::string problem = platform::WriteTargetProblem(path); !problem.empty()) {
+    return UsageError("cannot use the log '" + path + "': it " + problem);
+  }
+  std::error_code error;
+  const bool exists = std::filesystem::exists(path, error);
+  const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+  if (::access(exists ? path.c_str() : folder.c_str(), W_OK) != 0) {
+    return UsageError("cannot open the log '" + path + "' (" + std::strerror(errno) + ")");
+  }
+  return kExitOk;
 }
 
 // Asks in the terminal's own (cooked) mode, set before the question shows so that a quick
@@ -201,13 +239,7 @@ std::string PortLabel() {
 int CheckConsoleArgs(const Args& args) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
-  if (parsed->log) {
-    const int fd = OpenLog(*parsed->log);
-    if (fd < 0) {
-      return UsageError("cannot open the log '" + *parsed->log + "' (" + std::strerror(errno) + ")");
-    }
-    ::close(fd);
-  }
+  if (parsed->log) return CheckLog(*parsed->log);
   return kExitOk;
 }
 
@@ -215,6 +247,7 @@ int RunConsole(const Args& args, const CliOptions&) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
   const int logFd = parsed->log ? OpenLog(*parsed->log) : -1;
+  if (parsed->log && logFd < 0) return kExitUsage;
   const TerminalMode mode = parsed->raw ? TerminalMode::Raw : TerminalMode::Text;
   const bool utf8 = LocaleIsUtf8();
   int exitCode = kExitOk;

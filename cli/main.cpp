@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write (EFBIG), said as such
+#endif
   platform::ReleasePortsOnFatalSignals();
   // Only the character set: numbers keep their C form in every locale.
   std::setlocale(LC_CTYPE, "");

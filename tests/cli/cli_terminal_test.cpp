@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -534,6 +536,98 @@ TEST_F(TerminalTest, FlashWithItsOutputClosedStillFinishesTheTransfer) {
   EXPECT_TRUE(env.Adapter().Firmware().back().image == image);
   const ProgramResult next = RunCli({"--port", "COM1", "flash", path, "--send", "download", "--wait", "5"});
   EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+// --- the console's log -------------------------------------------------------------------
+
+// Anything but a regular file (or a new one) is refused before the console starts: a FIFO
+// (whose open blocked), a device (the port's own sent every byte back), a folder.
+struct LogCase {
+  const char* name;
+  std::string (*make)(const std::filesystem::path& folder, AdapterEnvironment& env);
+  const char* reason;
+};
+
+class ConsoleLogRefusedTest : public TerminalTest, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ConsoleLogRefusedTest, BeforeTheConsoleStarts) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string log = GetParam().make(files.Path(), env);
+  // A reader on a FIFO, so that a blocking open would go on to run the console.
+  const int reader = ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const ProgramResult result = RunCli({"--port", "COM1", "console", "--log", log});
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_NE(result.err.find("cannot use the log '" + log + "': it " + GetParam().reason),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("console on"), std::string::npos) << result.err;
+  EXPECT_EQ(env.Adapter().RawBytes("COM1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ConsoleLogRefusedTest,
+    ::testing::Values(
+        LogCase{"Fifo",
+                [](const std::filesystem::path& folder, AdapterEnvironment&) {
+                  const std::string path = (folder / "log.fifo").string();
+                  ::mkfifo(path.c_str(), 0600);
+                  return path;
+                },
+                "is a FIFO"},
+        LogCase{"ThePortItself",
+                [](const std::filesystem::path&, AdapterEnvironment& env) {
+                  return env.Adapter().SlavePath("COM1").string();
+                },
+                "is a device"},
+        LogCase{"DevFull", [](const std::filesystem::path&, AdapterEnvironment&) {
+                  return std::string("/dev/full");
+                }, "is a device"},
+        LogCase{"Folder", [](const std::filesystem::path& folder, AdapterEnvironment&) {
+                  return folder.string();
+                }, "is a folder"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The log holds every byte the adapter sent, NUL included.
+TEST_F(TerminalTest, ConsoleLogKeepsEveryByte) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string log = (files.Path() / "session.log").string();
+  CliInTerminal cli({"--port", "COM1", "console", "--log", log});
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  const std::string sent("a\0b\x01\xFF\r\nend", 10);
+  env.Adapter().Emit(sent);
+  ASSERT_TRUE(cli.WaitFor("end")) << cli.Seen();
+  cli.Type("\x1D");
+  EXPECT_EQ(cli.Wait(), 0);
+  EXPECT_EQ(testsupport::ReadText(log), sent);
+}
+
+// A log that cannot be written (a full disk; here a file size limit) is said once, the
+// console goes on, and the exit status says the log is not whole.
+TEST_F(TerminalTest, FailedLogWriteIsSaidOnceAndTheConsoleGoesOn) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string log = (files.Path() / "session.log").string();
+  testsupport::WriteText(log, std::string(100, 'x'));
+  CliInTerminal cli({"--port", "COM1", "console", "--log", log});
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  const rlimit limit{100, 100};
+  ASSERT_EQ(::prlimit(cli.Pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+  cli.Type("ver\r");
+  EXPECT_TRUE(cli.WaitFor("Quorvel simulated TA")) << cli.Seen();
+  cli.Type("ver\r");
+  ASSERT_TRUE(cli.WaitFor("quorvel-cli: cannot write the log")) << cli.Seen();
+  EXPECT_TRUE(cli.WaitFor("the console goes on without it")) << cli.Seen();
+  cli.Type("help\r");
+  EXPECT_TRUE(cli.WaitFor("this list")) << cli.Seen();
+  cli.Type("\x1D");
+  EXPECT_EQ(cli.Wait(), 1);
+  const std::string seen = cli.Seen();
+  const std::size_t first = seen.find("cannot write the log");
+  EXPECT_EQ(seen.find("cannot write the log", first + 1), std::string::npos) << seen;
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
 }
 
 // --- exclusive mode after a killed command ------------------------------------------
