@@ -3,14 +3,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "platform/eintr.h"
@@ -55,23 +52,13 @@ PseudoTerminal::PseudoTerminal() {
   master_ = master;
   keepSlave_ = slave;
   slavePath_ = name;
-  closeWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (closeWatch_ >= 0 && ::inotify_add_watch(closeWatch_, name, IN_CLOSE_WRITE) < 0) {
-    CloseIfOpen(closeWatch_);
-  }
 }
 
 void PseudoTerminal::FarEndClosed() {
-  alignas(inotify_event) char events[4096];
-  while (closeWatch_ >= 0 && ::read(closeWatch_, events, sizeof events) > 0) {
-  }
-  if (keepSlave_ < 0) return;
-  // The close is told before the kernel drops the closer's lock: give it a moment.
-  for (int tries = 0; LockHolder(slavePath_); ++tries) {
-    if (tries == 5) return;  // another opener still holds the port: its mode stays
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ::ioctl(keepSlave_, TIOCNXCL);
+  // No look at who still holds the port: that would open files (and take time) on the
+  // simulator's one thread. An opener that keeps the port keeps its lock, which is what
+  // our own programs go by.
+  if (keepSlave_ >= 0) ::ioctl(keepSlave_, TIOCNXCL);
 }
 
 PseudoTerminal::~PseudoTerminal() { HangUp(); }
@@ -95,7 +82,6 @@ std::size_t PseudoTerminal::UnreadBySlave() const {
 }
 
 void PseudoTerminal::HangUp() {
-  CloseIfOpen(closeWatch_);
   CloseIfOpen(keepSlave_);
   CloseIfOpen(master_);
 }

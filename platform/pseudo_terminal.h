@@ -30,17 +30,14 @@ class PseudoTerminal {
   // Closes the master: the slave side sees a hang-up.
   void HangUp();
 
-  // Readable when an opener of the slave has closed it (-1 when it cannot be watched).
-  int CloseWatchFd() const { return closeWatch_; }
-  // After CloseWatchFd() became readable: a program killed with the port in exclusive
-  // mode leaves that mode on the slave, and nobody but root could open it again. Once
-  // no opener holds the port's lock, the mode is cleared.
+  // For when an opener of the slave has closed it: a program killed with the port in
+  // exclusive mode leaves that mode on the slave, and nobody but root could open it
+  // again. Clears the mode.
   void FarEndClosed();
 
  private:
   int master_ = -1;
   int keepSlave_ = -1;  // held open so the slave does not report a hang-up while unused
-  int closeWatch_ = -1;  // inotify, IN_CLOSE_WRITE on the slave
   std::filesystem::path slavePath_;
 };
 

@@ -106,8 +106,9 @@ int ClaimExitSlot(int fd, const termios& found) {
   return -1;  // more ports than slots: those few are put back by Close() only
 }
 
+// TCSADRAIN: bytes still leaving a UART go at the speed they were written at.
 void PutBack(int fd, const termios& found) {
-  ::tcsetattr(fd, TCSANOW, &found);
+  ::tcsetattr(fd, TCSADRAIN, &found);
   // On a pseudo-terminal the exclusive mode outlives the descriptor; left set, nobody
   // but root could open the port again.
   ::ioctl(fd, TIOCNXCL);
@@ -132,6 +133,13 @@ bool SameTerminal(dev_t device, int fd) {
   struct stat info {};
   return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
          info.st_rdev == device;
+}
+
+bool IsPseudoTerminal(int fd) {
+  constexpr unsigned kFirstPtsMajor = 136;  // UNIX98 pseudo-terminal slaves: 136..143
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= kFirstPtsMajor &&
+         major(info.st_rdev) < kFirstPtsMajor + 8;
 }
 
 bool IsOwnTerminalDevice(dev_t device) {
@@ -333,6 +341,12 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
   }
   fd_ = fd;
   if (termios found{}; ::tcgetattr(fd_, &found) == 0) {
+    // A pseudo-terminal's speed is a number its far end reads when it reads our bytes,
+    // which may be after the close; put back, it would make them arrive at the old one.
+    if (const auto speed = SpeedConstant(bitsPerSecond); speed && IsPseudoTerminal(fd_)) {
+      cfsetispeed(&found, static_cast<speed_t>(*speed));
+      cfsetospeed(&found, static_cast<speed_t>(*speed));
+    }
     found_ = found;
     exitSlot_ = ClaimExitSlot(fd_, found);
   }
