@@ -147,5 +147,8 @@ int RunPorts(const Args& args, const CliOptions& options);
 // The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
 int CheckConsoleArgs(const Args& args);
 int CheckFlashArgs(const Args& args);  // FILE readable, options well-formed
+// kExitOk when FILE is an image to send; else exit 2 with the reason, before anything is sent
+// (flash FILE, console --image FILE).
+int ImageRefusal(const std::string& file);
 int RunConsole(const Args& args, const CliOptions& options);
 int RunFlash(const Args& args, const CliOptions& options);

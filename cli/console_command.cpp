@@ -239,6 +239,10 @@ std::string PortLabel() {
 int CheckConsoleArgs(const Args& args) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
+  // Found out now, not once the adapter waits for a block and would take keys for one.
+  if (parsed->image) {
+    if (const int refused = ImageRefusal(*parsed->image); refused != kExitOk) return refused;
+  }
   if (parsed->log) return CheckLog(*parsed->log);
   return kExitOk;
 }

@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/serial_port.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
 #include "tests/support/test_support.h"
@@ -538,6 +539,61 @@ TEST_F(TerminalTest, FlashWithItsOutputClosedStillFinishesTheTransfer) {
   EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
+// --- the console's image ---------------------------------------------------------------
+
+// --image is checked as flash checks its FILE, before the console starts: refused late,
+// the adapter had announced "Download" and took the user's next keys for a block.
+struct ImageCase {
+  const char* name;
+  std::string (*make)(const std::filesystem::path& folder);
+  const char* reason;
+};
+
+class ConsoleImageRefusedTest : public TerminalTest, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(ConsoleImageRefusedTest, BeforeTheConsoleStarts) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string image = GetParam().make(files.Path());
+  const ProgramResult result = RunCli({"--port", "COM1", "console", "--image", image});
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_NE(result.err.find(GetParam().reason), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("console on"), std::string::npos) << result.err;
+  EXPECT_EQ(env.Adapter().RawBytes("COM1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ConsoleImageRefusedTest,
+    ::testing::Values(
+        ImageCase{"Fifo",
+                  [](const std::filesystem::path& folder) {
+                    const std::string path = (folder / "fw.fifo").string();
+                    ::mkfifo(path.c_str(), 0600);
+                    return path;
+                  },
+                  "is not a regular file"},
+        ImageCase{"Folder", [](const std::filesystem::path& folder) { return folder.string(); },
+                  "is not a regular file"},
+        ImageCase{"Empty",
+                  [](const std::filesystem::path& folder) {
+                    const std::string path = (folder / "empty.bin").string();
+                    testsupport::WriteText(path, "");
+                    return path;
+                  },
+                  "empty"},
+        ImageCase{"TooLarge",
+                  [](const std::filesystem::path& folder) {
+                    const std::string path = (folder / "huge.bin").string();
+                    testsupport::WriteText(path, "");
+                    std::filesystem::resize_file(path, 16 * 1024 * 1024 + 1);
+                    return path;
+                  },
+                  "16 MB"},
+        ImageCase{"Missing",
+                  [](const std::filesystem::path& folder) { return (folder / "none.bin").string(); },
+                  "cannot read the image"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 // --- the console's log -------------------------------------------------------------------
 
 // Anything but a regular file (or a new one) is refused before the console starts: a FIFO
@@ -670,7 +726,14 @@ TEST_P(KilledFlashTest, LeavesThePortOpenToOthers) {
             nullptr);
     ::_exit(127);
   }
-  EXPECT_TRUE(ExclusiveBecomes(device, true)) << "the flash holds the port";
+  // Its lock tells, without an open of our own (whose close the simulator would take for
+  // the far end's).
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (platform::LockHolder(device) != std::optional<long>(child) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(platform::LockHolder(device), std::optional<long>(child)) << "the flash holds the port";
   ::kill(child, GetParam());
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
