@@ -173,6 +173,12 @@ int RunRestore(const Args& args, const CliOptions& options) {
               << " when this backup was made; its default is written\n";
   }
   if (dryRun) {
+    if (options.json) {
+      nlohmann::ordered_json report{{"file", file}, {"lines", RestoreLines(backup)}};
+      if (!backup.missing.empty()) report["missing"] = backup.missing;
+      std::cout << JsonText(report) << '\n';
+      return kExitOk;
+    }
     for (const std::string& line : RestoreLines(backup)) std::cout << line << '\n';
     return kExitOk;
   }
