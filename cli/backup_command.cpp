@@ -12,6 +12,8 @@
 #include "backup/adapter_settings.h"
 #include "backup/backup_document.h"
 #include "cli/cli.h"
+#include "cli/locale_text.h"
+#include "cli/terminal_text.h"
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_session.h"
 #include "datacomm/core/data_comm_settings.h"
@@ -21,6 +23,8 @@
 #include "platform/user_file.h"
 
 namespace {
+
+constexpr std::size_t kQuotedValue = 40;  // characters of a bad value a message quotes
 
 int Refuse(const std::string& file, const std::vector<std::string>& problems) {
   if (problems.size() == 1 && problems[0].starts_with("not a JSON document")) {
@@ -107,6 +111,24 @@ int PrintDifferences(const BackupDocument& file, const CliOptions& options) {
 
 }  // namespace
 
+int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
+                      std::int32_t idleDisconnectOn) {
+  BackupDocument held;  // the telephone ports as made: nothing to name there
+  held.variant = variant;
+  held.dataComm = settings;
+  held.idleDisconnectOn = idleDisconnectOn;
+  const std::vector<InvalidSetting> invalid = SettleInvalidSettings(held);
+  if (invalid.empty()) return kExitOk;
+  for (const InvalidSetting& bad : invalid) {
+    const std::string field = DottedFieldName(bad.name.substr(bad.name.find(' ') + 1));
+    const std::string value = bad.value.size() > kQuotedValue
+                                  ? bad.value.substr(0, kQuotedValue) + "..."
+                                  : bad.value;
+    Failure("the adapter holds " + field + "='" + ShownText(value) + "', outside " + bad.rule);
+  }
+  return Failure("nothing was sent: give those fields a value in the same set");
+}
+
 int CheckBackupArgs(const Args& args) {
   if (args.size() != 1 || args[0].starts_with("--")) return UsageError("usage: backup FILE");
   // Found out before the adapter is asked anything.
@@ -136,6 +158,17 @@ int RunBackup(const Args& args, const CliOptions& options) {
   for (const std::string& name : backup.missing) {
     std::cerr << "quorvel-cli: the adapter did not report " << name
               << "; the backup holds its default and lists it under \"missing\"\n";
+  }
+  // A value the document could not hold would make the backup one restore refuses.
+  for (const InvalidSetting& bad : SettleInvalidSettings(backup)) {
+    const std::string value = bad.value.size() > kQuotedValue
+                                  ? bad.value.substr(0, kQuotedValue) + "..."
+                                  : bad.value;
+    std::cerr << TextForTerminal("quorvel-cli: the adapter reported " + bad.name + " as '" +
+                                 ShownText(value) + "', outside " + bad.rule +
+                                 "; the backup holds its default and lists it under \"missing\"")
+              << '\n';
+    backup.missing.push_back(bad.name);
   }
   if (const std::string problem = platform::WriteUserFile(args[0], BackupText(backup, IsoTime(now)));
       !problem.empty()) {

@@ -132,6 +132,13 @@ Fields DataCommRecordFields(const DataCommSettings& settings, DataCommVariant va
 // in the session's last write or clock setting.
 int ReportDataCommRefusals(const CDataCommSession& session);
 
+// The data-communication record about to be written whole holds a value the read-out gave
+// that no field takes (a clamped number): kExitFailed after naming each, so that a set of
+// another field never writes it back. (A telephone port's write refuses such a number
+// itself.)
+int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
+                      std::int32_t idleDisconnectOn);
+
 // Telephone-port fields by name: phone/core/phone_fields.h.
 // Reads one port as its page does; false after the message was shown.
 bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,

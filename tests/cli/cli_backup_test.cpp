@@ -4,6 +4,7 @@
 // is sent, and --dry-run prints exactly the lines a real restore sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -238,6 +239,61 @@ TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
             std::string::npos)
       << dryRun.err;
 }
+
+// Every document backup writes passes restore --dry-run, whatever the read-out holds: a
+// value no document may hold is named, put back to its default and listed as missing.
+struct BadReadOutCase {
+  const char* name;
+  const char* key;
+  std::string value;
+  const char* named;  // the field as the message and the "missing" list name it
+  std::vector<std::string> setOther;  // a set of another field of the same record
+};
+
+class BadReadOutTest : public ::testing::TestWithParam<BadReadOutCase> {};
+
+TEST_P(BadReadOutTest, BackupRestoresAndNamesTheValue) {
+  AdapterEnvironment env{sim::Options{}};
+  ASSERT_TRUE(env.Started());
+  env.Adapter().SetSetting(GetParam().key, GetParam().value);
+  testsupport::TempDir files;
+  const std::string file = (files.Path() / "adapter.json").string();
+  const ProgramResult backup = RunCli({"backup", file});
+  EXPECT_EQ(backup.exitCode, 0) << backup.err;
+  EXPECT_NE(backup.err.find(std::string("the adapter reported ") + GetParam().named + " as '"),
+            std::string::npos)
+      << backup.err;
+  EXPECT_EQ(backup.err.find('\x1B'), std::string::npos) << backup.err;
+  const Json document = Json::parse(testsupport::ReadText(file));
+  const auto& missing = document["missing"];
+  EXPECT_NE(std::find(missing.begin(), missing.end(), GetParam().named), missing.end())
+      << document.dump();
+  const ProgramResult dryRun = RunCli({"restore", "--dry-run", file});
+  EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+
+  // Nor does a set of another field write the value back (clamped, or as it came).
+  env.Adapter().ClearLog();
+  const ProgramResult set = RunCli(GetParam().setOther);
+  EXPECT_EQ(set.exitCode, 1) << set.err;
+  EXPECT_EQ(set.err.find('\x1B'), std::string::npos) << set.err;
+  EXPECT_EQ(env.Adapter().StoreCount(), 0);
+  EXPECT_EQ(env.Adapter().Setting(GetParam().key), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliBackup, BadReadOutTest,
+    ::testing::Values(
+        BadReadOutCase{"BelowInt32", "AT$DISC", "-2147483649", "datacomm idleDisconnect",
+                       {"datacomm", "set", "callBump=1"}},
+        BadReadOutCase{"TwentyDigits", "AT$SCTM", "12345678901234567890",
+                       "datacomm billingInterval[0]", {"datacomm", "set", "callBump=1"}},
+        BadReadOutCase{"MonitorTimeTooLong", "AT$AOND", "61", "datacomm openMonitorTime[0]",
+                       {"datacomm", "set", "callBump=1"}},
+        BadReadOutCase{"LongNumber", "AT#ICFA", std::string(2300, '7'), "phone1 forwardNumber",
+                       {"phone", "set", "1", "forwardWait=12"}},
+        BadReadOutCase{"EscapeInNumber", "AT%AB3", "12\x1B]0;owned\x07", "phone2 speedDial[3]",
+                       {"phone", "set", "2", "priorityRing=1"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --diff names exactly the settings that differ, reads the adapter and writes nothing.
 TEST_F(CliBackupTest, DiffNamesExactlyTheThreeChangedFields) {
