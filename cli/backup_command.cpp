@@ -104,7 +104,8 @@ int PrintDifferences(const BackupDocument& file, const CliOptions& options) {
     return kExitOk;
   }
   for (const SettingDifference& d : differences) {
-    std::cout << d.part << ' ' << DottedFieldName(d.field) << ": " << d.current << " -> " << d.file << '\n';
+    std::cout << d.part << ' ' << DottedFieldName(d.field) << ": " << ShownText(d.current) << " -> "
+              << ShownText(d.file) << '\n';
   }
   return kExitOk;
 }
@@ -124,7 +125,7 @@ int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
     const std::string value = bad.value.size() > kQuotedValue
                                   ? bad.value.substr(0, kQuotedValue) + "..."
                                   : bad.value;
-    Failure("the adapter holds " + field + "='" + ShownText(value) + "', outside " + bad.rule);
+    Failure("the adapter holds " + field + "='" + value + "', outside " + bad.rule);
   }
   return Failure("nothing was sent: give those fields a value in the same set");
 }
@@ -164,9 +165,9 @@ int RunBackup(const Args& args, const CliOptions& options) {
     const std::string value = bad.value.size() > kQuotedValue
                                   ? bad.value.substr(0, kQuotedValue) + "..."
                                   : bad.value;
-    std::cerr << TextForTerminal("quorvel-cli: the adapter reported " + bad.name + " as '" +
-                                 ShownText(value) + "', outside " + bad.rule +
-                                 "; the backup holds its default and lists it under \"missing\"")
+    std::cerr << TextForTerminal(ShownText("quorvel-cli: the adapter reported " + bad.name + " as '" +
+                                           value + "', outside " + bad.rule +
+                                           "; the backup holds its default and lists it under \"missing\""))
               << '\n';
     backup.missing.push_back(bad.name);
   }
@@ -202,8 +203,9 @@ int RunRestore(const Args& args, const CliOptions& options) {
   if (const int loaded = LoadBackup(file, backup); loaded != kExitOk) return loaded;
 
   for (const std::string& name : backup.missing) {
-    std::cerr << "quorvel-cli: " << file << ": the adapter did not report " << name
-              << " when this backup was made; its default is written\n";
+    std::cerr << TextForTerminal(ShownText("quorvel-cli: " + file + ": the adapter did not report " +
+                                           name + " when this backup was made; its default is written"))
+              << '\n';
   }
   if (dryRun) {
     if (options.json) {

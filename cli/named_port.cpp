@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/locale_text.h"
+#include "cli/terminal_text.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
@@ -129,6 +131,6 @@ int StartOnNamedPort(bool askAdapter) {
   const std::string why = tried.failure.problem == platform::OpenProblem::None
                               ? "no answer at " + std::to_string(currentSpeed) + " bit/s"
                               : ProblemText(tried);
-  std::fprintf(stderr, "  %s: %s\n", label.c_str(), why.c_str());
+  std::fprintf(stderr, "  %s\n", TextForTerminal(ShownText(label + ": " + why)).c_str());
   return kExitFailed;
 }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
+#include "cli/terminal_text.h"
 #include "link/detection.h"
 #include "platform/serial_port.h"
 #include "settings/port_settings.h"
@@ -123,21 +124,22 @@ int List(const CliOptions& options) {
     std::cout << JsonText(document) << '\n';
     return kExitOk;
   }
-  std::cout << "ports directory: " << platform::PortsDirectory().string() << '\n';
+  // Paths and link targets are anybody's text: shown, never obeyed.
+  std::cout << "ports directory: " << ShownText(platform::PortsDirectory().string()) << '\n';
   for (const PortLine& line : lines) {
     std::cout << line.name << ": ";
     if (line.resolvesTo.empty()) {
       std::cout << "no device\n";
       continue;
     }
-    std::cout << line.resolvesTo << " (" << line.source << "); "
+    std::cout << ShownText(line.resolvesTo) << " (" << line.source << "); "
               << (line.openable ? "can be opened" : line.why) << '\n';
   }
   std::cout << "serial devices no port name leads to:";
   if (unmapped.empty()) std::cout << " none";
   std::cout << '\n';
   for (const auto& [device, final] : unmapped) {
-    std::cout << "  " << device << (final.empty() ? "" : " -> " + final) << '\n';
+    std::cout << "  " << ShownText(device + (final.empty() ? "" : " -> " + final)) << '\n';
   }
   return kExitOk;
 }
@@ -171,7 +173,7 @@ int Set(const std::string& name, const std::string& target, const CliOptions& op
   if (options.json) {
     std::cout << JsonText({{"name", name}, {"device", fs::absolute(target).string()}}) << '\n';
   } else {
-    std::cout << name << " -> " << fs::absolute(target).string() << '\n';
+    std::cout << name << " -> " << ShownText(fs::absolute(target).string()) << '\n';
   }
   return kExitOk;
 }

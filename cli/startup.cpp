@@ -7,6 +7,8 @@
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
 #include "cli/cli.h"
+#include "cli/locale_text.h"
+#include "cli/terminal_text.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
@@ -32,7 +34,8 @@ int StartAsProgram() {
   if (currentPort == 0) {
     platform::Warn("MODEM이 꺼있거나 찾을수가 없습니다.");
     for (const std::string& line : DescribeDetection(report)) {
-      std::fprintf(stderr, "  %s\n", line.c_str());
+      // A link target is anybody's text: shown, never obeyed.
+      std::fprintf(stderr, "  %s\n", TextForTerminal(ShownText(line)).c_str());
     }
     return kExitFailed;
   }

@@ -295,6 +295,32 @@ INSTANTIATE_TEST_SUITE_P(
                        {"phone", "set", "2", "priorityRing=1"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Text output carries the adapter's values and a document's keys and values: their control
+// bytes show as text, never drive the terminal, and a NUL does not cut a message short.
+TEST_F(CliBackupTest, ValuesFromOutsideShowAsText) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  env.Adapter().SetSetting("AT#ICFA", "05\x1B]0;owned\x07\x1B[2J");
+  const ProgramResult show = RunCli({"phone", "show", "1"});
+  EXPECT_NE(show.out.find("forwardNumber=05^[]0;owned^G^[[2J\n"), std::string::npos) << show.out;
+  const ProgramResult diff = RunCli({"restore", BackupFile(), "--diff"});
+  EXPECT_NE(diff.out.find("phone1 forwardNumber: 05^[]0;owned^G^[[2J -> "), std::string::npos)
+      << diff.out;
+
+  Json document = Json::parse(testsupport::ReadText(BackupFile()));
+  document["phone"]["port1"]["forwardNumber"] = std::string("12\0" "3\x1B[2J", 8);
+  document["datacomm"]["\x1B]0;owned\x07"] = 1;
+  document["missing"] = {"phone1 \x1B[2J"};
+  testsupport::WriteText(BackupFile(), document.dump());
+  const ProgramResult refused = RunCli({"restore", BackupFile(), "--dry-run"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("12^@3^[[2J"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("digits"), std::string::npos) << "cut at the NUL: " << refused.err;
+  for (const ProgramResult* result : {&show, &diff, &refused}) {
+    EXPECT_EQ(result->out.find('\x1B'), std::string::npos) << result->out;
+    EXPECT_EQ(result->err.find('\x1B'), std::string::npos) << result->err;
+  }
+}
+
 // --diff names exactly the settings that differ, reads the adapter and writes nothing.
 TEST_F(CliBackupTest, DiffNamesExactlyTheThreeChangedFields) {
   ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);

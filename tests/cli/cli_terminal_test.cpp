@@ -827,6 +827,21 @@ TEST_F(PortsTest, ListNamesAnEntryLeadingToThisTerminal) {
   EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
 }
 
+// A link target is anybody's text: the listing and the search's reasons show it as text.
+TEST_F(PortsTest, LinkTargetsShowAsText) {
+  folders.LinkPort("COM2", folders.Root() / "\x1B]0;owned\x07\x1B[2J");
+  const ProgramResult list = RunCli({"ports"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("^[]0;owned^G^[[2J"), std::string::npos) << list.out;
+  const ProgramResult search = RunCli({"detect"});
+  EXPECT_EQ(search.exitCode, 1);
+  EXPECT_NE(search.err.find("^[]0;owned^G^[[2J"), std::string::npos) << search.err;
+  for (const ProgramResult* result : {&list, &search}) {
+    EXPECT_EQ(result->out.find('\x1B'), std::string::npos) << result->out;
+    EXPECT_EQ(result->err.find('\x1B'), std::string::npos) << result->err;
+  }
+}
+
 TEST_F(PortsTest, SetTakesCharacterDevicesOnlyAndUnsetRemoves) {
   const auto file = folders.Root() / "plain.txt";
   testsupport::WriteText(file, "x");
