@@ -13,7 +13,7 @@
 #include "backup/backup_document.h"
 #include "cli/cli.h"
 #include "cli/locale_text.h"
-#include "cli/terminal_text.h"
+#include "cli/shown_text.h"
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_session.h"
 #include "datacomm/core/data_comm_settings.h"

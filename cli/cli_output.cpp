@@ -10,7 +10,7 @@
 
 #include "cli/cli.h"
 #include "cli/locale_text.h"
-#include "cli/terminal_text.h"
+#include "cli/shown_text.h"
 #include "cli/utc_offset.h"
 
 namespace {

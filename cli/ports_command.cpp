@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
-#include "cli/terminal_text.h"
+#include "cli/shown_text.h"
 #include "link/detection.h"
 #include "platform/serial_port.h"
 #include "settings/port_settings.h"

@@ -8,7 +8,7 @@
 #include "settings/registry_key.h"
 #include "cli/cli.h"
 #include "cli/locale_text.h"
-#include "cli/terminal_text.h"
+#include "cli/shown_text.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"

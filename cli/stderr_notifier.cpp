@@ -6,7 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/locale_text.h"
-#include "cli/terminal_text.h"
+#include "cli/shown_text.h"
 #include "platform/notifier.h"
 
 namespace {

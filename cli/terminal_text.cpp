@@ -91,39 +91,6 @@ std::string TypedToAdapter::Feed(std::string_view keys) {
   return out;
 }
 
-std::string ShownText(std::string_view text, bool lines) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (lines && (byte == '\r' || byte == '\n' || byte == '\t')) {
-      out += static_cast<char>(byte);
-      ++i;
-      continue;
-    }
-    if (byte < 0x20 || byte == 0x7F) {
-      out += '^';
-      out += static_cast<char>(byte ^ 0x40);
-      ++i;
-      continue;
-    }
-    std::size_t length = byte < 0x80 ? 1 : Utf8Length(byte);
-    bool whole = length > 1 && i + length <= text.size();
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    }
-    // U+0080..U+009F, the C1 controls, are C2 80..C2 9F.
-    if (whole && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) whole = false;
-    if (byte < 0x80 || whole) {
-      out.append(text.substr(i, length));
-      i += length;
-      continue;
-    }
-    AppendVisible(out, byte);
-    ++i;
-  }
-  return out;
-}
-
 bool LocaleIsUtf8() {
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr &&

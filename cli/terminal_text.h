@@ -40,12 +40,5 @@ class TypedToAdapter {
   std::string partial;  // the start of a UTF-8 character whose rest has not come
 };
 
-// Text from outside (the adapter's values, a document's keys and values, link targets) for
-// one line of a message: valid UTF-8 passes, every control byte is shown as text (C0 and
-// DEL in caret form "^[", C1 characters and bytes that are not UTF-8 as "\x9b"), so
-// nothing in it drives the terminal or ends the line; a NUL shows as "^@".
-// `lines`: CR, LF and TAB pass too (a message of several lines, the adapter's reply).
-std::string ShownText(std::string_view text, bool lines = false);
-
 // True when the C library's current locale (after setlocale(LC_ALL, "")) speaks UTF-8.
 bool LocaleIsUtf8();

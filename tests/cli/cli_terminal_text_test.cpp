@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/shown_text.h"
 #include "cli/terminal_text.h"
 
 namespace {
