@@ -2,11 +2,14 @@
 // quorvel-cli console [--raw] [--log FILE] [--image FILE]: the adapter's console in the
 // user's terminal, as a serial terminal behaves. Keys go to the adapter as typed; Ctrl+]
 // (or the end of piped input, once the adapter has been quiet for a second) ends it, exit 0.
-// A hang-up of the line (device unplugged, far end gone) is said on stderr at once, exit 1.
+// A hang-up of the line (device unplugged, far end gone) is said on stderr at once, exit 1;
+// so is an output that went away (a pipe's reader gone), and a log that could not be
+// written (said once, the console goes on). The log is a regular file, or a new one.
 // An announcement of a firmware download runs the transfer here: the --image file, or a
 // path asked for on the terminal (empty or Ctrl+C: nothing is sent); then the console goes
 // on. The terminal is restored on every way out (SIGINT, SIGTERM, SIGHUP and SIGQUIT
-// included), given back while stopped (SIGTSTP) and made raw again on SIGCONT.
+// included, which end it with 128 + the signal), given back while stopped (SIGTSTP) and
+// made raw again on SIGCONT.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
