@@ -437,14 +437,15 @@ void SerialPort::CancelWait() {
 
 void SerialPort::Close() {
   if (fd_ < 0) return;
-  if (exitSlot_ >= 0) exitSlots[std::exchange(exitSlot_, -1)].fd.store(kFreeSlot);
-  // As a serial terminal does: the next user of the device finds it as we did.
+  // As a serial terminal does: the next user of the device finds it as we did. The slot
+  // is freed after, so a signal meanwhile finds the port still to be put back.
   if (found_) {
     PutBack(fd_, *found_);
   } else {
     ioctl(fd_, TIOCNXCL);
   }
   found_.reset();
+  if (exitSlot_ >= 0) exitSlots[std::exchange(exitSlot_, -1)].fd.store(kFreeSlot);
   ::close(std::exchange(fd_, -1));  // also drops the flock
 }
 
