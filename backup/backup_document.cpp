@@ -387,3 +387,60 @@ std::vector<std::string> RestoreLines(const BackupDocument& backup) {
   for (const auto& part : PartLines(backup)) lines.insert(lines.end(), part.begin(), part.end());
   return lines;
 }
+
+std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
+  std::vector<InvalidSetting> invalid;
+  const auto range = [](std::int32_t low, std::int32_t high) {
+    return std::to_string(low) + ".." + std::to_string(high);
+  };
+  const DataCommSettings defaults;
+  DataCommSettings fallback = defaults;  // the slots hand out references
+  for (const DataCommField& field : DataCommFields()) {
+    if (!HeldBy(field, backup.variant)) continue;
+    std::int32_t& value = field.slot(backup.dataComm);
+    if (value >= field.minimum && value <= field.maximum) continue;
+    invalid.push_back({"datacomm " + std::string(field.name), std::to_string(value),
+                       range(field.minimum, field.maximum)});
+    value = field.slot(fallback);
+  }
+  // The dialogs never let a closing threshold exceed its opening one.
+  for (std::size_t page = 0; page < backup.dataComm.openThreshold.size(); ++page) {
+    std::int32_t& open = backup.dataComm.openThreshold[page];
+    std::int32_t& close = backup.dataComm.closeThreshold[page];
+    if (close <= open) continue;
+    const std::string index = "[" + std::to_string(page) + "]";
+    invalid.push_back({"datacomm closeThreshold" + index, std::to_string(close),
+                       "at most openThreshold" + index + " " + std::to_string(open)});
+    close = defaults.closeThreshold[page];
+    if (close > open) open = defaults.openThreshold[page];
+  }
+  if (backup.idleDisconnectOn < 0 || backup.idleDisconnectOn > 1) {
+    invalid.push_back({"datacomm " + std::string(kBoxName), std::to_string(backup.idleDisconnectOn),
+                       range(0, 1)});
+    backup.idleDisconnectOn = IdleDisconnectOnFor(backup.dataComm);
+  }
+  if (backup.pcmLaw < 0 || backup.pcmLaw > 1) {
+    invalid.push_back({"phone1 pcmLaw", std::to_string(backup.pcmLaw), range(0, 1)});
+    backup.pcmLaw = 0;
+  }
+  for (int port = 0; port < 2; ++port) {
+    PhonePortSettings& record = backup.ports[port];
+    const PhoneFieldValues held = PhoneRecordFields(record, backup.pcmLaw);
+    const PhoneFieldValues fresh = PhoneRecordFields(PhonePortSettings{}, backup.pcmLaw);
+    for (std::size_t i = 1; i < held.size() && i < fresh.size(); ++i) {  // pcmLaw above
+      PhonePortSettings scratch = record;
+      std::int32_t pcmLaw = backup.pcmLaw;
+      const std::string problem = RestorePhoneField(held[i].first, held[i].second, scratch, pcmLaw);
+      if (problem.empty()) continue;
+      // "phone: bad value '12a' for speedDial[2] (digits, at most 31)": the rule in brackets.
+      const std::size_t open = problem.rfind('(');
+      const std::string rule = open == std::string::npos || !problem.ends_with(')')
+                                   ? problem
+                                   : problem.substr(open + 1, problem.size() - open - 2);
+      invalid.push_back({std::string(kRestoreParts[port + 1]) + " " + held[i].first, held[i].second,
+                         rule});
+      RestorePhoneField(fresh[i].first, fresh[i].second, record, pcmLaw);
+    }
+  }
+  return invalid;
+}

@@ -70,5 +70,16 @@ struct SettingDifference {
 std::vector<SettingDifference> Differences(const BackupDocument& current,
                                            const BackupDocument& file);
 
+// A value a read-out gave that no document may hold (a number out of its range, a dialling
+// number that is not digits): `name` is "<part> <field>" ("datacomm idleDisconnect").
+struct InvalidSetting {
+  std::string name;
+  std::string value;  // as the read-out gave it (may hold any byte)
+  std::string rule;   // "0..3", "digits, at most 31"
+};
+// Puts each such value of `document` back to its default, so that the document restores,
+// and names it; none for a document ParseBackup would take.
+std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& document);
+
 // Every line a restore sends, in order, without the CR/LF that ends it.
 std::vector<std::string> RestoreLines(const BackupDocument& document);

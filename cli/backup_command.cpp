@@ -12,6 +12,8 @@
 #include "backup/adapter_settings.h"
 #include "backup/backup_document.h"
 #include "cli/cli.h"
+#include "cli/locale_text.h"
+#include "cli/shown_text.h"
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_session.h"
 #include "datacomm/core/data_comm_settings.h"
@@ -21,6 +23,8 @@
 #include "platform/user_file.h"
 
 namespace {
+
+constexpr std::size_t kQuotedValue = 40;  // characters of a bad value a message quotes
 
 int Refuse(const std::string& file, const std::vector<std::string>& problems) {
   if (problems.size() == 1 && problems[0].starts_with("not a JSON document")) {
@@ -100,12 +104,31 @@ int PrintDifferences(const BackupDocument& file, const CliOptions& options) {
     return kExitOk;
   }
   for (const SettingDifference& d : differences) {
-    std::cout << d.part << ' ' << DottedFieldName(d.field) << ": " << d.current << " -> " << d.file << '\n';
+    std::cout << d.part << ' ' << DottedFieldName(d.field) << ": " << ShownText(d.current) << " -> "
+              << ShownText(d.file) << '\n';
   }
   return kExitOk;
 }
 
 }  // namespace
+
+int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
+                      std::int32_t idleDisconnectOn) {
+  BackupDocument held;  // the telephone ports as made: nothing to name there
+  held.variant = variant;
+  held.dataComm = settings;
+  held.idleDisconnectOn = idleDisconnectOn;
+  const std::vector<InvalidSetting> invalid = SettleInvalidSettings(held);
+  if (invalid.empty()) return kExitOk;
+  for (const InvalidSetting& bad : invalid) {
+    const std::string field = DottedFieldName(bad.name.substr(bad.name.find(' ') + 1));
+    const std::string value = bad.value.size() > kQuotedValue
+                                  ? bad.value.substr(0, kQuotedValue) + "..."
+                                  : bad.value;
+    Failure("the adapter holds " + field + "='" + value + "', outside " + bad.rule);
+  }
+  return Failure("nothing was sent: give those fields a value in the same set");
+}
 
 int CheckBackupArgs(const Args& args) {
   if (args.size() != 1 || args[0].starts_with("--")) return UsageError("usage: backup FILE");
@@ -136,6 +159,17 @@ int RunBackup(const Args& args, const CliOptions& options) {
   for (const std::string& name : backup.missing) {
     std::cerr << "quorvel-cli: the adapter did not report " << name
               << "; the backup holds its default and lists it under \"missing\"\n";
+  }
+  // A value the document could not hold would make the backup one restore refuses.
+  for (const InvalidSetting& bad : SettleInvalidSettings(backup)) {
+    const std::string value = bad.value.size() > kQuotedValue
+                                  ? bad.value.substr(0, kQuotedValue) + "..."
+                                  : bad.value;
+    std::cerr << TextForTerminal(ShownText("quorvel-cli: the adapter reported " + bad.name + " as '" +
+                                           value + "', outside " + bad.rule +
+                                           "; the backup holds its default and lists it under \"missing\""))
+              << '\n';
+    backup.missing.push_back(bad.name);
   }
   if (const std::string problem = platform::WriteUserFile(args[0], BackupText(backup, IsoTime(now)));
       !problem.empty()) {
@@ -169,10 +203,17 @@ int RunRestore(const Args& args, const CliOptions& options) {
   if (const int loaded = LoadBackup(file, backup); loaded != kExitOk) return loaded;
 
   for (const std::string& name : backup.missing) {
-    std::cerr << "quorvel-cli: " << file << ": the adapter did not report " << name
-              << " when this backup was made; its default is written\n";
+    std::cerr << TextForTerminal(ShownText("quorvel-cli: " + file + ": the adapter did not report " +
+                                           name + " when this backup was made; its default is written"))
+              << '\n';
   }
   if (dryRun) {
+    if (options.json) {
+      nlohmann::ordered_json report{{"file", file}, {"lines", RestoreLines(backup)}};
+      if (!backup.missing.empty()) report["missing"] = backup.missing;
+      std::cout << JsonText(report) << '\n';
+      return kExitOk;
+    }
     for (const std::string& line : RestoreLines(backup)) std::cout << line << '\n';
     return kExitOk;
   }

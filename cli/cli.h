@@ -48,6 +48,11 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
 const NamedPort& CurrentNamedPort();
 // "9600".."230400" or "56K", "112K", "230K"; nothing otherwise.
 std::optional<std::int32_t> ParseLineSpeed(std::string_view text);
+// "WHAT is this program's own terminal, not a port; ...": the refusal of a port that
+// leads to the user's terminal or a standard stream.
+std::string OwnTerminalText(const std::string& what);
+// kExitOk, or kExitUsage (said) when the port name's device is this program's own terminal.
+int RefuseOwnTerminalEntry(const std::string& portName);
 // Uses the named port and speed, no search, nothing remembered. With `askAdapter`, the
 // probe and the AODI question on that port alone: kExitFailed (why said) without answer.
 int StartOnNamedPort(bool askAdapter);
@@ -127,6 +132,13 @@ Fields DataCommRecordFields(const DataCommSettings& settings, DataCommVariant va
 // in the session's last write or clock setting.
 int ReportDataCommRefusals(const CDataCommSession& session);
 
+// The data-communication record about to be written whole holds a value the read-out gave
+// that no field takes (a clamped number): kExitFailed after naming each, so that a set of
+// another field never writes it back. (A telephone port's write refuses such a number
+// itself.)
+int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
+                      std::int32_t idleDisconnectOn);
+
 // Telephone-port fields by name: phone/core/phone_fields.h.
 // Reads one port as its page does; false after the message was shown.
 bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
@@ -142,5 +154,8 @@ int RunPorts(const Args& args, const CliOptions& options);
 // The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
 int CheckConsoleArgs(const Args& args);
 int CheckFlashArgs(const Args& args);  // FILE readable, options well-formed
+// kExitOk when FILE is an image to send; else exit 2 with the reason, before anything is sent
+// (flash FILE, console --image FILE).
+int ImageRefusal(const std::string& file);
 int RunConsole(const Args& args, const CliOptions& options);
 int RunFlash(const Args& args, const CliOptions& options);

@@ -3,18 +3,23 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
 #include "monitor/core/monitor_messages.h"
 #include "platform/eintr.h"
 
-void WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
-    if (n <= 0) return;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 CliConsole::CliConsole(int fd, TerminalMode mode, bool utf8, int log)
@@ -36,10 +41,24 @@ bool CliConsole::Open() {
   return false;
 }
 
+void CliConsole::Log(std::string_view bytes) {
+  if (logFd >= 0 && !WriteAll(logFd, bytes)) {
+    logError = errno;
+    logFd = -1;  // told once by the console; the session goes on without it
+  }
+}
+
+void CliConsole::Received(std::string_view bytes, bool console) {
+  std::lock_guard lock(mutex);
+  logRaw = console;
+  if (console) Log(bytes);
+}
+
 void CliConsole::AdapterText(std::string_view bytes) {
   std::lock_guard lock(mutex);
-  if (logFd >= 0) WriteAll(logFd, bytes);
-  if (outputFd >= 0) WriteAll(outputFd, shown.Feed(bytes));
+  if (!logRaw) Log(bytes);
+  // A reader that went away ends the output, not the program (SIGPIPE is ignored).
+  if (outputFd >= 0 && !WriteAll(outputFd, shown.Feed(bytes))) outputFd = -2;
   lastText = std::chrono::steady_clock::now();
 }
 
@@ -61,6 +80,16 @@ std::optional<FirmwareVariant> CliConsole::WaitForAnnouncement(
   std::unique_lock lock(mutex);
   announced.wait_until(lock, deadline, [&] { return pending.has_value(); });
   return std::exchange(pending, std::nullopt);
+}
+
+bool CliConsole::OutputLost() {
+  std::lock_guard lock(mutex);
+  return outputFd == -2;
+}
+
+int CliConsole::LogError() {
+  std::lock_guard lock(mutex);
+  return logError;
 }
 
 std::chrono::steady_clock::time_point CliConsole::LastText() {

@@ -2,7 +2,8 @@
 // CliConsole: the adapter's console for the command line (console, flash). The console's
 // link (CMonitorLink) writes the adapter's text to a file descriptor as it comes, and
 // tells of the line that asks for a firmware image. What reaches the terminal passes AdapterToTerminal first (console only;
-// flash echoes raw); a log file gets every byte as it came. RawTerminal puts the user's
+// flash echoes raw); a log file gets every byte as it came: in the console's mode the
+// chunks as read (NUL included), during a transfer the text the console shows. RawTerminal puts the user's
 // terminal in raw mode, can give it back for a while (a prompt, a stop) and restores it
 // when it goes out of scope.
 #pragma once
@@ -38,13 +39,23 @@ class CliConsole final : public ConsoleSink {
   std::optional<FirmwareVariant> WaitForAnnouncement(std::chrono::steady_clock::time_point deadline);
   // When the adapter last wrote something.
   std::chrono::steady_clock::time_point LastText();
+  // The output could not take the adapter's text (a closed pipe, a full disk): nothing is
+  // shown from then on.
+  bool OutputLost();
+  // The errno of the first failed log write, 0 while the log is whole; the log stops there.
+  int LogError();
 
   void AdapterText(std::string_view bytes) override;
   void DownloadRequested(Announcement which) override;
+  void Received(std::string_view bytes, bool console) override;
 
  private:
-  const int outputFd;
-  const int logFd;
+  void Log(std::string_view bytes);  // mutex held
+
+  int outputFd;
+  int logFd;
+  int logError = 0;  // guarded by mutex, as both descriptors
+  bool logRaw = false;  // the chunk being handed on went to the log as read (reader thread)
   std::mutex mutex;
   AdapterToTerminal shown;  // guarded by mutex
   std::condition_variable announced;
@@ -69,8 +80,9 @@ class RawTerminal {
   std::optional<termios> saved;
 };
 
-// Writes all of `bytes` to `fd` (EINTR and partial writes handled).
-void WriteAll(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd` (EINTR and partial writes handled); false (errno set)
+// when the descriptor would not take them all.
+bool WriteAll(int fd, std::string_view bytes);
 
 // One line on stderr, drawn over itself: [#####-----]  45%  471000/1048576 bytes
 void DrawProgressBar(std::uint64_t remaining, std::uint64_t total);

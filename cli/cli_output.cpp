@@ -10,6 +10,7 @@
 
 #include "cli/cli.h"
 #include "cli/locale_text.h"
+#include "cli/shown_text.h"
 #include "cli/utc_offset.h"
 
 namespace {
@@ -45,7 +46,10 @@ nlohmann::ordered_json FieldsToJson(const Fields& fields) {
 
 void PrintFields(std::ostream& out, const Fields& fields, const CliOptions& options) {
   if (!options.json) {
-    for (const auto& [name, value] : fields) out << DottedFieldName(name) << '=' << value << '\n';
+    // Values come from the adapter: their control bytes show as text, never act.
+    for (const auto& [name, value] : fields) {
+      out << ShownText(DottedFieldName(name)) << '=' << ShownText(value) << '\n';
+    }
     return;
   }
   out << JsonText(FieldsToJson(fields)) << '\n';
@@ -87,13 +91,15 @@ bool SplitAssignment(const std::string& text, std::string& field, std::string& v
   return true;
 }
 
+// Messages quote what came from outside (a document's keys and values, file names):
+// shown as text, so none drives the terminal and a NUL does not end the line early.
 int UsageError(const std::string& text) {
-  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(text).c_str());
+  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(ShownText(text)).c_str());
   return kExitUsage;
 }
 
 int Failure(const std::string& text) {
-  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(text).c_str());
+  std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(ShownText(text)).c_str());
   return kExitFailed;
 }
 

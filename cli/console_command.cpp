@@ -2,20 +2,25 @@
 // quorvel-cli console [--raw] [--log FILE] [--image FILE]: the adapter's console in the
 // user's terminal, as a serial terminal behaves. Keys go to the adapter as typed; Ctrl+]
 // (or the end of piped input, once the adapter has been quiet for a second) ends it, exit 0.
-// A hang-up of the line (device unplugged, far end gone) is said on stderr at once, exit 1.
+// A hang-up of the line (device unplugged, far end gone) is said on stderr at once, exit 1;
+// so is an output that went away (a pipe's reader gone), and a log that could not be
+// written (said once, the console goes on). The log is a regular file, or a new one.
 // An announcement of a firmware download runs the transfer here: the --image file, or a
 // path asked for on the terminal (empty or Ctrl+C: nothing is sent); then the console goes
 // on. The terminal is restored on every way out (SIGINT, SIGTERM, SIGHUP and SIGQUIT
-// included), given back while stopped (SIGTSTP) and made raw again on SIGCONT.
+// included, which end it with 128 + the signal), given back while stopped (SIGTSTP) and
+// made raw again on SIGCONT.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -26,6 +31,7 @@
 #include "monitor/core/firmware_transfer.h"
 #include "platform/eintr.h"
 #include "platform/serial_port.h"
+#include "platform/user_file.h"
 #include "settings/port_settings.h"
 
 namespace {
@@ -107,15 +113,50 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const Args& args) {
   return parsed;
 }
 
+// A regular file only, opened once: a FIFO would block the open (and a one-shot reader
+// would see a first open's end of file), and a device, the port's own above all, would
+// take every received byte back. -1 after the reason was said.
 int OpenLog(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (const std::string problem = platform::WriteTargetProblem(path); !problem.empty()) {
+    UsageError("cannot use the log '" + path + "': it " + problem);
+    return -1;
+  }
+  const int fd = platform::RetryOnEintr([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                  0644);
+  });
+  if (fd < 0) {
+    UsageError("cannot open the log '" + path + "' (" + std::strerror(errno) + ")");
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // changed since it was looked at
+    ::close(fd);
+    UsageError("cannot use the log '" + path + "': it is not a regular file");
+    return -1;
+  }
+  return fd;
+}
+
+// What OpenLog would refuse, found before the adapter is looked for; nothing is made.
+int CheckLog(const std::string& path) {
+  if (const std::string problem = platform::WriteTargetProblem(path); !problem.empty()) {
+    return UsageError("cannot use the log '" + path + "': it " + problem);
+  }
+  std::error_code error;
+  const bool exists = std::filesystem::exists(path, error);
+  const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+  if (::access(exists ? path.c_str() : folder.c_str(), W_OK) != 0) {
+    return UsageError("cannot open the log '" + path + "' (" + std::strerror(errno) + ")");
+  }
+  return kExitOk;
 }
 
 // Asks in the terminal's own (cooked) mode, set before the question shows so that a quick
 // answer is never read raw; nothing on Ctrl+C, end of input or a signal that ends the
-// console (`ended` set then).
+// console (`endedBy` set to it then).
 std::optional<std::string> AskLine(const std::string& question, const ConsoleSignals& signals,
-                                   RawTerminal& raw, bool& ended) {
+                                   RawTerminal& raw, int& endedBy) {
   raw.Restore();
   WriteAll(STDERR_FILENO, question);
   std::string line;
@@ -130,7 +171,7 @@ std::optional<std::string> AskLine(const std::string& question, const ConsoleSig
         continue;
       }
       if (signal == SIGCONT) continue;
-      ended = signal != SIGINT;
+      if (signal != SIGINT) endedBy = signal;
       WriteAll(STDERR_FILENO, "\n");
       raw.MakeRaw();
       return std::nullopt;
@@ -151,7 +192,7 @@ std::optional<std::string> AskLine(const std::string& question, const ConsoleSig
 
 // The download the adapter announced; the console goes on afterwards whatever came of it.
 void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs& parsed,
-                 const ConsoleSignals& signals, RawTerminal& raw, bool& ended) {
+                 const ConsoleSignals& signals, RawTerminal& raw, int& endedBy) {
   const std::string name(RulesOf(variant).announcement);
   std::string path;
   if (parsed.image) {
@@ -162,7 +203,7 @@ void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs
     const std::optional<std::string> answer =
         AskLine("\r\nquorvel-cli: the adapter asks for a firmware image (" + name +
                     "). Image file (empty: send nothing): ",
-                signals, raw, ended);
+                signals, raw, endedBy);
     if (!answer || answer->empty()) {
       WriteAll(STDERR_FILENO, "quorvel-cli: nothing sent\r\n");
       return;
@@ -201,13 +242,11 @@ std::string PortLabel() {
 int CheckConsoleArgs(const Args& args) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
-  if (parsed->log) {
-    const int fd = OpenLog(*parsed->log);
-    if (fd < 0) {
-      return UsageError("cannot open the log '" + *parsed->log + "' (" + std::strerror(errno) + ")");
-    }
-    ::close(fd);
+  // Found out now, not once the adapter waits for a block and would take keys for one.
+  if (parsed->image) {
+    if (const int refused = ImageRefusal(*parsed->image); refused != kExitOk) return refused;
   }
+  if (parsed->log) return CheckLog(*parsed->log);
   return kExitOk;
 }
 
@@ -215,9 +254,11 @@ int RunConsole(const Args& args, const CliOptions&) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
   const int logFd = parsed->log ? OpenLog(*parsed->log) : -1;
+  if (parsed->log && logFd < 0) return kExitUsage;
   const TerminalMode mode = parsed->raw ? TerminalMode::Raw : TerminalMode::Text;
   const bool utf8 = LocaleIsUtf8();
   int exitCode = kExitOk;
+  int endedBy = 0;  // the signal that ends the console
   {
     CliConsole console(STDOUT_FILENO, mode, utf8, logFd);
     if (!console.Open()) {
@@ -231,16 +272,27 @@ int RunConsole(const Args& args, const CliOptions&) {
     WriteAll(STDERR_FILENO, "quorvel-cli: console on " + PortLabel() + " at " +
                                 std::to_string(currentSpeed) + " bit/s; Ctrl+] ends it\r\n");
     bool inputOpen = true;
-    bool ended = false;
-    while (!ended) {
+    bool logReported = false;
+    while (endedBy == 0) {
       if (console.Monitor().Link().HungUp()) {
         raw.Restore();
         WriteAll(STDERR_FILENO, "\nquorvel-cli: the port hung up\n");
         exitCode = kExitFailed;
         break;
       }
+      if (console.OutputLost()) {
+        raw.Restore();
+        WriteAll(STDERR_FILENO, "\nquorvel-cli: the output was closed; the console ends\n");
+        exitCode = kExitFailed;
+        break;
+      }
+      if (const int error = console.LogError(); error != 0 && !logReported) {
+        logReported = true;
+        WriteAll(STDERR_FILENO, "\r\nquorvel-cli: cannot write the log '" + *parsed->log + "' (" +
+                                    std::strerror(error) + "); the console goes on without it\r\n");
+      }
       if (const auto variant = console.TakeAnnouncement()) {
-        RunDownload(console, *variant, *parsed, signals, raw, ended);
+        RunDownload(console, *variant, *parsed, signals, raw, endedBy);
         continue;
       }
       if (!inputOpen && std::chrono::steady_clock::now() - console.LastText() >= kQuietAfterInput) {
@@ -256,7 +308,7 @@ int RunConsole(const Args& args, const CliOptions&) {
         } else if (signal == SIGCONT) {
           raw.MakeRaw();  // continued after a stop we did not see (SIGSTOP)
         } else if (signal != 0) {
-          break;
+          endedBy = signal;
         }
         continue;
       }
@@ -272,7 +324,16 @@ int RunConsole(const Args& args, const CliOptions&) {
       console.Monitor().WriteTyped(typed.Feed(got.substr(0, end)));
       if (end != std::string_view::npos) break;
     }
+    if (const int error = console.LogError(); error != 0) {
+      if (!logReported) {
+        raw.Restore();
+        WriteAll(STDERR_FILENO, "quorvel-cli: cannot write the log '" + *parsed->log + "' (" +
+                                    std::strerror(error) + ")\n");
+      }
+      if (exitCode == kExitOk) exitCode = kExitFailed;  // the log promised every byte
+    }
   }
   if (logFd >= 0) ::close(logFd);
+  if (endedBy != 0) return 128 + endedBy;  // as the shell reports a command the signal ended
   return exitCode;
 }

@@ -139,6 +139,10 @@ int Set(CDataCommSession& session, const Changes& changes, const CliOptions& opt
   } else {
     idleDisconnectOn = IdleDisconnectOnFor(settings);
   }
+  if (const int held = RefuseInvalidHeld(session.Variant(), settings, idleDisconnectOn);
+      held != kExitOk) {
+    return held;
+  }
   if (session.WriteTaData(settings, idleDisconnectOn) != 1) return kExitFailed;
   if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
   PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn),

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
 #include "cli/cli.h"
@@ -113,8 +115,17 @@ int CheckResetArgs(const Args& args) {
       "(ISDN MODEM의 모든 설정 내용을 지우겠습니까?); run \"reset --yes\" to do it");
 }
 
-int RunReset(const Args& args, const CliOptions&) {
+int RunReset(const Args& args, const CliOptions& options) {
   if (const int check = CheckResetArgs(args); check != kExitOk) return check;
+  // With --json the outcome is one object as well: {"reset":true} or {"reset":false,"error":...}.
+  const auto outcome = [&](int code, const std::string& error) {
+    if (options.json) {
+      nlohmann::ordered_json document{{"reset", code == kExitOk}};
+      if (!error.empty()) document["error"] = error;
+      std::cout << JsonText(document) << '\n';
+    }
+    return code;
+  };
   // The same bytes as the menu's reset; only here the adapter's "OK" is awaited, so that
   // a script learns whether the erase was taken.
   ResetAnswer answer;
@@ -126,12 +137,18 @@ int RunReset(const Args& args, const CliOptions&) {
   link.CreateEvents();
   if (link.Open() != 1) {
     platform::Warn(std::string(kPortUnusable));
-    return kExitFailed;
+    return outcome(kExitFailed, "the port could not be opened");
   }
   link.Write(kResetCommand.data(), kResetCommand.size());
   const bool answered = answer.done.Wait(kResetAnswerWait);
   link.Close();
-  if (!answered) return Failure("the adapter did not answer the erase command within 1500 ms");
-  if (IsErrorReply(answer.reply)) return Failure("the adapter answered ERROR to AT$RESET");
-  return kExitOk;
+  if (!answered) {
+    const std::string why = "the adapter did not answer the erase command within 1500 ms";
+    return outcome(Failure(why), why);
+  }
+  if (IsErrorReply(answer.reply)) {
+    const std::string why = "the adapter answered ERROR to AT$RESET";
+    return outcome(Failure(why), why);
+  }
+  return outcome(kExitOk, "");
 }

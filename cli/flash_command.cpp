@@ -73,7 +73,8 @@ std::optional<FlashArgs> ParseFlashArgs(const Args& args, int& failure) {
   return parsed;
 }
 
-// kExitOk when FILE is an image to send; else exit 2 with the reason, before anything is sent.
+}  // namespace
+
 int ImageRefusal(const std::string& file) {
   ImageProblem problem = ImageProblem::None;
   std::string why;
@@ -84,8 +85,6 @@ int ImageRefusal(const std::string& file) {
   }
   return UsageError("the image '" + file + "' " + why + "; nothing was sent");
 }
-
-}  // namespace
 
 int CheckFlashArgs(const Args& args) {
   int failure = kExitOk;

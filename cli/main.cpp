@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // quorvel-cli [--json] [--port P] [--speed S] [--help] [--version] <command> [arguments]
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "cli/cli.h"
+#include "platform/serial_port.h"
 
 namespace {
 
@@ -72,9 +74,25 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
+// A reader that goes away (`| head`) ends our output, not the run: a transfer under way
+// finishes and the port is put back. The exit status still tells that output was lost.
+int WithOutputChecked(int code) {
+  std::cout.flush();
+  const bool lost = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (!lost || code != kExitOk) return code;
+  return Failure("the output could not be written in full");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write (EFBIG), said as such
+#endif
+  platform::ReleasePortsOnFatalSignals();
   // Only the character set: numbers keep their C form in every locale.
   std::setlocale(LC_CTYPE, "");
   CliOptions options;
@@ -139,5 +157,5 @@ int main(int argc, char** argv) {
                                                    : StartAsProgram();
     if (started != kExitOk) return started;
   }
-  return command->run(args, options);
+  return WithOutputChecked(command->run(args, options));
 }

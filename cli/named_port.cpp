@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/locale_text.h"
+#include "cli/shown_text.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
@@ -64,6 +66,7 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
     named.port = 5;
     named.label = upper;
   } else if (port->starts_with("/")) {
+    if (platform::IsOwnTerminal(*port)) return UsageError(OwnTerminalText("--port '" + *port + "'"));
     named.port = kPathPortNumber;
     named.device = *port;
     named.label = *port;
@@ -74,6 +77,16 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
 }
 
 const NamedPort& CurrentNamedPort() { return named; }
+
+std::string OwnTerminalText(const std::string& what) {
+  return what + " is this program's own terminal, not a port";
+}
+
+int RefuseOwnTerminalEntry(const std::string& portName) {
+  const auto path = platform::ResolvePortPath(portName);
+  if (!path || !platform::IsOwnTerminal(*path)) return kExitOk;
+  return UsageError(OwnTerminalText(portName + " (" + path->string() + ")"));
+}
 
 int StartOnNamedPort(bool askAdapter) {
   if (!named.device) {
@@ -87,6 +100,12 @@ int StartOnNamedPort(bool askAdapter) {
   if (named.port) currentPort = *named.port;
   if (named.speed) currentSpeed = *named.speed;
   if (currentPort == 0) return UsageError("no port is remembered: name one with --port");
+  if (!named.device) {
+    if (const int own = RefuseOwnTerminalEntry(platform::PortName(static_cast<unsigned>(currentPort)));
+        own != kExitOk) {
+      return own;
+    }
+  }
   if (named.device) platform::OverridePortPath(platform::PortName(kPathPortNumber), *named.device);
   if (!askAdapter) return kExitOk;
 
@@ -112,6 +131,6 @@ int StartOnNamedPort(bool askAdapter) {
   const std::string why = tried.failure.problem == platform::OpenProblem::None
                               ? "no answer at " + std::to_string(currentSpeed) + " bit/s"
                               : ProblemText(tried);
-  std::fprintf(stderr, "  %s: %s\n", label.c_str(), why.c_str());
+  std::fprintf(stderr, "  %s\n", TextForTerminal(ShownText(label + ": " + why)).c_str());
   return kExitFailed;
 }

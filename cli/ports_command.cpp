@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.h"
+#include "cli/shown_text.h"
 #include "link/detection.h"
 #include "platform/serial_port.h"
 #include "settings/port_settings.h"
@@ -123,28 +124,39 @@ int List(const CliOptions& options) {
     std::cout << JsonText(document) << '\n';
     return kExitOk;
   }
-  std::cout << "ports directory: " << platform::PortsDirectory().string() << '\n';
+  // Paths and link targets are anybody's text: shown, never obeyed.
+  std::cout << "ports directory: " << ShownText(platform::PortsDirectory().string()) << '\n';
   for (const PortLine& line : lines) {
     std::cout << line.name << ": ";
     if (line.resolvesTo.empty()) {
       std::cout << "no device\n";
       continue;
     }
-    std::cout << line.resolvesTo << " (" << line.source << "); "
+    std::cout << ShownText(line.resolvesTo) << " (" << line.source << "); "
               << (line.openable ? "can be opened" : line.why) << '\n';
   }
   std::cout << "serial devices no port name leads to:";
   if (unmapped.empty()) std::cout << " none";
   std::cout << '\n';
   for (const auto& [device, final] : unmapped) {
-    std::cout << "  " << device << (final.empty() ? "" : " -> " + final) << '\n';
+    std::cout << "  " << ShownText(device + (final.empty() ? "" : " -> " + final)) << '\n';
   }
   return kExitOk;
 }
 
-int Set(const std::string& name, const std::string& target) {
+// With --json each outcome is one object: {"name","device"}, {"name","removed"} or
+// {"name","error"}; the text of a refusal goes to stderr as well.
+int Refused(const std::string& name, int code, const std::string& why, const CliOptions& options) {
+  if (options.json) std::cout << JsonText({{"name", name}, {"error", why}}) << '\n';
+  return code == kExitUsage ? UsageError(why) : Failure(why);
+}
+
+int Set(const std::string& name, const std::string& target, const CliOptions& options) {
   if (!IsCharacterDevice(target)) {
-    return UsageError("'" + target + "' is not a character device");
+    return Refused(name, kExitUsage, "'" + target + "' is not a character device", options);
+  }
+  if (platform::IsOwnTerminal(target)) {
+    return Refused(name, kExitUsage, OwnTerminalText("'" + target + "'"), options);
   }
   const fs::path directory = platform::PortsDirectory();
   std::error_code error;
@@ -154,17 +166,27 @@ int Set(const std::string& name, const std::string& target) {
   fs::remove(temporary, error);
   fs::create_symlink(fs::absolute(target), temporary, error);
   if (!error) fs::rename(temporary, entry, error);
-  if (error) return Failure("cannot make " + entry.string() + " (" + error.message() + ")");
-  std::cout << name << " -> " << fs::absolute(target).string() << '\n';
+  if (error) {
+    return Refused(name, kExitFailed, "cannot make " + entry.string() + " (" + error.message() + ")",
+                   options);
+  }
+  if (options.json) {
+    std::cout << JsonText({{"name", name}, {"device", fs::absolute(target).string()}}) << '\n';
+  } else {
+    std::cout << name << " -> " << ShownText(fs::absolute(target).string()) << '\n';
+  }
   return kExitOk;
 }
 
-int Unset(const std::string& name) {
+int Unset(const std::string& name, const CliOptions& options) {
   const fs::path entry = platform::PortsDirectory() / name;
   std::error_code error;
-  if (!fs::remove(entry, error) && error) {
-    return Failure("cannot remove " + entry.string() + " (" + error.message() + ")");
+  const bool removed = fs::remove(entry, error);
+  if (!removed && error) {
+    return Refused(name, kExitFailed, "cannot remove " + entry.string() + " (" + error.message() + ")",
+                   options);
   }
+  if (options.json) std::cout << JsonText({{"name", name}, {"removed", removed}}) << '\n';
   return kExitOk;
 }
 
@@ -184,6 +206,6 @@ int CheckPortsArgs(const Args& args) {
 
 int RunPorts(const Args& args, const CliOptions& options) {
   if (args.empty()) return List(options);
-  if (args[0] == "set") return Set(Upper(args[1]), args[2]);
-  return Unset(Upper(args[1]));
+  if (args[0] == "set") return Set(Upper(args[1]), args[2], options);
+  return Unset(Upper(args[1]), options);
 }

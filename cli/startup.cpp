@@ -7,6 +7,8 @@
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
 #include "cli/cli.h"
+#include "cli/locale_text.h"
+#include "cli/shown_text.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
@@ -18,6 +20,10 @@ int StartAsProgram() {
   if (const auto missing = platform::MissingPortsDirectory()) {
     return UsageError(MissingPortsDirectoryText(missing->string()));
   }
+  // The search would make the user's own terminal raw and type the probe on it.
+  for (unsigned number = 1; number <= 5; ++number) {
+    if (const int own = RefuseOwnTerminalEntry(platform::PortName(number)); own != kExitOk) return own;
+  }
   CRegistryKey key;
   LoadPortSettings(key);
   CCommLink link;
@@ -28,7 +34,8 @@ int StartAsProgram() {
   if (currentPort == 0) {
     platform::Warn("MODEM이 꺼있거나 찾을수가 없습니다.");
     for (const std::string& line : DescribeDetection(report)) {
-      std::fprintf(stderr, "  %s\n", line.c_str());
+      // A link target is anybody's text: shown, never obeyed.
+      std::fprintf(stderr, "  %s\n", TextForTerminal(ShownText(line)).c_str());
     }
     return kExitFailed;
   }

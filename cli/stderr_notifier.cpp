@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/locale_text.h"
+#include "cli/shown_text.h"
 #include "platform/notifier.h"
 
 namespace {
@@ -14,7 +15,8 @@ class StderrNotifier final : public platform::Notifier {
  public:
   void Show(const platform::Message& message) override {
     std::lock_guard lock(mutex_);
-    std::fputs(TextForTerminal(message.text).c_str(), stderr);
+    // The "Error" box quotes the adapter's reply: its control bytes show as text.
+    std::fputs(TextForTerminal(ShownText(message.text, true)).c_str(), stderr);
     if (message.text.empty() || message.text.back() != '\n') std::fputc('\n', stderr);
     std::fflush(stderr);
   }

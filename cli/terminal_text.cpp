@@ -48,14 +48,16 @@ std::string AdapterToTerminal::Feed(std::string_view bytes) {
     if (lead >= 0) {
       const auto first = static_cast<unsigned char>(lead);
       lead = -1;
-      if (IsCp949Trail(byte)) {
+      // Without UTF-8 a pair goes out as it came: never with a byte in 0x80..0x9F, which an
+      // 8-bit terminal takes for a C1 control (0x9B is CSI).
+      if (IsCp949Trail(byte) && (utf8 || byte < 0x80 || byte >= 0xA0)) {
         const char pair[2] = {static_cast<char>(first), static_cast<char>(byte)};
         out += utf8 ? Cp949ToUtf8(std::string_view(pair, 2)) : std::string(pair, 2);
         continue;
       }
       AppendVisible(out, first);
     }
-    if (byte >= 0x80 && IsCp949Lead(byte)) {
+    if (byte >= 0x80 && IsCp949Lead(byte) && (utf8 || byte >= 0xA0)) {
       lead = byte;
     } else {
       AppendVisible(out, byte);

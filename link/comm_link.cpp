@@ -146,6 +146,11 @@ void CCommLink::GatherConsoleText(std::stop_token stop) {
 }
 
 void CCommLink::HandOn(char* bytes, std::size_t length, std::stop_token stop) {
+  if (CLinkOwner* target = owner.load()) {
+    if (ConsoleSink* sink = target->Console()) {
+      sink->Received(std::string_view(bytes, length), receiveMode.load() == kModeConsole);
+    }
+  }
   const std::string_view text = WithoutNul(bytes, length);
   if (!text.empty()) Dispatch(text, stop);
   handledBytes.fetch_add(length);

@@ -32,6 +32,8 @@ std::string ProblemText(const CandidateResult& result) {
                  : "in use by another program";
     case OpenProblem::SettingsRefused:
       return "refused the line settings at " + std::to_string(result.speed) + " bit/s";
+    case OpenProblem::OwnTerminal:
+      return "is this program's own terminal, not a port";
     case OpenProblem::Other:
       return std::string("cannot be opened: ") + std::strerror(result.failure.error);
   }

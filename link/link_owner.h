@@ -47,6 +47,13 @@ class ConsoleSink {
   // The LF ending an announcement line (link/announcement.h); the rest of its chunk was
   // dropped. The only way a console learns of a request for firmware.
   virtual void DownloadRequested(Announcement which) = 0;
+  // Every chunk as it was read, NUL bytes included, before any handler saw it; `console`
+  // tells whether the link was in the console's receive mode then. For a log that keeps
+  // every byte.
+  virtual void Received(std::string_view bytes, bool console) {
+    static_cast<void>(bytes);
+    static_cast<void>(console);
+  }
 };
 
 class CLinkOwner {

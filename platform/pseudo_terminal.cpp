@@ -54,6 +54,13 @@ PseudoTerminal::PseudoTerminal() {
   slavePath_ = name;
 }
 
+void PseudoTerminal::FarEndClosed() {
+  // No look at who still holds the port: that would open files (and take time) on the
+  // simulator's one thread. An opener that keeps the port keeps its lock, which is what
+  // our own programs go by.
+  if (keepSlave_ >= 0) ::ioctl(keepSlave_, TIOCNXCL);
+}
+
 PseudoTerminal::~PseudoTerminal() { HangUp(); }
 
 std::optional<std::uint32_t> PseudoTerminal::SlaveSpeed() const {

@@ -30,6 +30,11 @@ class PseudoTerminal {
   // Closes the master: the slave side sees a hang-up.
   void HangUp();
 
+  // For when an opener of the slave has closed it: a program killed with the port in
+  // exclusive mode leaves that mode on the slave, and nobody but root could open it
+  // again. Clears the mode.
+  void FarEndClosed();
+
  private:
   int master_ = -1;
   int keepSlave_ = -1;  // held open so the slave does not report a hang-up while unused

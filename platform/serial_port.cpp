@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/eventfd.h>
@@ -82,6 +83,79 @@ bool ApplyLineSettings(int fd, speed_t speed) {
 
 std::atomic<OpenListener> openListener{nullptr};
 
+// Ports open in this process with the settings to put back, for a fatal signal's handler,
+// which may use nothing but these slots and async-signal-safe calls. A slot's fd is
+// published only after its settings are written.
+struct ExitSlot {
+  std::atomic<int> fd{-1};
+  termios found{};
+};
+constexpr int kFreeSlot = -1;
+constexpr int kClaimedSlot = -2;
+ExitSlot exitSlots[16];
+
+int ClaimExitSlot(int fd, const termios& found) {
+  for (int i = 0; i < static_cast<int>(std::size(exitSlots)); ++i) {
+    int expected = kFreeSlot;
+    if (exitSlots[i].fd.compare_exchange_strong(expected, kClaimedSlot)) {
+      exitSlots[i].found = found;
+      exitSlots[i].fd.store(fd);
+      return i;
+    }
+  }
+  return -1;  // more ports than slots: those few are put back by Close() only
+}
+
+// TCSADRAIN: bytes still leaving a UART go at the speed they were written at.
+void PutBack(int fd, const termios& found) {
+  ::tcsetattr(fd, TCSADRAIN, &found);
+  // On a pseudo-terminal the exclusive mode outlives the descriptor; left set, nobody
+  // but root could open the port again.
+  ::ioctl(fd, TIOCNXCL);
+}
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void ReleaseAndDie(int signal) {
+  for (ExitSlot& slot : exitSlots) {
+    const int fd = slot.fd.load();
+    if (fd >= 0) PutBack(fd, slot.found);
+  }
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(signal, &plain, nullptr);
+  ::raise(signal);
+}
+
+// Only a terminal counts: a stream on /dev/null or a file is nobody's screen.
+bool SameTerminal(dev_t device, int fd) {
+  struct stat info {};
+  return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
+         info.st_rdev == device;
+}
+
+bool IsPseudoTerminal(int fd) {
+  constexpr unsigned kFirstPtsMajor = 136;  // UNIX98 pseudo-terminal slaves: 136..143
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= kFirstPtsMajor &&
+         major(info.st_rdev) < kFirstPtsMajor + 8;
+}
+
+bool IsOwnTerminalDevice(dev_t device) {
+  if (device == makedev(5, 0)) return true;  // /dev/tty: whatever our terminal is
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (SameTerminal(device, fd)) return true;
+  }
+  // /dev/tty's own node names no device; TIOCGDEV tells which terminal is behind it.
+  const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (tty < 0) return false;  // no controlling terminal
+  unsigned int controlling = 0;
+  const bool known = ::ioctl(tty, TIOCGDEV, &controlling) == 0;
+  ::close(tty);
+  return known && static_cast<dev_t>(controlling) == device;
+}
+
 OpenProblem ProblemOfErrno(int error) {
   switch (error) {
     case ENOENT: case ENXIO: case ENODEV: case ENOTDIR: case ELOOP:
@@ -130,6 +204,24 @@ std::optional<long> LockHolder(const std::filesystem::path& path) {
     if (pid > 0 && SameFile(where, file)) return pid;
   }
   return std::nullopt;
+}
+
+bool IsOwnTerminal(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+         IsOwnTerminalDevice(info.st_rdev);
+}
+
+void ReleasePortsOnFatalSignals() {
+  for (int signal : kFatalSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction release {};
+    release.sa_handler = ReleaseAndDie;
+    sigemptyset(&release.sa_mask);
+    for (int other : kFatalSignals) sigaddset(&release.sa_mask, other);
+    ::sigaction(signal, &release, nullptr);
+  }
 }
 
 void SetOpenListener(OpenListener listener) { openListener.store(listener); }
@@ -220,6 +312,12 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
     if (lastFailure_.problem == OpenProblem::InUse) lastFailure_.holderPid = LockHolder(path);
     return result;
   }
+  // Checked on what was opened, so no link or /proc path leads around it.
+  if (struct stat info {}; ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
+                           IsOwnTerminalDevice(info.st_rdev)) {
+    ::close(fd);
+    return fail(OpenProblem::OwnTerminal, 0, OpenResult::Failed);
+  }
 
   // TIOCEXCL keeps other users out but not root; the flock also stops a second opener
   // running as root. Between open() and flock() another opener may slip in: whichever
@@ -242,6 +340,16 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
     return fail(ProblemOfErrno(error), error, OpenResult::Failed);
   }
   fd_ = fd;
+  if (termios found{}; ::tcgetattr(fd_, &found) == 0) {
+    // A pseudo-terminal's speed is a number its far end reads when it reads our bytes,
+    // which may be after the close; put back, it would make them arrive at the old one.
+    if (const auto speed = SpeedConstant(bitsPerSecond); speed && IsPseudoTerminal(fd_)) {
+      cfsetispeed(&found, static_cast<speed_t>(*speed));
+      cfsetospeed(&found, static_cast<speed_t>(*speed));
+    }
+    found_ = found;
+    exitSlot_ = ClaimExitSlot(fd_, found);
+  }
 
   std::optional<unsigned> speed = SpeedConstant(bitsPerSecond);
   if (!speed || !ApplyLineSettings(fd_, static_cast<speed_t>(*speed))) {
@@ -329,9 +437,15 @@ void SerialPort::CancelWait() {
 
 void SerialPort::Close() {
   if (fd_ < 0) return;
-  // On a pseudo-terminal the exclusive mode outlives the descriptor; left set, nobody
-  // but root could open the port again.
-  ioctl(fd_, TIOCNXCL);
+  // As a serial terminal does: the next user of the device finds it as we did. The slot
+  // is freed after, so a signal meanwhile finds the port still to be put back.
+  if (found_) {
+    PutBack(fd_, *found_);
+  } else {
+    ioctl(fd_, TIOCNXCL);
+  }
+  found_.reset();
+  if (exitSlot_ >= 0) exitSlots[std::exchange(exitSlot_, -1)].fd.store(kFreeSlot);
   ::close(std::exchange(fd_, -1));  // also drops the flock
 }
 

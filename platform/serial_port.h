@@ -22,6 +22,10 @@
 #include <optional>
 #include <string>
 
+#ifndef _WIN32
+#include <termios.h>
+#endif
+
 namespace platform {
 
 // "COMn" for n = 0..4, "TELNET" for 5..255; n is taken modulo 256 first.
@@ -63,6 +67,7 @@ enum class OpenProblem {
   PermissionDenied,  // EACCES or EPERM: usually the dialout group is missing
   InUse,             // held by another opener (its flock, or TIOCEXCL: EBUSY)
   SettingsRefused,   // a terminal that refused 8N1 at the speed asked for
+  OwnTerminal,       // the process's controlling terminal or one of its standard streams
   Other,             // any other error; `error` holds errno
 };
 
@@ -72,6 +77,10 @@ struct OpenFailure {
   std::optional<long> holderPid;  // InUse: the process whose lock /proc/locks shows
 };
 
+// True when `path` (links followed) is the controlling terminal or the device behind
+// standard input, output or error: making it raw would take the user's own terminal.
+bool IsOwnTerminal(const std::filesystem::path& path);
+
 // The process holding a flock (or POSIX/OFD lock) on the file at `path`, from /proc/locks.
 std::optional<long> LockHolder(const std::filesystem::path& path);
 
@@ -79,6 +88,11 @@ std::optional<long> LockHolder(const std::filesystem::path& path);
 // missing ports directory sends nothing to real ports). Null: nobody listens.
 using OpenListener = void (*)(const std::filesystem::path& path);
 void SetOpenListener(OpenListener listener);
+
+// Signals that end the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT), where still left to
+// their default action, first put every open port back (settings, exclusive mode).
+// Handlers installed later (the console's) take precedence. No-op on Windows.
+void ReleasePortsOnFatalSignals();
 
 enum class WaitResult {
   Readable,   // bytes are queued
@@ -116,7 +130,8 @@ class SerialPort {
   WaitResult WaitForInput(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
   void CancelWait();
 
-  // Clears the exclusive mode, closes. Safe to call when closed.
+  // Puts back the line settings found at Open, clears the exclusive mode, closes.
+  // Safe to call when closed.
   void Close();
 
  private:
@@ -130,6 +145,8 @@ class SerialPort {
 #else
   int fd_ = -1;
   int cancelFd_ = -1;  // eventfd that CancelWait() signals
+  int exitSlot_ = -1;  // where the port waits to be put back should a signal end us
+  std::optional<termios> found_;  // the device's settings before Open changed them
 #endif
   OpenFailure lastFailure_;
 };

@@ -128,6 +128,10 @@ std::optional<std::filesystem::path> MissingPortsDirectory() { return std::nullo
 // Windows does not say which process holds a device.
 std::optional<long> LockHolder(const std::filesystem::path&) { return std::nullopt; }
 
+// A COM port is never the console there, and closing a handle releases the device.
+bool IsOwnTerminal(const std::filesystem::path&) { return false; }
+void ReleasePortsOnFatalSignals() {}
+
 void SetOpenListener(OpenListener listener) { openListener.store(listener); }
 
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName) {

@@ -2,6 +2,8 @@
 #include "platform/user_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,12 +109,25 @@ std::string WriteTargetProblem(const std::string& path, std::string* resolved) {
 std::string WriteUserFile(const std::string& path, const std::string& bytes) {
   std::string target;
   if (std::string problem = WriteTargetProblem(path, &target); !problem.empty()) return problem;
+  // A replaced file keeps who may read it; a new one is the user's alone (a backup holds
+  // their telephone numbers).
+  mode_t mode = 0600;
+  if (struct stat info {}; ::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+  // A signal that would end us waits until the temporary file is renamed or removed:
+  // none is ever left beside the target.
+  sigset_t fatal;
+  sigset_t previous;
+  sigemptyset(&fatal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&fatal, signal);
+  ::pthread_sigmask(SIG_BLOCK, &fatal, &previous);
   std::string temporary = target + ".tmp-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, bytes) && RetryOnEintr([&] { return ::fsync(fd); }) == 0;
+  if (fd < 0) {
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return std::strerror(error);
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && RetryOnEintr([&] { return ::fsync(fd); }) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     error = errno;
@@ -122,11 +137,9 @@ std::string WriteUserFile(const std::string& path, const std::string& bytes) {
     error = errno;
     ok = false;
   }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return std::strerror(error);
-  }
-  return {};
+  if (!ok) ::unlink(temporary.c_str());
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return ok ? std::string() : std::strerror(error);
 }
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 //                     beside the target, flushed and renamed over it, so nothing is ever
 //                     half written. A symbolic link is followed and its target replaced
 //                     in the target's own folder; a dangling link, a device, a FIFO or a
-//                     folder is refused and left as it is.
+//                     folder is refused and left as it is. A replaced file keeps its
+//                     mode, a new one is 0600; a signal that would end the process
+//                     meanwhile is held until the temporary file is gone.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "sim/sim_adapter.h"
 
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/eintr.h"
 #include "platform/pseudo_terminal.h"
@@ -55,9 +57,34 @@ void Drain(int fd) {
 
 }  // namespace
 
+// Readable once an opener of the slave has closed it (inotify, IN_CLOSE_WRITE).
+class CloseWatch {
+ public:
+  explicit CloseWatch(const fs::path& slave) : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd >= 0 && ::inotify_add_watch(fd, slave.c_str(), IN_CLOSE_WRITE) < 0) {
+      ::close(std::exchange(fd, -1));
+    }
+  }
+  ~CloseWatch() {
+    if (fd >= 0) ::close(fd);
+  }
+  CloseWatch(const CloseWatch&) = delete;
+  CloseWatch& operator=(const CloseWatch&) = delete;
+  int Fd() const { return fd; }
+  void Drain() {
+    alignas(inotify_event) char events[4096];
+    while (fd >= 0 && ::read(fd, events, sizeof events) > 0) {
+    }
+  }
+
+ private:
+  int fd;
+};
+
 struct PortState {
   std::string name;
   std::unique_ptr<platform::PseudoTerminal> pty;
+  std::unique_ptr<CloseWatch> closeWatch;  // on the slave, for the mode a killed opener left
   fs::path link;        // the ports-directory entry we made
   fs::path slavePath;
   bool isAdapter = false;
@@ -134,6 +161,7 @@ void SimAdapter::Impl::HangUpPort(PortState& port) {
   port.toAdapter.Clear();
   port.fromAdapter.Clear();
   if (port.pty) port.pty->HangUp();
+  port.closeWatch.reset();
   // The slave's name may be handed to another terminal now; nobody should open it by us.
   // The entry stays, pointing nowhere: without it the program would fall back to the
   // machine's own /dev/ttyS<n> and send its commands to a real serial port.
@@ -381,6 +409,8 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
       if (!pacedBlocked) earliest(port.fromAdapter.NextWake(now));
       fds.push_back({port.pty->MasterFd(), events, 0});
       polled.push_back(&port);
+      fds.push_back({port.closeWatch ? port.closeWatch->Fd() : -1, POLLIN, 0});
+      polled.push_back(&port);
     }
     // To the microsecond: the paced line's schedule is finer than a millisecond.
     timespec timeout{};
@@ -395,9 +425,17 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     if (ready <= 0) continue;  // time-out or EINTR: the loop head does what is due
     if (fds[0].revents & POLLIN) Drain(wakeFd);
+    // Each port has two entries: its master, then its watch on the far end's closing.
     for (std::size_t i = 1; i < fds.size(); ++i) {
       PortState& port = *polled[i - 1];
-      if (!port.pty->IsOpen()) continue;
+      if (!port.pty || !port.pty->IsOpen()) continue;
+      if (i % 2 == 0) {
+        if (fds[i].revents & POLLIN) {
+          port.closeWatch->Drain();
+          port.pty->FarEndClosed();
+        }
+        continue;
+      }
       if (fds[i].revents & (POLLIN | POLLERR | POLLHUP)) ReadFrom(port);
     }
   }
@@ -497,6 +535,7 @@ bool SimAdapter::Start() {
       return false;
     }
     port.slavePath = port.pty->SlavePath();
+    port.closeWatch = std::make_unique<CloseWatch>(port.slavePath);
     const fs::path link = impl_->portsDir / name;
     std::error_code ec;
     if (fs::is_symlink(fs::symlink_status(link, ec))) fs::remove(link, ec);

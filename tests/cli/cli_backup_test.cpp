@@ -4,6 +4,7 @@
 // is sent, and --dry-run prints exactly the lines a real restore sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -281,6 +282,87 @@ TEST_F(CliBackupTest, DiffNamesAPcmLawThatDiffers) {
   const ProgramResult diff = RunCli({"restore", BackupFile(), "--diff"});
   EXPECT_EQ(diff.exitCode, 0) << diff.err;
   EXPECT_EQ(diff.out, "phone1 pcmLaw: 1 -> 0\n");
+}
+
+// Every document backup writes passes restore --dry-run, whatever the read-out holds: a
+// value no document may hold is named, put back to its default and listed as missing.
+struct BadReadOutCase {
+  const char* name;
+  const char* key;
+  std::string value;
+  const char* named;  // the field as the message and the "missing" list name it
+  std::vector<std::string> setOther;  // a set of another field of the same record
+};
+
+class BadReadOutTest : public ::testing::TestWithParam<BadReadOutCase> {};
+
+TEST_P(BadReadOutTest, BackupRestoresAndNamesTheValue) {
+  AdapterEnvironment env{sim::Options{}};
+  ASSERT_TRUE(env.Started());
+  env.Adapter().SetSetting(GetParam().key, GetParam().value);
+  testsupport::TempDir files;
+  const std::string file = (files.Path() / "adapter.json").string();
+  const ProgramResult backup = RunCli({"backup", file});
+  EXPECT_EQ(backup.exitCode, 0) << backup.err;
+  EXPECT_NE(backup.err.find(std::string("the adapter reported ") + GetParam().named + " as '"),
+            std::string::npos)
+      << backup.err;
+  EXPECT_EQ(backup.err.find('\x1B'), std::string::npos) << backup.err;
+  const Json document = Json::parse(testsupport::ReadText(file));
+  const auto& missing = document["missing"];
+  EXPECT_NE(std::find(missing.begin(), missing.end(), GetParam().named), missing.end())
+      << document.dump();
+  const ProgramResult dryRun = RunCli({"restore", "--dry-run", file});
+  EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+
+  // Nor does a set of another field write the value back (clamped, or as it came).
+  env.Adapter().ClearLog();
+  const ProgramResult set = RunCli(GetParam().setOther);
+  EXPECT_EQ(set.exitCode, 1) << set.err;
+  EXPECT_EQ(set.err.find('\x1B'), std::string::npos) << set.err;
+  EXPECT_EQ(env.Adapter().StoreCount(), 0);
+  EXPECT_EQ(env.Adapter().Setting(GetParam().key), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliBackup, BadReadOutTest,
+    ::testing::Values(
+        BadReadOutCase{"BelowInt32", "AT$DISC", "-2147483649", "datacomm idleDisconnect",
+                       {"datacomm", "set", "callBump=1"}},
+        BadReadOutCase{"TwentyDigits", "AT$SCTM", "12345678901234567890",
+                       "datacomm billingInterval[0]", {"datacomm", "set", "callBump=1"}},
+        BadReadOutCase{"MonitorTimeTooLong", "AT$AOND", "61", "datacomm openMonitorTime[0]",
+                       {"datacomm", "set", "callBump=1"}},
+        BadReadOutCase{"LongNumber", "AT#ICFA", std::string(2300, '7'), "phone1 forwardNumber",
+                       {"phone", "set", "1", "forwardWait=12"}},
+        BadReadOutCase{"EscapeInNumber", "AT%AB3", "12\x1B]0;owned\x07", "phone2 speedDial[3]",
+                       {"phone", "set", "2", "priorityRing=1"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Text output carries the adapter's values and a document's keys and values: their control
+// bytes show as text, never drive the terminal, and a NUL does not cut a message short.
+TEST_F(CliBackupTest, ValuesFromOutsideShowAsText) {
+  ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
+  env.Adapter().SetSetting("AT#ICFA", "05\x1B]0;owned\x07\x1B[2J");
+  const ProgramResult show = RunCli({"phone", "show", "1"});
+  EXPECT_NE(show.out.find("forwardNumber=05^[]0;owned^G^[[2J\n"), std::string::npos) << show.out;
+  const ProgramResult diff = RunCli({"restore", BackupFile(), "--diff"});
+  EXPECT_NE(diff.out.find("phone1 forwardNumber: 05^[]0;owned^G^[[2J -> "), std::string::npos)
+      << diff.out;
+
+  Json document = Json::parse(testsupport::ReadText(BackupFile()));
+  document["phone"]["port1"]["forwardNumber"] = std::string("12\0" "3\x1B[2J", 8);
+  document["datacomm"]["\x1B]0;owned\x07"] = 1;
+  document["missing"] = {"phone1 \x1B[2J"};
+  testsupport::WriteText(BackupFile(), document.dump());
+  const ProgramResult refused = RunCli({"restore", BackupFile(), "--dry-run"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("12^@3^[[2J"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("digits"), std::string::npos) << "cut at the NUL: " << refused.err;
+  for (const ProgramResult* result : {&show, &diff, &refused}) {
+    EXPECT_EQ(result->out.find('\x1B'), std::string::npos) << result->out;
+    EXPECT_EQ(result->err.find('\x1B'), std::string::npos) << result->err;
+  }
 }
 
 // --diff names exactly the settings that differ, reads the adapter and writes nothing.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/cli.h"
 #include "link/comm_link.h"
 #include "settings/port_settings.h"
@@ -210,5 +212,44 @@ TEST(CliExitTest, ErrorSplitAcrossTwoPiecesMarksTheAdapterMlppp) {
   EXPECT_EQ(aodiCapable.load(), 0);
   aodiCapable = 0;
 }
+
+// Every command given --json prints one JSON object, on success and on failure.
+struct JsonCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> errorCommands;  // the simulated adapter answers these with ERROR
+  int exitCode;
+  const char* key;  // present in the object
+};
+
+class JsonEverywhereTest : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonEverywhereTest, PrintsOneObject) {
+  sim::Options options;
+  options.errorCommands = {GetParam().errorCommands.begin(), GetParam().errorCommands.end()};
+  AdapterEnvironment env(options);
+  ASSERT_TRUE(env.Started());
+  std::vector<std::string> args{"--json"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const ProgramResult result = RunCli(args);
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+  nlohmann::json document;
+  ASSERT_NO_THROW(document = nlohmann::json::parse(result.out)) << result.out;
+  ASSERT_TRUE(document.is_object()) << result.out;
+  EXPECT_TRUE(document.contains(GetParam().key)) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, JsonEverywhereTest,
+    ::testing::Values(
+        JsonCase{"Reset", {"reset", "--yes"}, {}, 0, "reset"},
+        JsonCase{"ResetRefused", {"reset", "--yes"}, {"AT$RESET"}, 1, "error"},
+        JsonCase{"PortsSet", {"ports", "set", "TELNET", "/dev/null"}, {}, 0, "device"},
+        JsonCase{"PortsSetRefused", {"ports", "set", "TELNET", "/"}, {}, 2, "error"},
+        JsonCase{"PortsUnset", {"ports", "unset", "TELNET"}, {}, 0, "removed"},
+        JsonCase{"RestoreDryRun",
+                 {"restore", QUORVEL_CLI_TEST_DATA "/backup-aodi-1.9.8.json", "--dry-run"}, {}, 0,
+                 "lines"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -169,4 +169,38 @@ TEST(BackupThroughLink, RelativeTargetIsFoundFromTheLinksFolder) {
   EXPECT_EQ(testsupport::ReadText(folder / "sub" / "b.json").rfind("{\n  \"format\": \"quorvel-backup\",", 0), 0u);
 }
 
+// A backup holds the user's telephone numbers: a new one is theirs alone, and one that
+// replaces a file keeps that file's mode (0644 made a private backup readable to all).
+struct ModeCase {
+  const char* name;
+  int existing;  // -1: no file there yet
+  mode_t expected;
+};
+
+class BackupModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(BackupModeTest, KeepsTheTargetsModeOrIsPrivate) {
+  AdapterEnvironment env{sim::Options{}};
+  ASSERT_TRUE(env.Started());
+  testsupport::TempDir folder;
+  const fs::path file = folder / "adapter.json";
+  if (GetParam().existing >= 0) {
+    testsupport::WriteText(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(GetParam().existing)), 0);
+  }
+  const mode_t mask = ::umask(022);
+  const ProgramResult result = RunCli({"backup", file.string()});
+  ::umask(mask);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, BackupModeTest,
+                         ::testing::Values(ModeCase{"New", -1, 0600}, ModeCase{"Private", 0600, 0600},
+                                           ModeCase{"GroupReadable", 0640, 0640},
+                                           ModeCase{"Public", 0644, 0644}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
 }  // namespace

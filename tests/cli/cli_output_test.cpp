@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\"speedDial[3]\":\"0512345678\",\"zero\":0}\n"},
         OutputCase{"Negative", {{"offset", "-5"}, {"dash", "-"}}, "offset=-5\ndash=-\n",
                    "{\"offset\":-5,\"dash\":\"-\"}\n"},
-        OutputCase{"Escapes", {{"text", "a\"b\\c\r\n\x01"}}, "text=a\"b\\c\r\n\x01\n",
+        // Control bytes from the adapter show as text in the text form (the JSON escapes them).
+        OutputCase{"Escapes", {{"text", "a\"b\\c\r\n\x01"}}, "text=a\"b\\c^M^J^A\n",
                    "{\"text\":\"a\\\"b\\\\c\\r\\n\\u0001\"}\n"},
         OutputCase{"KoreanPassesThrough", {{"msg", "모뎀"}}, "msg=모뎀\n",
                    "{\"msg\":\"모뎀\"}\n"}),

@@ -10,6 +10,9 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/serial_port.h"
 #include "tests/detection/adapter_environment.h"
 #include "tests/detection/run_program.h"
 #include "tests/support/test_support.h"
@@ -65,13 +69,16 @@ bool WaitForState(pid_t pid, char state) {
 }
 
 bool SameMode(const termios& a, const termios& b) {
-  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
+  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 // quorvel-cli with a pseudo-terminal as its controlling terminal (stdin, stdout, stderr).
 class CliInTerminal {
  public:
-  explicit CliInTerminal(const std::vector<std::string>& args, const char* locale = "C.UTF-8") {
+  // `stdoutFd` >= 0: the program's standard output goes there instead (a pipe).
+  explicit CliInTerminal(const std::vector<std::string>& args, const char* locale = "C.UTF-8",
+                         int stdoutFd = -1) {
     winsize size{25, 80, 0, 0};
     int jobPipe[2];
     if (::pipe(jobPipe) != 0) return;
@@ -86,6 +93,7 @@ class CliInTerminal {
         ::tcsetpgrp(STDIN_FILENO, ::getpid());
         ::signal(SIGTTOU, SIG_DFL);
         ::setenv("LC_ALL", locale, 1);
+        if (stdoutFd >= 0) ::dup2(stdoutFd, STDOUT_FILENO);
         std::vector<char*> argv{const_cast<char*>(QUORVEL_CLI)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -479,9 +487,283 @@ TEST(CliTerminal, StopGivesTheTerminalBackAndContinueMakesItRawAgain) {
   }
   EXPECT_TRUE(SameMode(cli.Mode(), raw)) << "raw again after SIGCONT";
   ::kill(cli.Pid(), SIGQUIT);
-  EXPECT_EQ(cli.Wait(), 0);
+  EXPECT_EQ(cli.Wait(), 128 + SIGQUIT);
   EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
 }
+
+// A script tells a kill from Ctrl+]: 128 + the signal, as the shell reports any command
+// a signal ended, with the terminal restored all the same.
+class ConsoleSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConsoleSignalTest, EndsWithItsExitCodeAndTheTerminalRestored) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  CliInTerminal cli({"--port", "COM1", "console"});
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  ::kill(cli.Pid(), GetParam());
+  EXPECT_EQ(cli.Wait(), 128 + GetParam());
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ConsoleSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });
+
+// `console | head -c 20`: the reader goes, the console ends on its own with the terminal
+// restored and an exit status that says the output was lost (SIGPIPE killed it before).
+TEST(CliTerminal, ClosedOutputEndsTheConsoleWithTheTerminalRestored) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);  // only the program's own standard output stays
+  CliInTerminal cli({"--port", "COM1", "console"}, "C.UTF-8", out[1]);
+  ::close(out[1]);
+  ::close(out[0]);
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  cli.Type("ver\r");
+  EXPECT_TRUE(cli.WaitFor("quorvel-cli: the output was closed; the console ends")) << cli.Seen();
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+}
+
+// `flash ... 2>&1 | head -c 5`: the transfer is finished all the same, so the adapter's
+// loader is not left waiting for a block; the exit status says the output was lost.
+TEST_F(TerminalTest, FlashWithItsOutputClosedStillFinishesTheTransfer) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string image = RandomImage(9000);
+  const std::string path = File("fw.bin", image);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::execl(QUORVEL_CLI, QUORVEL_CLI, "--port", "COM1", "flash", path.c_str(), "--send", "download",
+            "--wait", "5", nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ASSERT_TRUE(env.Adapter().WaitForFirmware(5s));
+  EXPECT_TRUE(env.Adapter().Firmware().back().complete);
+  EXPECT_TRUE(env.Adapter().Firmware().back().image == image);
+  const ProgramResult next = RunCli({"--port", "COM1", "flash", path, "--send", "download", "--wait", "5"});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+// --- the console's image ---------------------------------------------------------------
+
+// --image is checked as flash checks its FILE, before the console starts: refused late,
+// the adapter had announced "Download" and took the user's next keys for a block.
+struct ImageCase {
+  const char* name;
+  std::string (*make)(const std::filesystem::path& folder);
+  const char* reason;
+};
+
+class ConsoleImageRefusedTest : public TerminalTest, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(ConsoleImageRefusedTest, BeforeTheConsoleStarts) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string image = GetParam().make(files.Path());
+  const ProgramResult result = RunCli({"--port", "COM1", "console", "--image", image});
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_NE(result.err.find(GetParam().reason), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("console on"), std::string::npos) << result.err;
+  EXPECT_EQ(env.Adapter().RawBytes("COM1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ConsoleImageRefusedTest,
+    ::testing::Values(
+        ImageCase{"Fifo",
+                  [](const std::filesystem::path& folder) {
+                    const std::string path = (folder / "fw.fifo").string();
+                    ::mkfifo(path.c_str(), 0600);
+                    return path;
+                  },
+                  "is not a regular file"},
+        ImageCase{"Folder", [](const std::filesystem::path& folder) { return folder.string(); },
+                  "is not a regular file"},
+        ImageCase{"Empty",
+                  [](const std::filesystem::path& folder) {
+                    const std::string path = (folder / "empty.bin").string();
+                    testsupport::WriteText(path, "");
+                    return path;
+                  },
+                  "empty"},
+        ImageCase{"TooLarge",
+                  [](const std::filesystem::path& folder) {
+                    const std::string path = (folder / "huge.bin").string();
+                    testsupport::WriteText(path, "");
+                    std::filesystem::resize_file(path, 16 * 1024 * 1024 + 1);
+                    return path;
+                  },
+                  "16 MB"},
+        ImageCase{"Missing",
+                  [](const std::filesystem::path& folder) { return (folder / "none.bin").string(); },
+                  "cannot read the image"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// --- the console's log -------------------------------------------------------------------
+
+// Anything but a regular file (or a new one) is refused before the console starts: a FIFO
+// (whose open blocked), a device (the port's own sent every byte back), a folder.
+struct LogCase {
+  const char* name;
+  std::string (*make)(const std::filesystem::path& folder, AdapterEnvironment& env);
+  const char* reason;
+};
+
+class ConsoleLogRefusedTest : public TerminalTest, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ConsoleLogRefusedTest, BeforeTheConsoleStarts) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string log = GetParam().make(files.Path(), env);
+  // A reader on a FIFO, so that a blocking open would go on to run the console.
+  const int reader = ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const ProgramResult result = RunCli({"--port", "COM1", "console", "--log", log});
+  if (reader >= 0) ::close(reader);
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_NE(result.err.find("cannot use the log '" + log + "': it " + GetParam().reason),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("console on"), std::string::npos) << result.err;
+  EXPECT_EQ(env.Adapter().RawBytes("COM1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ConsoleLogRefusedTest,
+    ::testing::Values(
+        LogCase{"Fifo",
+                [](const std::filesystem::path& folder, AdapterEnvironment&) {
+                  const std::string path = (folder / "log.fifo").string();
+                  ::mkfifo(path.c_str(), 0600);
+                  return path;
+                },
+                "is a FIFO"},
+        LogCase{"ThePortItself",
+                [](const std::filesystem::path&, AdapterEnvironment& env) {
+                  return env.Adapter().SlavePath("COM1").string();
+                },
+                "is a device"},
+        LogCase{"DevFull", [](const std::filesystem::path&, AdapterEnvironment&) {
+                  return std::string("/dev/full");
+                }, "is a device"},
+        LogCase{"Folder", [](const std::filesystem::path& folder, AdapterEnvironment&) {
+                  return folder.string();
+                }, "is a folder"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The log holds every byte the adapter sent, NUL included.
+TEST_F(TerminalTest, ConsoleLogKeepsEveryByte) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string log = (files.Path() / "session.log").string();
+  CliInTerminal cli({"--port", "COM1", "console", "--log", log});
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  const std::string sent("a\0b\x01\xFF\r\nend", 10);
+  env.Adapter().Emit(sent);
+  ASSERT_TRUE(cli.WaitFor("end")) << cli.Seen();
+  cli.Type("\x1D");
+  EXPECT_EQ(cli.Wait(), 0);
+  EXPECT_EQ(testsupport::ReadText(log), sent);
+}
+
+// A log that cannot be written (a full disk; here a file size limit) is said once, the
+// console goes on, and the exit status says the log is not whole.
+TEST_F(TerminalTest, FailedLogWriteIsSaidOnceAndTheConsoleGoesOn) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string log = (files.Path() / "session.log").string();
+  testsupport::WriteText(log, std::string(100, 'x'));
+  CliInTerminal cli({"--port", "COM1", "console", "--log", log});
+  ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
+  const rlimit limit{100, 100};
+  ASSERT_EQ(::prlimit(cli.Pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+  cli.Type("ver\r");
+  EXPECT_TRUE(cli.WaitFor("Quorvel simulated TA")) << cli.Seen();
+  cli.Type("ver\r");
+  ASSERT_TRUE(cli.WaitFor("quorvel-cli: cannot write the log")) << cli.Seen();
+  EXPECT_TRUE(cli.WaitFor("the console goes on without it")) << cli.Seen();
+  cli.Type("help\r");
+  EXPECT_TRUE(cli.WaitFor("this list")) << cli.Seen();
+  cli.Type("\x1D");
+  EXPECT_EQ(cli.Wait(), 1);
+  const std::string seen = cli.Seen();
+  const std::size_t first = seen.find("cannot write the log");
+  EXPECT_EQ(seen.find("cannot write the log", first + 1), std::string::npos) << seen;
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+}
+
+// --- exclusive mode after a killed command ------------------------------------------
+
+// Whether the port is in exclusive mode now (EBUSY unless we are root, who may look).
+bool Exclusive(const std::string& device) {
+  const int probe = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return errno == EBUSY;
+  int exclusive = 0;
+  ::ioctl(probe, TIOCGEXCL, &exclusive);
+  ::close(probe);
+  return exclusive != 0;
+}
+
+bool ExclusiveBecomes(const std::string& device, bool wanted) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (Exclusive(device) != wanted && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  return Exclusive(device) == wanted;
+}
+
+// A flash waiting for its announcement is ended by a signal it handles (the port is put
+// back on the way out) or by SIGKILL (the simulated adapter clears the mode once its far
+// end is closed): either way the next user can open the port.
+class KilledFlashTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledFlashTest, LeavesThePortOpenToOthers) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string device = env.Adapter().SlavePath("COM1").string();
+  const std::string image = File("fw.bin", RandomImage(100));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::execl(QUORVEL_CLI, QUORVEL_CLI, "--port", "COM1", "flash", image.c_str(), "--wait", "60",
+            nullptr);
+    ::_exit(127);
+  }
+  // Its lock tells, without an open of our own (whose close the simulator would take for
+  // the far end's).
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (platform::LockHolder(device) != std::optional<long>(child) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(platform::LockHolder(device), std::optional<long>(child)) << "the flash holds the port";
+  ::kill(child, GetParam());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(ExclusiveBecomes(device, false));
+  const ProgramResult next = RunCli({"--port", "COM1", "detect"});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, KilledFlashTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL),
+                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });
 
 // --- ports -----------------------------------------------------------------------------
 
@@ -512,6 +794,70 @@ TEST_F(PortsTest, ListSaysWhereEachNameLeadsAndWhy) {
   EXPECT_EQ(document["ports"]["COM2"]["why"], "no such device");
   ::close(slave);
   ::close(master);
+}
+
+// Every way of naming the user's own terminal as the port is refused before its settings
+// are touched: nothing typed on it, nothing made raw, typed-ahead keys kept.
+struct OwnTerminalCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* entry;  // the ports-directory entry COM1 leads here, when given
+  const char* reason;
+};
+
+class OwnTerminalTest : public PortsTest, public ::testing::WithParamInterface<OwnTerminalCase> {};
+
+TEST_P(OwnTerminalTest, IsRefusedWithTheTerminalUntouched) {
+  if (GetParam().entry != nullptr) folders.LinkPort("COM1", GetParam().entry);
+  CliInTerminal cli(GetParam().args);
+  ASSERT_TRUE(cli.Started());
+  EXPECT_EQ(cli.Wait(), 2) << cli.Seen();
+  EXPECT_NE(cli.Seen().find(GetParam().reason), std::string::npos) << cli.Seen();
+  EXPECT_NE(cli.Seen().find("is this program's own terminal, not a port"), std::string::npos)
+      << cli.Seen();
+  EXPECT_EQ(cli.Seen().find("AT*MRNIX"), std::string::npos) << cli.Seen();
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folders.PortsDir() / "COM2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, OwnTerminalTest,
+    ::testing::Values(
+        OwnTerminalCase{"PortDevTty", {"--port", "/dev/tty", "detect"}, nullptr, "'/dev/tty'"},
+        OwnTerminalCase{"PortStdin", {"--port", "/dev/stdin", "console"}, nullptr, "'/dev/stdin'"},
+        OwnTerminalCase{"PortFd", {"--port", "/proc/self/fd/0", "--speed", "230400", "detect"},
+                        nullptr, "'/proc/self/fd/0'"},
+        OwnTerminalCase{"PortsSet", {"ports", "set", "COM2", "/dev/tty"}, nullptr, "'/dev/tty'"},
+        OwnTerminalCase{"EntrySearched", {"detect"}, "/dev/tty", "COM1 ("},
+        OwnTerminalCase{"EntryNamed", {"--port", "COM1", "console"}, "/dev/stdin", "COM1 ("}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The listing opens nothing it would have to refuse, and says why.
+TEST_F(PortsTest, ListNamesAnEntryLeadingToThisTerminal) {
+  folders.LinkPort("COM2", "/dev/tty");
+  CliInTerminal cli({"ports"});
+  ASSERT_TRUE(cli.Started());
+  EXPECT_EQ(cli.Wait(), 0) << cli.Seen();
+  EXPECT_NE(cli.Seen().find("COM2: " + (folders.PortsDir() / "COM2").string() +
+                            " -> /dev/tty (ports directory); is this program's own terminal, not a port"),
+            std::string::npos)
+      << cli.Seen();
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
+}
+
+// A link target is anybody's text: the listing and the search's reasons show it as text.
+TEST_F(PortsTest, LinkTargetsShowAsText) {
+  folders.LinkPort("COM2", folders.Root() / "\x1B]0;owned\x07\x1B[2J");
+  const ProgramResult list = RunCli({"ports"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("^[]0;owned^G^[[2J"), std::string::npos) << list.out;
+  const ProgramResult search = RunCli({"detect"});
+  EXPECT_EQ(search.exitCode, 1);
+  EXPECT_NE(search.err.find("^[]0;owned^G^[[2J"), std::string::npos) << search.err;
+  for (const ProgramResult* result : {&list, &search}) {
+    EXPECT_EQ(result->out.find('\x1B'), std::string::npos) << result->out;
+    EXPECT_EQ(result->err.find('\x1B'), std::string::npos) << result->err;
+  }
 }
 
 TEST_F(PortsTest, SetTakesCharacterDevicesOnlyAndUnsetRemoves) {

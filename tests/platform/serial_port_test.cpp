@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -250,6 +251,86 @@ TEST_F(SerialPortTest, UnsupportedSpeedIsRefusedAndReleasesThePort) {
   }
   SerialPort other;
   EXPECT_EQ(other.Open(pty.SlavePath(), 115200), OpenResult::Opened);
+}
+
+// A serial terminal leaves the device as it found it, whichever way the open ended. On a
+// pseudo-terminal the speed is only a number its far end reads with our bytes, and stays.
+TEST_F(SerialPortTest, LineSettingsArePutBackOnClose) {
+  termios cooked{};
+  ASSERT_EQ(tcgetattr(pty.MasterFd(), &cooked), 0);
+  cooked.c_lflag |= ICANON | ECHO | ISIG;
+  cooked.c_iflag |= ICRNL | IXON;
+  cooked.c_oflag |= OPOST | ONLCR;
+  cfsetspeed(&cooked, B9600);
+  ASSERT_EQ(tcsetattr(pty.MasterFd(), TCSANOW, &cooked), 0);
+  ASSERT_EQ(tcgetattr(pty.MasterFd(), &cooked), 0);
+  for (std::uint32_t speed : {115200u, 230400u, 12345u}) {
+    port.Open(pty.SlavePath(), speed);
+    port.Close();
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.MasterFd(), &after), 0);
+    EXPECT_EQ(after.c_lflag, cooked.c_lflag) << speed;
+    EXPECT_EQ(after.c_iflag, cooked.c_iflag) << speed;
+    EXPECT_EQ(after.c_oflag, cooked.c_oflag) << speed;
+    EXPECT_EQ(after.c_cflag & ~static_cast<tcflag_t>(CBAUD | CIBAUD),
+              cooked.c_cflag & ~static_cast<tcflag_t>(CBAUD | CIBAUD))
+        << speed;
+  }
+}
+
+// Run in a child whose controlling terminal is a fresh pseudo-terminal: every way of
+// naming that terminal is refused before its settings are touched. With `detached`, the
+// standard streams lead elsewhere and only the controlling terminal is left.
+struct OwnTerminalCase {
+  const char* name;
+  bool detached;
+};
+
+class OwnTerminalTest : public ::testing::TestWithParam<OwnTerminalCase> {};
+
+TEST_P(OwnTerminalTest, IsRefusedUntouched) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string slave = ttyname(STDIN_FILENO);
+    if (GetParam().detached) {
+      const int null = open("/dev/null", O_RDWR);
+      for (int fd : {0, 1, 2}) dup2(null, fd);
+    }
+    termios before{};
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY);
+    tcgetattr(tty, &before);
+    int failures = 0;
+    std::vector<std::string> paths{slave, "/dev/tty"};
+    if (!GetParam().detached) paths.insert(paths.end(), {"/dev/stdin", "/proc/self/fd/1"});
+    for (const std::string& path : paths) {
+      SerialPort own;
+      if (!platform::IsOwnTerminal(path)) failures |= 1;
+      if (own.Open(path, 230400) != OpenResult::Failed) failures |= 2;
+      if (own.LastOpenFailure().problem != platform::OpenProblem::OwnTerminal) failures |= 4;
+    }
+    termios after{};
+    tcgetattr(tty, &after);
+    if (after.c_lflag != before.c_lflag || cfgetospeed(&after) != cfgetospeed(&before)) failures |= 8;
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 not recognised, 2 opened, 4 other reason, 8 touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialPort, OwnTerminalTest,
+                         ::testing::Values(OwnTerminalCase{"StandardStreams", false},
+                                           OwnTerminalCase{"ControllingOnly", true}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SerialPortTest, AnotherTerminalIsNotOwn) {
+  EXPECT_FALSE(platform::IsOwnTerminal(pty.SlavePath()));
+  EXPECT_FALSE(platform::IsOwnTerminal("/dev/null"));
+  EXPECT_FALSE(platform::IsOwnTerminal(folders.Root() / "missing"));
 }
 
 // ---- data -------------------------------------------------------------------------------
