@@ -670,9 +670,10 @@ TEST_F(TerminalTest, ConsoleLogKeepsEveryByte) {
   const std::string log = (files.Path() / "session.log").string();
   CliInTerminal cli({"--port", "COM1", "console", "--log", log});
   ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
-  const std::string sent("a\0b\x01\xFF\r\nend", 10);
+  // Ends in a word the banner ("Ctrl+] ends it") does not hold.
+  const std::string sent("a\0b\x01\xFF\r\nqz9", 10);
   env.Adapter().Emit(sent);
-  ASSERT_TRUE(cli.WaitFor("end")) << cli.Seen();
+  ASSERT_TRUE(cli.WaitFor("qz9")) << cli.Seen();
   cli.Type("\x1D");
   EXPECT_EQ(cli.Wait(), 0);
   EXPECT_EQ(testsupport::ReadText(log), sent);
