@@ -109,8 +109,9 @@ adapter as the program does: the remembered port and speed, then COM1..COM4 at
                               bytes and escape sequences show as ^[ and the
                               like. An announced download is sent from FILE
                               (--image) or from a path asked for (empty: send
-                              nothing). --log appends all received to FILE.
-                              --raw passes every byte unchanged both ways.
+                              nothing). --log appends every byte received to
+                              FILE, a regular or new file. --raw passes every
+                              byte unchanged both ways.
   flash FILE [--send TEXT] [--wait SECONDS]
                               firmware download on the console's announcement;
                               FILE is a regular file of 1 byte to 16 MB; the
@@ -146,10 +147,12 @@ Exit status:
   1  the adapter or the port failed: not found (one line per port says why),
      no answer, an ERROR answer (the command and field are named), a value
      that could not be stored, a file that could not be written, a console
-     whose line hung up, a transfer that stopped (how far it came is said)
+     whose line hung up, a transfer that stopped (how far it came is said),
+     an output whose reader went away, a console log not written in full
   2  bad usage or a bad value, refused before anything was sent; also a
-     missing ports directory and a backup that is damaged or of the other
-     adapter kind
+     missing ports directory, a port that is this program's own terminal,
+     and a backup that is damaged or of the other adapter kind
+  128+n  the console ended by signal n (143 after SIGTERM, 129 SIGHUP)
 )";
 
 constexpr std::size_t kHelpWidth = 80;

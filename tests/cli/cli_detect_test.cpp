@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RestoreMissingFile", {"restore", "/nonexistent-quorvel/a.json"}, 2,
                   "cannot read /nonexistent-quorvel/a.json: No such file or directory"},
         UsageCase{"HelpListsEveryCommand", {"--help"}, 0,
-                  "                              nothing). --log appends all received to FILE.\n"
-                  "                              --raw passes every byte unchanged both ways.\n"
+                  "                              nothing). --log appends every byte received to\n"
+                  "                              FILE, a regular or new file. --raw passes every\n"
+                  "                              byte unchanged both ways.\n"
                   "  flash FILE [--send TEXT] [--wait SECONDS]\n"},
         UsageCase{"SpeedOverflow", {"speed", "99999999999"}, 2, "bad speed"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
