@@ -84,7 +84,7 @@ std::string SettingLabel(DataCommVariant variant, const std::string& part, const
   if (const std::size_t open = field.find('['); phone && open != std::string::npos && field.back() == ']') {
     name = std::string_view(field).substr(0, open);
     entry = field.substr(open + 1, field.size() - open - 2);
-    if (entry.size() == 1) entry.insert(0, "0");
+    if (entry.size() == 1) entry = "0" + entry;  // insert(0, ...) trips a false gcc 12 -Wrestrict
   }
   for (const LabelRow& row : kLabels) {
     if (row.field != name || (row.part == "phone") != phone) continue;
