@@ -188,8 +188,9 @@ int CheckRestoreArgs(const Args& args) {
   if (!ParseRestoreArgs(args, file, dryRun, diff)) {
     return UsageError("usage: restore FILE [--dry-run | --diff]");
   }
-  BackupDocument backup;
-  return LoadBackup(file, backup);
+  // The file is read and checked once, by RunRestore, before it looks for the adapter: a
+  // second read could find another file than the one checked.
+  return kExitOk;
 }
 
 int RunRestore(const Args& args, const CliOptions& options) {
