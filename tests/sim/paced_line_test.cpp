@@ -157,4 +157,104 @@ TEST(ReplySchedule, PiecesGoOutAtTheirGapsInOrder) {
   ::close(pipeEnds[1]);
 }
 
+// A non-blocking pipe whose buffer is made small and then filled: the next write blocks.
+struct FullPipe {
+  int ends[2] = {-1, -1};
+  std::size_t room = 0;  // what the buffer took
+  FullPipe() {
+    if (::pipe2(ends, O_NONBLOCK) != 0) return;
+    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    const std::string block(4096, 'f');
+    for (ssize_t n; (n = ::write(ends[1], block.data(), block.size())) > 0;)
+      room += static_cast<std::size_t>(n);
+  }
+  ~FullPipe() {
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
+};
+
+// A hang-up waits until the far end has read what is on the line, or a second at most.
+TEST(ReplySchedule, HangUpWaitsForTheLineToDrainOrOneSecond) {
+  sim::ReplySchedule schedule;
+  schedule.AddHangUp(t0);
+  EXPECT_TRUE(schedule.HangUpQueued());
+  const auto fiveUnread = [] { return std::size_t{5}; };
+  EXPECT_FALSE(schedule.Flush(-1, t0, fiveUnread));
+  EXPECT_EQ(schedule.NextWake(), t0 + 5ms);  // it checks again soon
+  EXPECT_FALSE(schedule.Flush(-1, t0 + 995ms, fiveUnread));  // next check: at t0 + 1 s
+  EXPECT_TRUE(schedule.Flush(-1, t0 + 1s, fiveUnread));
+
+  sim::ReplySchedule drained;
+  drained.AddHangUp(t0);
+  EXPECT_TRUE(drained.Flush(-1, t0, [] { return std::size_t{0}; }));
+}
+
+// A line whose reader does not read: the piece waits for room, goes out whole once there
+// is some, and is dropped after two seconds of none.
+TEST(ReplySchedule, BlockedPieceWaitsForRoomThenGivesUp) {
+  FullPipe pipe;
+  ASSERT_GT(pipe.room, 0u);
+  const auto nothingUnread = [] { return std::size_t{0}; };
+  sim::ReplySchedule schedule;
+  schedule.Add("\r\nOK\r\n", t0, 0, 0ms);
+  EXPECT_FALSE(schedule.Flush(pipe.ends[1], t0, nothingUnread));
+  EXPECT_TRUE(schedule.WaitingForRoom());
+  EXPECT_EQ(schedule.NextWake(), t0 + 2s);
+  EXPECT_FALSE(schedule.Flush(pipe.ends[1], t0 + 1s, nothingUnread));
+  EXPECT_TRUE(schedule.WaitingForRoom());
+  EXPECT_EQ(Drain(pipe.ends[0]).size(), pipe.room);
+  schedule.Flush(pipe.ends[1], t0 + 1500ms, nothingUnread);
+  EXPECT_FALSE(schedule.WaitingForRoom());
+  EXPECT_EQ(Drain(pipe.ends[0]), "\r\nOK\r\n");
+  EXPECT_EQ(schedule.NextWake(), std::nullopt);
+
+  FullPipe stuck;
+  schedule.Add("ERROR", t0 + 10s, 0, 0ms);
+  schedule.Flush(stuck.ends[1], t0 + 10s, nothingUnread);
+  EXPECT_TRUE(schedule.WaitingForRoom());
+  schedule.Flush(stuck.ends[1], t0 + 12s, nothingUnread);  // exactly two seconds: given up
+  EXPECT_FALSE(schedule.WaitingForRoom());
+  EXPECT_EQ(schedule.NextWake(), std::nullopt);
+  EXPECT_EQ(Drain(stuck.ends[0]).size(), stuck.room);  // nothing of it went out
+}
+
+// Part of a piece goes out where only part fits; the rest follows, nothing twice.
+TEST(ReplySchedule, PartOfAPieceThatFitsGoesOutAndTheRestFollows) {
+  FullPipe pipe;
+  ASSERT_GT(pipe.room, 8u);
+  char room[8];
+  ASSERT_EQ(::read(pipe.ends[0], room, sizeof room), 8);
+  const std::string reply(40, 'r');
+  sim::ReplySchedule schedule;
+  schedule.Add(reply, t0, 0, 0ms);
+  schedule.Flush(pipe.ends[1], t0, [] { return std::size_t{0}; });
+  const std::string first = Drain(pipe.ends[0]);
+  schedule.Flush(pipe.ends[1], t0 + 1ms, [] { return std::size_t{0}; });
+  const std::string all = first + Drain(pipe.ends[0]);
+  EXPECT_EQ(all.substr(all.size() - reply.size()), reply);
+  EXPECT_EQ(all.size(), pipe.room - 8 + reply.size());
+}
+
+// Clear forgets the queue, the wait for room and a drain begun: a new hang-up waits its
+// own second.
+TEST(ReplySchedule, ClearStartsAfresh) {
+  FullPipe pipe;
+  const auto fiveUnread = [] { return std::size_t{5}; };
+  sim::ReplySchedule schedule;
+  schedule.AddHangUp(t0);
+  EXPECT_FALSE(schedule.Flush(pipe.ends[1], t0, fiveUnread));
+  schedule.Clear();
+  EXPECT_FALSE(schedule.HangUpQueued());
+  EXPECT_EQ(schedule.NextWake(), std::nullopt);
+  schedule.Add("OK", t0 + 5s, 0, 0ms);
+  EXPECT_FALSE(schedule.Flush(pipe.ends[1], t0 + 5s, fiveUnread));
+  EXPECT_TRUE(schedule.WaitingForRoom());
+  schedule.Clear();
+  EXPECT_FALSE(schedule.WaitingForRoom());
+  schedule.AddHangUp(t0 + 5s);
+  EXPECT_FALSE(schedule.Flush(pipe.ends[1], t0 + 5s, fiveUnread));
+  EXPECT_TRUE(schedule.Flush(pipe.ends[1], t0 + 6s, fiveUnread));
+}
+
 }  // namespace
