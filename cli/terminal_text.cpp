@@ -3,9 +3,9 @@
 
 #include <langinfo.h>
 
-#include <cstdio>
 #include <cstring>
 
+#include "cli/shown_text.h"
 #include "monitor/core/cp949.h"
 
 namespace {
@@ -18,24 +18,7 @@ void AppendVisible(std::string& out, unsigned char byte) {
     default:
       break;
   }
-  if (byte < 0x20 || byte == 0x7F) {
-    out += '^';
-    out += static_cast<char>(byte ^ 0x40);
-  } else if (byte < 0x7F) {
-    out += static_cast<char>(byte);
-  } else {
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-    out += hex;
-  }
-}
-
-// Bytes in a UTF-8 character that starts with `byte`; 1 for anything else.
-std::size_t Utf8Length(unsigned char byte) {
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  if (byte >= 0xE0) return byte <= 0xEF ? 3 : 1;
-  if (byte >= 0xC2) return 2;
-  return 1;
+  AppendByteAsText(out, byte);
 }
 
 }  // namespace
