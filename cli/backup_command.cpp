@@ -26,6 +26,10 @@ namespace {
 
 constexpr std::size_t kQuotedValue = 40;  // characters of a bad value a message quotes
 
+std::string Quoted(const std::string& value) {
+  return value.size() > kQuotedValue ? value.substr(0, kQuotedValue) + "..." : value;
+}
+
 int Refuse(const std::string& file, const std::vector<std::string>& problems) {
   if (problems.size() == 1 && problems[0].starts_with("not a JSON document")) {
     return UsageError(file + ": " + problems[0] + "; nothing was sent");
@@ -122,9 +126,7 @@ int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
   if (invalid.empty()) return kExitOk;
   for (const InvalidSetting& bad : invalid) {
     const std::string field = DottedFieldName(bad.name.substr(bad.name.find(' ') + 1));
-    const std::string value = bad.value.size() > kQuotedValue
-                                  ? bad.value.substr(0, kQuotedValue) + "..."
-                                  : bad.value;
+    const std::string value = Quoted(bad.value);
     Failure("the adapter holds " + field + "='" + value + "', outside " + bad.rule);
   }
   return Failure("nothing was sent: give those fields a value in the same set");
@@ -162,9 +164,7 @@ int RunBackup(const Args& args, const CliOptions& options) {
   }
   // A value the document could not hold would make the backup one restore refuses.
   for (const InvalidSetting& bad : SettleInvalidSettings(backup)) {
-    const std::string value = bad.value.size() > kQuotedValue
-                                  ? bad.value.substr(0, kQuotedValue) + "..."
-                                  : bad.value;
+    const std::string value = Quoted(bad.value);
     std::cerr << TextForTerminal(ShownText("quorvel-cli: the adapter reported " + bad.name + " as '" +
                                            value + "', outside " + bad.rule +
                                            "; the backup holds its default and lists it under \"missing\""))
