@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -565,5 +566,37 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Json d) { d["phone"][std::string(100000, 'k')] = 1; return d.dump(); },
                    "phone: unknown field 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...'"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A read-out whose closing threshold passes its opening one, or whose idle-disconnect box
+// or PCM law is neither 0 nor 1, gives a document no restore takes: each is named and settled.
+TEST(SettleInvalidSettings, ThresholdsAndTheIdleBoxComeBackToWhatRestores) {
+  BackupDocument document;
+  document.dataComm.openThreshold = {60, 50, 10};
+  document.dataComm.closeThreshold = {80, 50, 90};
+  document.idleDisconnectOn = 2;
+  document.pcmLaw = 2;
+  const std::vector<InvalidSetting> invalid = SettleInvalidSettings(document);
+  std::map<std::string, InvalidSetting> named;
+  for (const InvalidSetting& bad : invalid) named[bad.name] = bad;
+  ASSERT_EQ(named.count("datacomm closeThreshold[0]"), 1u);
+  EXPECT_EQ(named["datacomm closeThreshold[0]"].value, "80");
+  EXPECT_EQ(named["datacomm closeThreshold[0]"].rule, "at most openThreshold[0] 60");
+  ASSERT_EQ(named.count("datacomm closeThreshold[2]"), 1u);
+  EXPECT_EQ(named.count("datacomm closeThreshold[1]"), 0u);
+  ASSERT_EQ(named.count("phone1 pcmLaw"), 1u);
+  EXPECT_EQ(named["phone1 pcmLaw"].rule, "0..1");
+  EXPECT_EQ(document.pcmLaw, 0);
+  EXPECT_EQ(invalid.size(), 4u);  // the two thresholds, the box and the law
+  const auto box = std::find_if(invalid.begin(), invalid.end(),
+                                [](const InvalidSetting& bad) { return bad.value == "2"; });
+  ASSERT_NE(box, invalid.end());
+  EXPECT_EQ(box->rule, "0..1");
+  // The opening threshold stays where the default closing one fits under it.
+  EXPECT_EQ(document.dataComm.openThreshold, (std::array<std::int32_t, 3>{60, 50, 50}));
+  EXPECT_EQ(document.dataComm.closeThreshold, (std::array<std::int32_t, 3>{50, 50, 50}));
+  EXPECT_GE(document.idleDisconnectOn, 0);
+  EXPECT_LE(document.idleDisconnectOn, 1);
+  EXPECT_TRUE(SettleInvalidSettings(document).empty());
+}
 
 }  // namespace
