@@ -18,7 +18,12 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kFormat = "quorvel-backup";
 constexpr int kVersion = 1;
 constexpr std::string_view kBoxName = "idleDisconnectOn";
-constexpr const char* kPortKeys[] = {"port1", "port2"};
+// Each telephone port as the document names it: its object under "phone", and its part.
+struct PortNames {
+  const char* key;
+  const char* part;
+};
+constexpr PortNames kPorts[] = {{"port1", "phone1"}, {"port2", "phone2"}};
 
 using Problems = std::vector<std::string>;
 
@@ -123,6 +128,13 @@ void CheckDataComm(const Json& object, BackupDocument& backup, Problems& problem
   }
 }
 
+// The fields of a port's object: pcmLaw is the phone object's own, common to both ports.
+std::vector<PhoneFieldName> PortFieldNames() {
+  std::vector<PhoneFieldName> fields = PhoneFieldNames();
+  std::erase_if(fields, [](const PhoneFieldName& field) { return field.name == kPcmLaw; });
+  return fields;
+}
+
 void CheckPort(const Json& object, const std::string& key, PhonePortSettings& record,
                std::int32_t& pcmLaw, Problems& problems) {
   const std::string where = "phone." + key + ": ";
@@ -130,8 +142,7 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
     problems.push_back("'phone." + key + "' is not an object");
     return;
   }
-  std::vector<PhoneFieldName> fields = PhoneFieldNames();
-  fields.erase(fields.begin());  // pcmLaw is the phone object's own, common to both ports
+  const std::vector<PhoneFieldName> fields = PortFieldNames();
   std::vector<std::string> names;
   for (const PhoneFieldName& field : fields) names.push_back(field.name);
   CheckKeys(object, names, where, problems);
@@ -148,10 +159,8 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
                          (field.number ? "a number" : "a string of digits") + ")");
       continue;
     }
-    const std::string problem = RestorePhoneField(field.name, text, record, pcmLaw);
-    if (!problem.empty()) {
-      // "phone: bad value '12a' for speedDial[2] (digits, at most 31)" -> after "phone: ".
-      problems.push_back(where + problem.substr(problem.find(' ') + 1));
+    if (const auto bad = RestorePhoneField(field.name, text, record, pcmLaw)) {
+      problems.push_back(where + BadValueText(*bad));
     }
   }
 }
@@ -161,18 +170,21 @@ void CheckPhone(const Json& object, BackupDocument& backup, Problems& problems) 
     problems.push_back("'phone' is not an object");
     return;
   }
-  CheckKeys(object, {"pcmLaw", kPortKeys[0], kPortKeys[1]}, "phone: ", problems);
-  if (object.contains("pcmLaw")) {
-    if (const auto value = IntegerIn(object["pcmLaw"], 0, 1)) {
+  const std::string pcmLaw(kPcmLaw);
+  std::vector<std::string> keys{pcmLaw};
+  for (const PortNames& port : kPorts) keys.emplace_back(port.key);
+  CheckKeys(object, keys, "phone: ", problems);
+  if (object.contains(pcmLaw)) {
+    if (const auto value = IntegerIn(object[pcmLaw], 0, 1)) {
       backup.pcmLaw = *value;
     } else {
-      problems.push_back("phone: bad value " + Shown(object["pcmLaw"]) + " for pcmLaw (0..1)");
+      problems.push_back("phone: bad value " + Shown(object[pcmLaw]) + " for pcmLaw (0..1)");
     }
   }
-  for (int i = 0; i < 2; ++i) {
-    if (!object.contains(kPortKeys[i])) continue;
+  for (std::size_t i = 0; i < std::size(kPorts); ++i) {
+    if (!object.contains(kPorts[i].key)) continue;
     std::int32_t ignored = 0;
-    CheckPort(object[kPortKeys[i]], kPortKeys[i], backup.ports[i], ignored, problems);
+    CheckPort(object[kPorts[i].key], kPorts[i].key, backup.ports[i], ignored, problems);
   }
 }
 
@@ -190,19 +202,17 @@ std::string BackupText(const BackupDocument& backup, const std::string& time) {
   }
   dataComm[std::string(kBoxName)] = backup.idleDisconnectOn;
   Json phone = Json::object();
-  phone["pcmLaw"] = backup.pcmLaw;
-  const std::vector<PhoneFieldName> names = PhoneFieldNames();
-  for (int port = 0; port < 2; ++port) {
+  phone[std::string(kPcmLaw)] = backup.pcmLaw;
+  for (std::size_t port = 0; port < std::size(kPorts); ++port) {
     Json fields = Json::object();
-    const PhoneFieldValues shown = PhoneRecordFields(backup.ports[port], backup.pcmLaw);
-    for (std::size_t i = 1; i < shown.size() && i < names.size(); ++i) {
-      if (names[i].number) {
-        fields[shown[i].first] = std::stoll(shown[i].second);
+    for (const PhonePortValue& field : PhonePortValues(backup.ports[port])) {
+      if (field.number) {
+        fields[field.name] = std::stoll(field.value);
       } else {
-        fields[shown[i].first] = shown[i].second;  // digits stay text: "0512345678"
+        fields[field.name] = field.value;  // digits stay text: "0512345678"
       }
     }
-    phone[kPortKeys[port]] = std::move(fields);
+    phone[kPorts[port].key] = std::move(fields);
   }
   Json document = Json::object();
   document["format"] = kFormat;
@@ -423,23 +433,18 @@ std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
     invalid.push_back({"phone1 pcmLaw", std::to_string(backup.pcmLaw), range(0, 1)});
     backup.pcmLaw = 0;
   }
-  for (int port = 0; port < 2; ++port) {
+  const std::vector<PhonePortValue> portDefaults = PhonePortValues(PhonePortSettings{});
+  for (std::size_t port = 0; port < std::size(kPorts); ++port) {
     PhonePortSettings& record = backup.ports[port];
-    const PhoneFieldValues held = PhoneRecordFields(record, backup.pcmLaw);
-    const PhoneFieldValues fresh = PhoneRecordFields(PhonePortSettings{}, backup.pcmLaw);
-    for (std::size_t i = 1; i < held.size() && i < fresh.size(); ++i) {  // pcmLaw above
+    for (const PhonePortValue& held : PhonePortValues(record)) {
       PhonePortSettings scratch = record;
       std::int32_t pcmLaw = backup.pcmLaw;
-      const std::string problem = RestorePhoneField(held[i].first, held[i].second, scratch, pcmLaw);
-      if (problem.empty()) continue;
-      // "phone: bad value '12a' for speedDial[2] (digits, at most 31)": the rule in brackets.
-      const std::size_t open = problem.rfind('(');
-      const std::string rule = open == std::string::npos || !problem.ends_with(')')
-                                   ? problem
-                                   : problem.substr(open + 1, problem.size() - open - 2);
-      invalid.push_back({std::string(kRestoreParts[port + 1]) + " " + held[i].first, held[i].second,
-                         rule});
-      RestorePhoneField(fresh[i].first, fresh[i].second, record, pcmLaw);
+      const auto bad = RestorePhoneField(held.name, held.value, scratch, pcmLaw);
+      if (!bad) continue;
+      invalid.push_back({std::string(kPorts[port].part) + " " + held.name, held.value, bad->rule});
+      const auto fresh = std::find_if(portDefaults.begin(), portDefaults.end(),
+                                      [&](const PhonePortValue& field) { return field.name == held.name; });
+      if (fresh != portDefaults.end()) RestorePhoneField(fresh->name, fresh->value, record, pcmLaw);
     }
   }
   return invalid;
