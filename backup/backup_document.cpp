@@ -2,6 +2,7 @@
 #include "backup/backup_document.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -336,11 +337,8 @@ bool HoldsKey(std::string_view readOut, const std::string& key) {
   return readOut.starts_with(atLineStart.substr(1)) || readOut.find(atLineStart) != std::string_view::npos;
 }
 
-}  // namespace
-
-namespace {
-
-// Every setting of a document as (part, field, value text).
+// Every setting of a document as (part, field, value text), in the order of the write
+// plan; pcmLaw once, under the first port.
 std::vector<SettingDifference> FieldValues(const BackupDocument& backup) {
   std::vector<SettingDifference> values;
   DataCommSettings settings = backup.dataComm;  // the slots hand out references
@@ -350,10 +348,10 @@ std::vector<SettingDifference> FieldValues(const BackupDocument& backup) {
     }
   }
   values.push_back({"datacomm", std::string(kBoxName), std::to_string(backup.idleDisconnectOn), {}});
-  for (int port = 0; port < 2; ++port) {
-    const PhoneFieldValues shown = PhoneRecordFields(backup.ports[port], backup.pcmLaw);
-    for (std::size_t i = port == 0 ? 0 : 1; i < shown.size(); ++i) {  // pcmLaw once
-      values.push_back({kRestoreParts[port + 1], shown[i].first, shown[i].second, {}});
+  values.push_back({kPorts[0].part, std::string(kPcmLaw), std::to_string(backup.pcmLaw), {}});
+  for (std::size_t port = 0; port < std::size(kPorts); ++port) {
+    for (const PhonePortValue& field : PhonePortValues(backup.ports[port])) {
+      values.push_back({kPorts[port].part, field.name, field.value, {}});
     }
   }
   return values;
@@ -363,12 +361,15 @@ std::vector<SettingDifference> FieldValues(const BackupDocument& backup) {
 
 std::vector<SettingDifference> Differences(const BackupDocument& current,
                                            const BackupDocument& file) {
-  const std::vector<SettingDifference> now = FieldValues(current);
-  const std::vector<SettingDifference> wanted = FieldValues(file);
+  std::map<std::pair<std::string, std::string>, std::string> now;
+  for (SettingDifference& setting : FieldValues(current)) {
+    now[{setting.part, setting.field}] = std::move(setting.current);
+  }
   std::vector<SettingDifference> differences;
-  for (std::size_t i = 0; i < now.size() && i < wanted.size(); ++i) {
-    if (now[i].current != wanted[i].current) {
-      differences.push_back({now[i].part, now[i].field, now[i].current, wanted[i].current});
+  for (const SettingDifference& wanted : FieldValues(file)) {
+    const auto held = now.find({wanted.part, wanted.field});
+    if (held != now.end() && held->second != wanted.current) {
+      differences.push_back({wanted.part, wanted.field, held->second, wanted.current});
     }
   }
   return differences;

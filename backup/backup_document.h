@@ -66,7 +66,7 @@ struct SettingDifference {
   std::string file;
 };
 // What a restore of `file` would change on an adapter that holds `current` (both of the
-// same kind), in the order of the write plan.
+// same kind), in the order of the write plan; each setting is matched by part and name.
 std::vector<SettingDifference> Differences(const BackupDocument& current,
                                            const BackupDocument& file);
 
