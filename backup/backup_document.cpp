@@ -23,8 +23,12 @@ constexpr std::string_view kBoxName = "idleDisconnectOn";
 struct PortNames {
   const char* key;
   const char* part;
+  int number;  // as the telephone commands count ports
 };
-constexpr PortNames kPorts[] = {{"port1", "phone1"}, {"port2", "phone2"}};
+constexpr PortNames kPorts[] = {{"port1", "phone1", 1}, {"port2", "phone2", 2}};
+constexpr const char* kDataCommPart = "datacomm";
+// pcmLaw is common to both ports: a setting of the first port's part, named once.
+constexpr const char* kPcmLawPart = "phone1";
 
 using Problems = std::vector<std::string>;
 
@@ -315,18 +319,20 @@ std::string KindRefusal(const BackupDocument& backup, DataCommVariant adapter) {
 
 namespace {
 
-// Each part's lines, without the CR/LF that ends them.
-std::vector<std::vector<std::string>> PartLines(const BackupDocument& backup) {
-  std::vector<std::vector<std::string>> parts{
-      WriteCommands(backup.variant, backup.dataComm, backup.idleDisconnectOn)};
-  for (int i = 0; i < 2; ++i) {
-    const char letter = PortLetter(i + 1);
-    parts.emplace_back();
-    for (const PortCommand& command : BuildPortCommands(backup.ports[i], letter, backup.pcmLaw)) {
-      parts.back().push_back(command.line);
+// Each part's lines by the part's name, in the order of the write plan, without the
+// CR/LF that ends them.
+std::vector<std::pair<std::string, std::vector<std::string>>> PartLines(const BackupDocument& backup) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> parts;
+  parts.emplace_back(kDataCommPart,
+                     WriteCommands(backup.variant, backup.dataComm, backup.idleDisconnectOn));
+  for (std::size_t port = 0; port < std::size(kPorts); ++port) {
+    std::vector<std::string>& lines = parts.emplace_back(kPorts[port].part, std::vector<std::string>{}).second;
+    for (const PortCommand& command :
+         BuildPortCommands(backup.ports[port], PortLetter(kPorts[port].number), backup.pcmLaw)) {
+      lines.push_back(command.line);
     }
   }
-  for (auto& lines : parts) {
+  for (auto& [part, lines] : parts) {
     for (std::string& line : lines) line.erase(line.find_last_not_of("\r\n") + 1);
   }
   return parts;
@@ -344,11 +350,11 @@ std::vector<SettingDifference> FieldValues(const BackupDocument& backup) {
   DataCommSettings settings = backup.dataComm;  // the slots hand out references
   for (const DataCommField& field : DataCommFields()) {
     if (HeldBy(field, backup.variant)) {
-      values.push_back({"datacomm", std::string(field.name), std::to_string(field.slot(settings)), {}});
+      values.push_back({kDataCommPart, std::string(field.name), std::to_string(field.slot(settings)), {}});
     }
   }
-  values.push_back({"datacomm", std::string(kBoxName), std::to_string(backup.idleDisconnectOn), {}});
-  values.push_back({kPorts[0].part, std::string(kPcmLaw), std::to_string(backup.pcmLaw), {}});
+  values.push_back({kDataCommPart, std::string(kBoxName), std::to_string(backup.idleDisconnectOn), {}});
+  values.push_back({kPcmLawPart, std::string(kPcmLaw), std::to_string(backup.pcmLaw), {}});
   for (std::size_t port = 0; port < std::size(kPorts); ++port) {
     for (const PhonePortValue& field : PhonePortValues(backup.ports[port])) {
       values.push_back({kPorts[port].part, field.name, field.value, {}});
@@ -377,13 +383,12 @@ std::vector<SettingDifference> Differences(const BackupDocument& current,
 
 std::vector<std::string> MissingSettings(const BackupDocument& backup, std::string_view readOut) {
   std::vector<std::string> missing;
-  const auto parts = PartLines(backup);
-  for (std::size_t part = 0; part < parts.size(); ++part) {
-    for (const std::string& line : parts[part]) {
+  for (const auto& [part, lines] : PartLines(backup)) {
+    for (const std::string& line : lines) {
       const std::size_t equals = line.find('=');
       if (equals == std::string::npos) continue;  // the store command
       const std::string key = line.substr(0, equals);
-      const std::string name = std::string(kRestoreParts[part]) + " " + key;
+      const std::string name = part + " " + key;
       if (!HoldsKey(readOut, key) &&
           std::find(missing.begin(), missing.end(), name) == missing.end()) {
         missing.push_back(name);
@@ -395,9 +400,20 @@ std::vector<std::string> MissingSettings(const BackupDocument& backup, std::stri
 
 std::vector<std::string> RestoreLines(const BackupDocument& backup) {
   std::vector<std::string> lines;
-  for (const auto& part : PartLines(backup)) lines.insert(lines.end(), part.begin(), part.end());
+  for (const auto& [part, partLines] : PartLines(backup)) {
+    lines.insert(lines.end(), partLines.begin(), partLines.end());
+  }
   return lines;
 }
+
+namespace {
+
+InvalidSetting Invalid(std::string part, std::string field, std::string value, std::string rule) {
+  std::string name = part + " " + field;
+  return {std::move(part), std::move(field), std::move(name), std::move(value), std::move(rule)};
+}
+
+}  // namespace
 
 std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
   std::vector<InvalidSetting> invalid;
@@ -410,8 +426,8 @@ std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
     if (!HeldBy(field, backup.variant)) continue;
     std::int32_t& value = field.slot(backup.dataComm);
     if (value >= field.minimum && value <= field.maximum) continue;
-    invalid.push_back({"datacomm " + std::string(field.name), std::to_string(value),
-                       range(field.minimum, field.maximum)});
+    invalid.push_back(Invalid(kDataCommPart, std::string(field.name), std::to_string(value),
+                              range(field.minimum, field.maximum)));
     value = field.slot(fallback);
   }
   // The dialogs never let a closing threshold exceed its opening one.
@@ -420,18 +436,19 @@ std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
     std::int32_t& close = backup.dataComm.closeThreshold[page];
     if (close <= open) continue;
     const std::string index = "[" + std::to_string(page) + "]";
-    invalid.push_back({"datacomm closeThreshold" + index, std::to_string(close),
-                       "at most openThreshold" + index + " " + std::to_string(open)});
+    invalid.push_back(Invalid(kDataCommPart, "closeThreshold" + index, std::to_string(close),
+                              "at most openThreshold" + index + " " + std::to_string(open)));
     close = defaults.closeThreshold[page];
     if (close > open) open = defaults.openThreshold[page];
   }
   if (backup.idleDisconnectOn < 0 || backup.idleDisconnectOn > 1) {
-    invalid.push_back({"datacomm " + std::string(kBoxName), std::to_string(backup.idleDisconnectOn),
-                       range(0, 1)});
+    invalid.push_back(Invalid(kDataCommPart, std::string(kBoxName),
+                              std::to_string(backup.idleDisconnectOn), range(0, 1)));
     backup.idleDisconnectOn = IdleDisconnectOnFor(backup.dataComm);
   }
   if (backup.pcmLaw < 0 || backup.pcmLaw > 1) {
-    invalid.push_back({"phone1 pcmLaw", std::to_string(backup.pcmLaw), range(0, 1)});
+    invalid.push_back(Invalid(kPcmLawPart, std::string(kPcmLaw), std::to_string(backup.pcmLaw),
+                              range(0, 1)));
     backup.pcmLaw = 0;
   }
   const std::vector<PhonePortValue> portDefaults = PhonePortValues(PhonePortSettings{});
@@ -442,7 +459,7 @@ std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
       std::int32_t pcmLaw = backup.pcmLaw;
       const auto bad = RestorePhoneField(held.name, held.value, scratch, pcmLaw);
       if (!bad) continue;
-      invalid.push_back({std::string(kPorts[port].part) + " " + held.name, held.value, bad->rule});
+      invalid.push_back(Invalid(kPorts[port].part, held.name, held.value, bad->rule));
       const auto fresh = std::find_if(portDefaults.begin(), portDefaults.end(),
                                       [&](const PhonePortValue& field) { return field.name == held.name; });
       if (fresh != portDefaults.end()) RestorePhoneField(fresh->name, fresh->value, record, pcmLaw);

@@ -71,9 +71,11 @@ std::vector<SettingDifference> Differences(const BackupDocument& current,
                                            const BackupDocument& file);
 
 // A value a read-out gave that no document may hold (a number out of its range, a dialling
-// number that is not digits): `name` is "<part> <field>" ("datacomm idleDisconnect").
+// number that is not digits).
 struct InvalidSetting {
-  std::string name;
+  std::string part;   // "datacomm", "phone1", "phone2"
+  std::string field;  // as `datacomm show` / `phone show` name it: "idleDisconnect"
+  std::string name;   // "<part> <field>", as the document's "missing" list names it
   std::string value;  // as the read-out gave it (may hold any byte)
   std::string rule;   // "0..3", "digits, at most 31"
 };

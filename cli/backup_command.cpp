@@ -125,7 +125,7 @@ int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
   const std::vector<InvalidSetting> invalid = SettleInvalidSettings(held);
   if (invalid.empty()) return kExitOk;
   for (const InvalidSetting& bad : invalid) {
-    const std::string field = DottedFieldName(bad.name.substr(bad.name.find(' ') + 1));
+    const std::string field = DottedFieldName(bad.field);
     const std::string value = Quoted(bad.value);
     Failure("the adapter holds " + field + "='" + value + "', outside " + bad.rule);
   }
