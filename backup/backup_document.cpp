@@ -195,6 +195,13 @@ void CheckPhone(const Json& object, BackupDocument& backup, Problems& problems) 
 
 }  // namespace
 
+int PartPort(std::string_view part) {
+  for (const PortNames& port : kPorts) {
+    if (part == port.part) return port.number;
+  }
+  return 0;
+}
+
 std::string VariantName(DataCommVariant variant) {
   return variant == DataCommVariant::Aodi ? "aodi" : "mlppp";
 }

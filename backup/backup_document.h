@@ -53,6 +53,8 @@ std::string KindRefusal(const BackupDocument& document, DataCommVariant adapter)
 
 // The three parts a restore writes, in order, each ending with the store command.
 inline constexpr const char* kRestoreParts[] = {"datacomm", "phone1", "phone2"};
+// The telephone port a part holds (1 for "phone1"), 0 for the data-communication record.
+int PartPort(std::string_view part);
 
 // The settings of the write plan that `readOut` (the adapter's read-out texts) does not
 // hold, each as "<part> <key>".
