@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"DataCommNumber", [](BackupDocument& d) { d.dataComm.callBump = 7; }, "datacomm",
                     "callBump", "7", "0..1"},
         InvalidCase{"PcmLaw", [](BackupDocument& d) { d.pcmLaw = 3; }, "phone1", "pcmLaw", "3", "0..1"},
+        InvalidCase{"FirstPortNumber", [](BackupDocument& d) { d.ports[0].endOfDialTime = 5; },
+                    "phone1", "endOfDialTime", "5", "0..2"},
         InvalidCase{"SecondPortNumber", [](BackupDocument& d) { d.ports[1].forwardWait = 99; },
                     "phone2", "forwardWait", "99", "0..30"},
         InvalidCase{"SecondPortListEntry",
