@@ -268,10 +268,10 @@ void CSettingsFileCommands::Load() {
   }
   Tell(QStringLiteral("%1 쓰기에 실패했습니다%2.\n이미 저장된 부분: %3\n(restore stopped at %4%5; stored before it: %6)")
            .arg(QString::fromUtf8(PartHeading(kRestoreParts[outcome.failedPart])),
-                outcome.failedCommand.empty() ? QString() : QStringLiteral(" (%1)").arg(Q(outcome.failedCommand)),
+                outcome.FailedCommand().empty() ? QString() : QStringLiteral(" (%1)").arg(Q(outcome.FailedCommand())),
                 stored.isEmpty() ? QStringLiteral("없음") : stored.join(", "),
                 QString::fromUtf8(kRestoreParts[outcome.failedPart]),
-                outcome.failedCommand.empty() ? QString() : QStringLiteral(" at ") + Q(outcome.failedCommand),
+                outcome.FailedCommand().empty() ? QString() : QStringLiteral(" at ") + Q(outcome.FailedCommand()),
                 storedNames.isEmpty() ? QStringLiteral("none") : storedNames.join(", ")),
        true);
 }

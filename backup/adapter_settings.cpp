@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "backup/adapter_settings.h"
 
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "datacomm/core/data_comm_session.h"
 #include "link/comm_link.h"
@@ -41,29 +43,49 @@ bool ReadAdapterSettings(BackupDocument& document, std::string& readOut) {
   return true;
 }
 
+namespace {
+
+// How one part's write ended.
+struct PartWrite {
+  bool sequenceEnded = false;
+  std::vector<RestoreRefusal> refusals;
+};
+
+PartWrite WriteDataComm(const BackupDocument& document) {
+  CDataCommSession session(document.variant);
+  DataCommSettings settings = document.dataComm;
+  PartWrite write;
+  write.sequenceEnded = session.WriteTaData(settings, document.idleDisconnectOn) == 1;
+  for (const CDataCommSession::Refusal& refusal : session.Refusals()) {
+    write.refusals.push_back({refusal.command, std::string(refusal.fields)});
+  }
+  return write;
+}
+
+PartWrite WritePort(const BackupDocument& document, int port) {
+  CPhonePageLink pageLink;
+  PartWrite write;
+  write.sequenceEnded = pageLink.WritePortSettings(port, document.ports[port - 1], document.pcmLaw);
+  for (const PortCommand& refused : pageLink.Refusals()) {
+    write.refusals.push_back({refused.line.substr(0, refused.line.find_last_not_of("\r\n") + 1),
+                              refused.field});
+  }
+  return write;
+}
+
+}  // namespace
+
 RestoreOutcome WriteAdapterSettings(const BackupDocument& document,
                                     const std::function<void(int part)>& progress) {
   RestoreOutcome outcome;
-  for (int part = 0; part < 3; ++part) {
+  for (int part = 0; part < static_cast<int>(std::size(kRestoreParts)); ++part) {
     if (progress) progress(part);
-    bool written = false;
-    if (part == 0) {
-      CDataCommSession session(document.variant);
-      DataCommSettings settings = document.dataComm;
-      written = session.WriteTaData(settings, document.idleDisconnectOn) == 1 &&
-                session.Refusals().empty();
-      if (!session.Refusals().empty()) outcome.failedCommand = session.Refusals().front().command;
-    } else {
-      CPhonePageLink pageLink;
-      written = pageLink.WritePortSettings(part, document.ports[part - 1], document.pcmLaw) &&
-                pageLink.Refusals().empty();
-      if (!pageLink.Refusals().empty()) {
-        const std::string& line = pageLink.Refusals().front().line;
-        outcome.failedCommand = line.substr(0, line.find_last_not_of("\r\n") + 1);
-      }
-    }
-    if (!written) {
+    const int port = PartPort(kRestoreParts[part]);
+    PartWrite write = port == 0 ? WriteDataComm(document) : WritePort(document, port);
+    if (!write.sequenceEnded || !write.refusals.empty()) {
       outcome.failedPart = part;
+      outcome.sequenceEnded = write.sequenceEnded;
+      outcome.refusals = std::move(write.refusals);
       return outcome;
     }
     outcome.stored.emplace_back(kRestoreParts[part]);

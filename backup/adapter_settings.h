@@ -16,13 +16,27 @@
 // read-out text, for MissingSettings. False after the failing read's message was shown.
 bool ReadAdapterSettings(BackupDocument& document, std::string& readOut);
 
-struct RestoreOutcome {
-  int failedPart = -1;             // index into kRestoreParts, -1 when all were stored
-  std::string failedCommand;       // the line the adapter refused, or "" (no answer)
-  std::vector<std::string> stored;  // the parts written through, each ending with ATW
+// A command of a part's write that the adapter answered with ERROR (the sequence goes on
+// after one, as the windows' do).
+struct RestoreRefusal {
+  std::string command;  // as sent, without its CR/LF
+  std::string field;    // what it carried ("speedDial[3]"); "" for the store command
 };
 
-// Writes the three parts in order and stops at the first that fails; `progress` is told
-// the index of each part before it starts.
+struct RestoreOutcome {
+  int failedPart = -1;             // index into kRestoreParts, -1 when all were stored
+  // The failed part's sequence ran to its end (the adapter answered every line); when it
+  // did not, the reason has been shown through the notifier.
+  bool sequenceEnded = true;
+  std::vector<RestoreRefusal> refusals;  // of the failed part, in the order sent
+  std::vector<std::string> stored;       // the parts written through, each ending with ATW
+
+  // The first line the adapter refused, or "" (no answer).
+  std::string FailedCommand() const { return refusals.empty() ? std::string() : refusals.front().command; }
+};
+
+// Writes the three parts in order and stops at the first that fails (a line the adapter
+// refused, or no answer); `progress` is told the index of each part before it starts. The
+// program and the command line both restore through it and word the outcome their way.
 RestoreOutcome WriteAdapterSettings(const BackupDocument& document,
                                     const std::function<void(int part)>& progress = {});

@@ -7,8 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "datacomm/core/data_comm_commands.h"
-#include "phone/core/phone_commands.h"
+#include "backup/document_names.h"
 #include "phone/core/phone_fields.h"
 
 namespace {
@@ -17,8 +16,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kFormat = "quorvel-backup";
 constexpr int kVersion = 1;
-constexpr std::string_view kBoxName = "idleDisconnectOn";
-constexpr const char* kPortKeys[] = {"port1", "port2"};
+
+using namespace backup_names;
 
 using Problems = std::vector<std::string>;
 
@@ -123,6 +122,13 @@ void CheckDataComm(const Json& object, BackupDocument& backup, Problems& problem
   }
 }
 
+// The fields of a port's object: pcmLaw is the phone object's own, common to both ports.
+std::vector<PhoneFieldName> PortFieldNames() {
+  std::vector<PhoneFieldName> fields = PhoneFieldNames();
+  std::erase_if(fields, [](const PhoneFieldName& field) { return field.name == kPcmLaw; });
+  return fields;
+}
+
 void CheckPort(const Json& object, const std::string& key, PhonePortSettings& record,
                std::int32_t& pcmLaw, Problems& problems) {
   const std::string where = "phone." + key + ": ";
@@ -130,8 +136,7 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
     problems.push_back("'phone." + key + "' is not an object");
     return;
   }
-  std::vector<PhoneFieldName> fields = PhoneFieldNames();
-  fields.erase(fields.begin());  // pcmLaw is the phone object's own, common to both ports
+  const std::vector<PhoneFieldName> fields = PortFieldNames();
   std::vector<std::string> names;
   for (const PhoneFieldName& field : fields) names.push_back(field.name);
   CheckKeys(object, names, where, problems);
@@ -148,10 +153,8 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
                          (field.number ? "a number" : "a string of digits") + ")");
       continue;
     }
-    const std::string problem = RestorePhoneField(field.name, text, record, pcmLaw);
-    if (!problem.empty()) {
-      // "phone: bad value '12a' for speedDial[2] (digits, at most 31)" -> after "phone: ".
-      problems.push_back(where + problem.substr(problem.find(' ') + 1));
+    if (const auto bad = RestorePhoneField(field.name, text, record, pcmLaw)) {
+      problems.push_back(where + BadValueText(*bad));
     }
   }
 }
@@ -161,18 +164,21 @@ void CheckPhone(const Json& object, BackupDocument& backup, Problems& problems) 
     problems.push_back("'phone' is not an object");
     return;
   }
-  CheckKeys(object, {"pcmLaw", kPortKeys[0], kPortKeys[1]}, "phone: ", problems);
-  if (object.contains("pcmLaw")) {
-    if (const auto value = IntegerIn(object["pcmLaw"], 0, 1)) {
+  const std::string pcmLaw(kPcmLaw);
+  std::vector<std::string> keys{pcmLaw};
+  for (const PortNames& port : kPorts) keys.emplace_back(port.key);
+  CheckKeys(object, keys, "phone: ", problems);
+  if (object.contains(pcmLaw)) {
+    if (const auto value = IntegerIn(object[pcmLaw], 0, 1)) {
       backup.pcmLaw = *value;
     } else {
-      problems.push_back("phone: bad value " + Shown(object["pcmLaw"]) + " for pcmLaw (0..1)");
+      problems.push_back("phone: bad value " + Shown(object[pcmLaw]) + " for pcmLaw (0..1)");
     }
   }
-  for (int i = 0; i < 2; ++i) {
-    if (!object.contains(kPortKeys[i])) continue;
+  for (std::size_t i = 0; i < std::size(kPorts); ++i) {
+    if (!object.contains(kPorts[i].key)) continue;
     std::int32_t ignored = 0;
-    CheckPort(object[kPortKeys[i]], kPortKeys[i], backup.ports[i], ignored, problems);
+    CheckPort(object[kPorts[i].key], kPorts[i].key, backup.ports[i], ignored, problems);
   }
 }
 
@@ -190,19 +196,17 @@ std::string BackupText(const BackupDocument& backup, const std::string& time) {
   }
   dataComm[std::string(kBoxName)] = backup.idleDisconnectOn;
   Json phone = Json::object();
-  phone["pcmLaw"] = backup.pcmLaw;
-  const std::vector<PhoneFieldName> names = PhoneFieldNames();
-  for (int port = 0; port < 2; ++port) {
+  phone[std::string(kPcmLaw)] = backup.pcmLaw;
+  for (std::size_t port = 0; port < std::size(kPorts); ++port) {
     Json fields = Json::object();
-    const PhoneFieldValues shown = PhoneRecordFields(backup.ports[port], backup.pcmLaw);
-    for (std::size_t i = 1; i < shown.size() && i < names.size(); ++i) {
-      if (names[i].number) {
-        fields[shown[i].first] = std::stoll(shown[i].second);
+    for (const PhonePortValue& field : PhonePortValues(backup.ports[port])) {
+      if (field.number) {
+        fields[field.name] = std::stoll(field.value);
       } else {
-        fields[shown[i].first] = shown[i].second;  // digits stay text: "0512345678"
+        fields[field.name] = field.value;  // digits stay text: "0512345678"
       }
     }
-    phone[kPortKeys[port]] = std::move(fields);
+    phone[kPorts[port].key] = std::move(fields);
   }
   Json document = Json::object();
   document["format"] = kFormat;
@@ -300,147 +304,4 @@ std::string KindRefusal(const BackupDocument& backup, DataCommVariant adapter) {
   if (adapter == backup.variant) return {};
   return "the backup holds " + VariantName(backup.variant) + " settings, but this adapter is " +
          VariantName(adapter);
-}
-
-namespace {
-
-// Each part's lines, without the CR/LF that ends them.
-std::vector<std::vector<std::string>> PartLines(const BackupDocument& backup) {
-  std::vector<std::vector<std::string>> parts{
-      WriteCommands(backup.variant, backup.dataComm, backup.idleDisconnectOn)};
-  for (int i = 0; i < 2; ++i) {
-    const char letter = PortLetter(i + 1);
-    parts.emplace_back();
-    for (const PortCommand& command : BuildPortCommands(backup.ports[i], letter, backup.pcmLaw)) {
-      parts.back().push_back(command.line);
-    }
-  }
-  for (auto& lines : parts) {
-    for (std::string& line : lines) line.erase(line.find_last_not_of("\r\n") + 1);
-  }
-  return parts;
-}
-
-bool HoldsKey(std::string_view readOut, const std::string& key) {
-  const std::string atLineStart = "\n" + key + "=";
-  return readOut.starts_with(atLineStart.substr(1)) || readOut.find(atLineStart) != std::string_view::npos;
-}
-
-}  // namespace
-
-namespace {
-
-// Every setting of a document as (part, field, value text).
-std::vector<SettingDifference> FieldValues(const BackupDocument& backup) {
-  std::vector<SettingDifference> values;
-  DataCommSettings settings = backup.dataComm;  // the slots hand out references
-  for (const DataCommField& field : DataCommFields()) {
-    if (HeldBy(field, backup.variant)) {
-      values.push_back({"datacomm", std::string(field.name), std::to_string(field.slot(settings)), {}});
-    }
-  }
-  values.push_back({"datacomm", std::string(kBoxName), std::to_string(backup.idleDisconnectOn), {}});
-  for (int port = 0; port < 2; ++port) {
-    const PhoneFieldValues shown = PhoneRecordFields(backup.ports[port], backup.pcmLaw);
-    for (std::size_t i = port == 0 ? 0 : 1; i < shown.size(); ++i) {  // pcmLaw once
-      values.push_back({kRestoreParts[port + 1], shown[i].first, shown[i].second, {}});
-    }
-  }
-  return values;
-}
-
-}  // namespace
-
-std::vector<SettingDifference> Differences(const BackupDocument& current,
-                                           const BackupDocument& file) {
-  const std::vector<SettingDifference> now = FieldValues(current);
-  const std::vector<SettingDifference> wanted = FieldValues(file);
-  std::vector<SettingDifference> differences;
-  for (std::size_t i = 0; i < now.size() && i < wanted.size(); ++i) {
-    if (now[i].current != wanted[i].current) {
-      differences.push_back({now[i].part, now[i].field, now[i].current, wanted[i].current});
-    }
-  }
-  return differences;
-}
-
-std::vector<std::string> MissingSettings(const BackupDocument& backup, std::string_view readOut) {
-  std::vector<std::string> missing;
-  const auto parts = PartLines(backup);
-  for (std::size_t part = 0; part < parts.size(); ++part) {
-    for (const std::string& line : parts[part]) {
-      const std::size_t equals = line.find('=');
-      if (equals == std::string::npos) continue;  // the store command
-      const std::string key = line.substr(0, equals);
-      const std::string name = std::string(kRestoreParts[part]) + " " + key;
-      if (!HoldsKey(readOut, key) &&
-          std::find(missing.begin(), missing.end(), name) == missing.end()) {
-        missing.push_back(name);
-      }
-    }
-  }
-  return missing;
-}
-
-std::vector<std::string> RestoreLines(const BackupDocument& backup) {
-  std::vector<std::string> lines;
-  for (const auto& part : PartLines(backup)) lines.insert(lines.end(), part.begin(), part.end());
-  return lines;
-}
-
-std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
-  std::vector<InvalidSetting> invalid;
-  const auto range = [](std::int32_t low, std::int32_t high) {
-    return std::to_string(low) + ".." + std::to_string(high);
-  };
-  const DataCommSettings defaults;
-  DataCommSettings fallback = defaults;  // the slots hand out references
-  for (const DataCommField& field : DataCommFields()) {
-    if (!HeldBy(field, backup.variant)) continue;
-    std::int32_t& value = field.slot(backup.dataComm);
-    if (value >= field.minimum && value <= field.maximum) continue;
-    invalid.push_back({"datacomm " + std::string(field.name), std::to_string(value),
-                       range(field.minimum, field.maximum)});
-    value = field.slot(fallback);
-  }
-  // The dialogs never let a closing threshold exceed its opening one.
-  for (std::size_t page = 0; page < backup.dataComm.openThreshold.size(); ++page) {
-    std::int32_t& open = backup.dataComm.openThreshold[page];
-    std::int32_t& close = backup.dataComm.closeThreshold[page];
-    if (close <= open) continue;
-    const std::string index = "[" + std::to_string(page) + "]";
-    invalid.push_back({"datacomm closeThreshold" + index, std::to_string(close),
-                       "at most openThreshold" + index + " " + std::to_string(open)});
-    close = defaults.closeThreshold[page];
-    if (close > open) open = defaults.openThreshold[page];
-  }
-  if (backup.idleDisconnectOn < 0 || backup.idleDisconnectOn > 1) {
-    invalid.push_back({"datacomm " + std::string(kBoxName), std::to_string(backup.idleDisconnectOn),
-                       range(0, 1)});
-    backup.idleDisconnectOn = IdleDisconnectOnFor(backup.dataComm);
-  }
-  if (backup.pcmLaw < 0 || backup.pcmLaw > 1) {
-    invalid.push_back({"phone1 pcmLaw", std::to_string(backup.pcmLaw), range(0, 1)});
-    backup.pcmLaw = 0;
-  }
-  for (int port = 0; port < 2; ++port) {
-    PhonePortSettings& record = backup.ports[port];
-    const PhoneFieldValues held = PhoneRecordFields(record, backup.pcmLaw);
-    const PhoneFieldValues fresh = PhoneRecordFields(PhonePortSettings{}, backup.pcmLaw);
-    for (std::size_t i = 1; i < held.size() && i < fresh.size(); ++i) {  // pcmLaw above
-      PhonePortSettings scratch = record;
-      std::int32_t pcmLaw = backup.pcmLaw;
-      const std::string problem = RestorePhoneField(held[i].first, held[i].second, scratch, pcmLaw);
-      if (problem.empty()) continue;
-      // "phone: bad value '12a' for speedDial[2] (digits, at most 31)": the rule in brackets.
-      const std::size_t open = problem.rfind('(');
-      const std::string rule = open == std::string::npos || !problem.ends_with(')')
-                                   ? problem
-                                   : problem.substr(open + 1, problem.size() - open - 2);
-      invalid.push_back({std::string(kRestoreParts[port + 1]) + " " + held[i].first, held[i].second,
-                         rule});
-      RestorePhoneField(fresh[i].first, fresh[i].second, record, pcmLaw);
-    }
-  }
-  return invalid;
 }

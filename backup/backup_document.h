@@ -53,6 +53,8 @@ std::string KindRefusal(const BackupDocument& document, DataCommVariant adapter)
 
 // The three parts a restore writes, in order, each ending with the store command.
 inline constexpr const char* kRestoreParts[] = {"datacomm", "phone1", "phone2"};
+// The telephone port a part holds (1 for "phone1"), 0 for the data-communication record.
+int PartPort(std::string_view part);
 
 // The settings of the write plan that `readOut` (the adapter's read-out texts) does not
 // hold, each as "<part> <key>".
@@ -66,14 +68,16 @@ struct SettingDifference {
   std::string file;
 };
 // What a restore of `file` would change on an adapter that holds `current` (both of the
-// same kind), in the order of the write plan.
+// same kind), in the order of the write plan; each setting is matched by part and name.
 std::vector<SettingDifference> Differences(const BackupDocument& current,
                                            const BackupDocument& file);
 
 // A value a read-out gave that no document may hold (a number out of its range, a dialling
-// number that is not digits): `name` is "<part> <field>" ("datacomm idleDisconnect").
+// number that is not digits).
 struct InvalidSetting {
-  std::string name;
+  std::string part;   // "datacomm", "phone1", "phone2"
+  std::string field;  // as `datacomm show` / `phone show` name it: "idleDisconnect"
+  std::string name;   // "<part> <field>", as the document's "missing" list names it
   std::string value;  // as the read-out gave it (may hold any byte)
   std::string rule;   // "0..3", "digits, at most 31"
 };

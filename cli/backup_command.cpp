@@ -15,11 +15,8 @@
 #include "cli/locale_text.h"
 #include "cli/shown_text.h"
 #include "datacomm/core/data_comm_commands.h"
-#include "datacomm/core/data_comm_session.h"
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
-#include "phone/core/phone_page_link.h"
-#include "phone/core/phone_port_settings.h"
 #include "platform/user_file.h"
 
 namespace {
@@ -125,7 +122,7 @@ int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
   const std::vector<InvalidSetting> invalid = SettleInvalidSettings(held);
   if (invalid.empty()) return kExitOk;
   for (const InvalidSetting& bad : invalid) {
-    const std::string field = DottedFieldName(bad.name.substr(bad.name.find(' ') + 1));
+    const std::string field = DottedFieldName(bad.field);
     const std::string value = Quoted(bad.value);
     Failure("the adapter holds " + field + "='" + value + "', outside " + bad.rule);
   }
@@ -225,24 +222,22 @@ int RunRestore(const Args& args, const CliOptions& options) {
   }
   if (diff) return PrintDifferences(backup, options);
   // Each part ends with the store command; once one fails, the rest are not sent.
-  const auto writePart = [&](int part) {
-    if (part == 0) {
-      CDataCommSession session(backup.variant);
-      DataCommSettings settings = backup.dataComm;
-      if (session.WriteTaData(settings, backup.idleDisconnectOn) != 1) return kExitFailed;
-      return ReportDataCommRefusals(session);
+  const RestoreOutcome outcome = WriteAdapterSettings(backup);
+  if (outcome.failedPart >= 0) {
+    const std::string failed = kRestoreParts[outcome.failedPart];
+    // A sequence cut short has had its message; a refused line is named here, as
+    // `datacomm set` and `phone set` name theirs.
+    if (outcome.sequenceEnded) {
+      const int port = PartPort(failed);
+      const std::string record = port == 0 ? std::string("datacomm") : "phone " + std::to_string(port);
+      for (const RestoreRefusal& refused : outcome.refusals) {
+        ReportRefusal(refused.command, refused.field, record);
+      }
     }
-    CPhonePageLink pageLink;
-    return WritePhonePort(pageLink, part, backup.ports[part - 1], backup.pcmLaw);
-  };
-  std::vector<std::string> stored;
-  for (int part = 0; part < 3; ++part) {
-    if (const int written = writePart(part); written != kExitOk) {
-      std::vector<std::string> notSent(std::begin(kRestoreParts) + part + 1, std::end(kRestoreParts));
-      ReportStop(kRestoreParts[part], stored, notSent, file, options);
-      return written;
-    }
-    stored.emplace_back(kRestoreParts[part]);
+    const std::vector<std::string> notSent(std::begin(kRestoreParts) + outcome.failedPart + 1,
+                                           std::end(kRestoreParts));
+    ReportStop(failed, outcome.stored, notSent, file, options);
+    return kExitFailed;
   }
   PrintFields(std::cout, {{"file", file}, {"restored", "datacomm phone1 phone2"}}, options);
   return kExitOk;

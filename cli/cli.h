@@ -128,6 +128,10 @@ int RunRestore(const Args& args, const CliOptions& options);   // detects itself
 // then idleDisconnectOn).
 Fields DataCommRecordFields(const DataCommSettings& settings, DataCommVariant variant,
                             std::int32_t idleDisconnectOn);
+// Names a command the adapter answered with ERROR: "the adapter answered ERROR to LINE
+// (WHAT)", WHAT being `record` ("datacomm", "phone 2") and `field`, or "storing the
+// settings" for the store command (no field); without `record`, the field alone.
+void ReportRefusal(const std::string& command, std::string_view field, const std::string& record);
 // kExitOk, or kExitFailed after naming each command the adapter answered with ERROR
 // in the session's last write or clock setting.
 int ReportDataCommRefusals(const CDataCommSession& session);

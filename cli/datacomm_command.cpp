@@ -165,12 +165,16 @@ Fields DataCommRecordFields(const DataCommSettings& record, DataCommVariant vari
   return fields;
 }
 
+void ReportRefusal(const std::string& command, std::string_view field, const std::string& record) {
+  std::string what = record.empty() ? std::string(field) : record + " " + std::string(field);
+  if (field.empty()) what = "storing the settings";
+  Failure("the adapter answered ERROR to " + command + " (" + what + ")");
+}
+
 int ReportDataCommRefusals(const CDataCommSession& session) {
   for (const CDataCommSession::Refusal& refusal : session.Refusals()) {
-    std::string what = "datacomm " + std::string(refusal.fields);
-    if (refusal.fields.empty()) what = "storing the settings";
-    if (refusal.fields == "clock") what = "clock";
-    Failure("the adapter answered ERROR to " + refusal.command + " (" + what + ")");
+    // The clock is a record of its own, not one of the data-communication fields.
+    ReportRefusal(refusal.command, refusal.fields, refusal.fields == "clock" ? "" : "datacomm");
   }
   return session.Refusals().empty() ? kExitOk : kExitFailed;
 }

@@ -99,10 +99,7 @@ int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& 
   if (!pageLink.WritePortSettings(port, record, pcmLaw)) return kExitFailed;
   for (const PortCommand& refused : pageLink.Refusals()) {
     const std::string line = refused.line.substr(0, refused.line.find_last_not_of("\r\n") + 1);
-    const std::string what = refused.field.empty()
-                                 ? std::string("storing the settings")
-                                 : "phone " + std::to_string(port) + " " + refused.field;
-    Failure("the adapter answered ERROR to " + line + " (" + what + ")");
+    ReportRefusal(line, refused.field, "phone " + std::to_string(port));
   }
   return pageLink.Refusals().empty() ? kExitOk : kExitFailed;
 }

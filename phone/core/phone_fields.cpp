@@ -73,13 +73,12 @@ bool SplitIndex(std::string_view name, std::string_view& base, std::optional<std
   return true;
 }
 
-std::string BadValue(std::string_view name, std::string_view value, std::string_view expected) {
+PhoneBadValue BadValue(std::string_view name, std::string_view value, std::string rule) {
   // A message quotes only the start of a long value.
   constexpr std::size_t kQuoteLimit = 40;
   std::string shown(value.substr(0, kQuoteLimit));
   if (value.size() > kQuoteLimit) shown += "...";
-  return "phone: bad value '" + shown + "' for " + std::string(name) + " (" +
-         std::string(expected) + ")";
+  return {std::string(name), std::move(shown), std::move(rule)};
 }
 
 std::string UnknownField(const std::string& name) {
@@ -92,9 +91,47 @@ std::string UnknownField(const std::string& name) {
   return "phone: unknown field '" + name + "' (fields: " + list + ")";
 }
 
+// Fills `change` (whose value is given) for the field `name`; false when `name` is no
+// field's. `bad` says why the field does not take the value, if it does not.
+bool CheckField(const std::string& name, PhoneChange& change, std::optional<PhoneBadValue>& bad) {
+  bad.reset();
+  std::string_view base;
+  std::optional<std::size_t> index;
+  if (!SplitIndex(name, base, index)) return false;
+
+  if (base == kPcmLaw && !index) {
+    const auto number = WholeNumber(change.value);
+    if (!number || *number < 0 || *number > 1) bad = BadValue(name, change.value, "0 or 1");
+    else change.number = *number;
+    return true;
+  }
+  for (const PhoneField& field : kFieldTable) {
+    if (field.name != base || (field.list != nullptr) != index.has_value()) continue;
+    change.field = &field;
+    change.index = index.value_or(0);
+    if (field.number != nullptr) {
+      const auto number = WholeNumber(change.value);
+      if (!number || *number < field.low || *number > field.high) {
+        bad = BadValue(name, change.value, std::to_string(field.low) + ".." + std::to_string(field.high));
+      } else {
+        change.number = *number;
+      }
+    } else if (change.value.size() > field.maxDigits ||
+               change.value.find_first_not_of("0123456789") != std::string::npos) {
+      bad = BadValue(name, change.value, "digits, at most " + std::to_string(field.maxDigits));
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::span<const PhoneField> PhoneFields() { return kFieldTable; }
+
+std::string BadValueText(const PhoneBadValue& bad) {
+  return "bad value '" + bad.quoted + "' for " + bad.name + " (" + bad.rule + ")";
+}
 
 // "" when the assignment names a field and a value it takes; else what is wrong.
 std::string ParsePhoneChange(const std::string& assignment, PhoneChange& change) {
@@ -104,46 +141,30 @@ std::string ParsePhoneChange(const std::string& assignment, PhoneChange& change)
   }
   const std::string name = assignment.substr(0, equals);
   change.value = assignment.substr(equals + 1);
-  std::string_view base;
-  std::optional<std::size_t> index;
-  if (!SplitIndex(name, base, index)) return UnknownField(name);
-
-  if (base == kPcmLaw && !index) {
-    const auto number = WholeNumber(change.value);
-    if (!number || *number < 0 || *number > 1) return BadValue(name, change.value, "0 or 1");
-    change.number = *number;
-    return {};
-  }
-  for (const PhoneField& field : kFieldTable) {
-    if (field.name != base || (field.list != nullptr) != index.has_value()) continue;
-    change.field = &field;
-    change.index = index.value_or(0);
-    if (field.number != nullptr) {
-      const auto number = WholeNumber(change.value);
-      if (!number || *number < field.low || *number > field.high) {
-        return BadValue(name, change.value, std::to_string(field.low) + ".." + std::to_string(field.high));
-      }
-      change.number = *number;
-    } else if (change.value.size() > field.maxDigits ||
-               change.value.find_first_not_of("0123456789") != std::string::npos) {
-      return BadValue(name, change.value, "digits, at most " + std::to_string(field.maxDigits));
-    }
-    return {};
-  }
-  return UnknownField(name);
+  std::optional<PhoneBadValue> bad;
+  if (!CheckField(name, change, bad)) return UnknownField(name);
+  return bad ? "phone: " + BadValueText(*bad) : std::string();
 }
 
 PhoneFieldValues PhoneRecordFields(const PhonePortSettings& record, std::int32_t pcmLaw) {
   PhoneFieldValues fields;
   fields.emplace_back(kPcmLaw, std::to_string(pcmLaw));
+  for (PhonePortValue& field : PhonePortValues(record)) {
+    fields.emplace_back(std::move(field.name), std::move(field.value));
+  }
+  return fields;
+}
+
+std::vector<PhonePortValue> PhonePortValues(const PhonePortSettings& record) {
+  std::vector<PhonePortValue> fields;
   for (const PhoneField& field : kFieldTable) {
     const std::string name{field.name};
-    if (field.number != nullptr) fields.emplace_back(name, std::to_string(record.*field.number));
-    if (field.digits != nullptr) fields.emplace_back(name, record.*field.digits);
+    if (field.number != nullptr) fields.push_back({name, std::to_string(record.*field.number), true});
+    if (field.digits != nullptr) fields.push_back({name, record.*field.digits, false});
     if (field.list != nullptr) {
       const NumberList& entries = record.*field.list;
       for (std::size_t i = 0; i < entries.size(); ++i) {
-        fields.emplace_back(name + "[" + std::to_string(i) + "]", entries[i]);
+        fields.push_back({name + "[" + std::to_string(i) + "]", entries[i], false});
       }
     }
   }
@@ -176,12 +197,13 @@ std::vector<std::pair<std::string, std::string>> PhoneFieldRanges() {
   return ranges;
 }
 
-std::string RestorePhoneField(const std::string& name, const std::string& value,
-                              PhonePortSettings& record, std::int32_t& pcmLaw) {
+std::optional<PhoneBadValue> RestorePhoneField(const std::string& name, const std::string& value,
+                                               PhonePortSettings& record, std::int32_t& pcmLaw) {
   PhoneChange change;
-  if (std::string problem = ParsePhoneChange(name + "=" + value, change); !problem.empty()) {
-    return problem;
-  }
+  change.value = value;
+  std::optional<PhoneBadValue> bad;
+  if (!CheckField(name, change, bad)) return BadValue(name, value, "no field of that name");
+  if (bad) return bad;
   const PhoneField* field = change.field;
   if (field == nullptr) {
     pcmLaw = change.number;
@@ -194,5 +216,5 @@ std::string RestorePhoneField(const std::string& name, const std::string& value,
   }
   // What the write sends for the wait; the page derives it the same way after a read.
   record.forwardWaitText = std::to_string(record.forwardWait);
-  return {};
+  return std::nullopt;
 }

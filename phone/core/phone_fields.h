@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,7 +59,28 @@ std::vector<std::pair<std::string, std::string>> PhoneFieldRanges();
 using PhoneFieldValues = std::vector<std::pair<std::string, std::string>>;
 // pcmLaw first, then every field of the port's record.
 PhoneFieldValues PhoneRecordFields(const PhonePortSettings& record, std::int32_t pcmLaw);
-// Stores a restored value as it stands (no couplings between the page's boxes);
-// "" when done, else why the field does not take the value.
-std::string RestorePhoneField(const std::string& name, const std::string& value,
-                              PhonePortSettings& record, std::int32_t& pcmLaw);
+
+// One field of a port's own record with its value as text (pcmLaw is none: it is common
+// to both ports).
+struct PhonePortValue {
+  std::string name;
+  std::string value;
+  bool number;  // a number with a range; otherwise a string of digits
+};
+// Every field of the port's record, in the order `phone show` lists them.
+std::vector<PhonePortValue> PhonePortValues(const PhonePortSettings& record);
+
+// Why a field does not take a value, in parts, for a caller that words it its own way.
+struct PhoneBadValue {
+  std::string name;    // "speedDial[2]"
+  std::string quoted;  // the start of the value, as a message quotes it
+  std::string rule;    // "digits, at most 31", "0..30", "0 or 1"
+};
+// "bad value '12a' for speedDial[2] (digits, at most 31)"
+std::string BadValueText(const PhoneBadValue& bad);
+
+// Stores a restored value as it stands (no couplings between the page's boxes); nothing
+// when done, else why the field does not take the value (a name that is no field's takes
+// no value: its rule says so).
+std::optional<PhoneBadValue> RestorePhoneField(const std::string& name, const std::string& value,
+                                               PhonePortSettings& record, std::int32_t& pcmLaw);

@@ -285,6 +285,53 @@ TEST_F(CliBackupTest, DiffNamesAPcmLawThatDiffers) {
   EXPECT_EQ(diff.out, "phone1 pcmLaw: 1 -> 0\n");
 }
 
+// Whichever part the adapter refuses a line of, restore names the line and its field as
+// `datacomm set` and `phone set` do, then what was stored; the JSON report agrees.
+struct RefusedPartCase {
+  const char* name;
+  const char* refusedKey;
+  std::string err;
+  const char* failed;
+  std::vector<std::string> stored;
+};
+
+class RefusedPartTest : public ::testing::TestWithParam<RefusedPartCase> {};
+
+TEST_P(RefusedPartTest, TheRefusedLineIsNamedThenWhatWasStored) {
+  const RefusedPartCase& c = GetParam();
+  AdapterEnvironment env{sim::Options{}};
+  ASSERT_TRUE(env.Started());
+  testsupport::TempDir files;
+  const std::string file = (files.Path() / "adapter.json").string();
+  ASSERT_EQ(RunCli({"backup", file}).exitCode, 0);
+  sim::Options options;
+  options.errorCommands = {c.refusedKey};
+  env.Adapter().SetOptions(options);
+
+  const ProgramResult result = RunCli({"--json", "restore", file});
+  EXPECT_EQ(result.exitCode, 1);
+  // Before them, the ERROR the adapter answered, as every write shows it.
+  EXPECT_TRUE(result.err.ends_with(c.err)) << result.err;
+  const Json report = Json::parse(result.out);
+  EXPECT_EQ(report["failed"], c.failed);
+  EXPECT_EQ(report["stored"], Json(c.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedPartTest,
+    ::testing::Values(
+        RefusedPartCase{"DataComm", "AT$HFML",
+                        "quorvel-cli: the adapter answered ERROR to AT$HFML=0 (datacomm secondChannelOff)\n"
+                        "quorvel-cli: restore stopped at datacomm; stored before it: none; not sent: "
+                        "phone1, phone2\n",
+                        "datacomm", {}},
+        RefusedPartCase{"SecondPort", "AT#GB",
+                        "quorvel-cli: the adapter answered ERROR to AT#GB=1 (phone 2 mainNumberOn)\n"
+                        "quorvel-cli: restore stopped at phone2; stored before it: datacomm, phone1; "
+                        "not sent: none\n",
+                        "phone2", {"datacomm", "phone1"}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // Every document backup writes passes restore --dry-run, whatever the read-out holds: a
 // value no document may hold is named, put back to its default and listed as missing.
 struct BadReadOutCase {
