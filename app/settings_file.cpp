@@ -158,7 +158,7 @@ QString CSettingsFileCommands::AskFile(bool save) {
   chooser.setDefaultSuffix(QStringLiteral("json"));
   chooser.setDirectory(LastFolder());
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
-  const QString file = chooser.selectedFiles().constFirst();
+  QString file = chooser.selectedFiles().constFirst();
   const QByteArray folder = QFileInfo(file).absolutePath().toUtf8();
   platform::RegistryStore::CreateKey(kStoreKey, platform::HiveKind::Persistent);
   platform::RegistryStore::SetValue(

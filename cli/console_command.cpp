@@ -39,7 +39,8 @@ namespace {
 constexpr char kEndKey = 0x1D;  // Ctrl+]
 constexpr auto kQuietAfterInput = std::chrono::seconds(1);
 
-int signalPipe[2] = {-1, -1};
+// A signal handler can reach nothing but namespace-scope state.
+int signalPipe[2] = {-1, -1};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void OnSignal(int signal) {
   const char byte = static_cast<char>(signal);

@@ -41,6 +41,7 @@ bool IsUtf8(const std::string& codeset) {
 // The whole text in `codeset`, or nothing when one character does not fit.
 std::optional<std::string> Convert(std::string_view text, const std::string& codeset) {
   const iconv_t cd = ::iconv_open(codeset.c_str(), "UTF-8");
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure value
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string in(text);
   std::vector<char> out(in.size() * 4 + 16);

@@ -8,7 +8,7 @@
 
 #include "ui/radio_mark.h"
 
-void ConnectIdleTimeRadios(const IdleTimeRadios& radios, std::function<void(int)> chosen) {
+void ConnectIdleTimeRadios(const IdleTimeRadios& radios, const std::function<void(int)>& chosen) {
   for (int i = 0; i < 3; ++i) {
     QObject::connect(radios[static_cast<std::size_t>(i)], &QAbstractButton::clicked,
                      radios[static_cast<std::size_t>(i)], [chosen, i] { chosen(i + 1); });

@@ -14,7 +14,7 @@ class QSlider;
 using IdleTimeRadios = std::array<QRadioButton*, 3>;  // 10, 20, 30 min
 
 // `chosen` gets 1, 2 or 3 when the user picks a button.
-void ConnectIdleTimeRadios(const IdleTimeRadios& radios, std::function<void(int)> chosen);
+void ConnectIdleTimeRadios(const IdleTimeRadios& radios, const std::function<void(int)>& chosen);
 // Checks button `checked` (1..3; 0 checks none) and enables the three.
 void ShowIdleTime(const IdleTimeRadios& radios, int checked, bool enabled);
 // Everything in the frame but its slider follows `enabled`, its title included; the

@@ -97,6 +97,7 @@ void CNumberList::closeEditor(QWidget* closing, QAbstractItemDelegate::EndEditHi
   const bool forward = hint == QAbstractItemDelegate::EditNextItem;
   const bool backward = hint == QAbstractItemDelegate::EditPreviousItem;
   QTableWidget::closeEditor(closing, forward || backward ? QAbstractItemDelegate::NoHint : hint);
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the item view's own step would stay in the table
   if (forward || backward) QWidget::focusNextPrevChild(forward);
 }
 

@@ -92,7 +92,8 @@ struct ExitSlot {
 };
 constexpr int kFreeSlot = -1;
 constexpr int kClaimedSlot = -2;
-ExitSlot exitSlots[16];
+// A signal handler can reach nothing but namespace-scope state.
+ExitSlot exitSlots[16];  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 int ClaimExitSlot(int fd, const termios& found) {
   for (int i = 0; i < static_cast<int>(std::size(exitSlots)); ++i) {

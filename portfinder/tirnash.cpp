@@ -60,7 +60,8 @@ class Library {
   CRegistryKey currentKey_;
 };
 
-Library library;
+// The C exports carry no handle, so the library's state lives as long as the library.
+Library library;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
 

@@ -16,6 +16,7 @@ packages=(
   xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
   xclip                # a real clipboard owner beside the program under Xvfb
   shellcheck           # every shell script, checked by ./test
+  clang-format clang-tidy  # scripts/check-format and scripts/tidy, run by ./test
 )
 # The Windows build (./test --windows): mingw-w64 with posix threads, and Wine to run it.
 # Also the 32-bit tirnash.dll (i686), and NSIS for the installers that load it.

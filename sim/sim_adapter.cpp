@@ -365,6 +365,7 @@ void SimAdapter::Impl::ReadFrom(PortState& port) {
   }
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one poll over every port and timer
 void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
   std::vector<pollfd> fds;
   std::vector<PortState*> polled;

@@ -43,8 +43,9 @@ CUpDownButton::CUpDownButton(QWidget* parent)
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(16, 11);
     layout->addWidget(button);
+    // Copied, not captured: clang before 16 cannot capture a structured binding.
     const int sign = direction;
-    connect(button, &QToolButton::pressed, this, [this, button] {
+    connect(button, &QToolButton::pressed, this, [this, button = button] {
       // Auto-repeat sends pressed again before each repeat; only the first starts the clock.
       if (!button->property("held").toBool()) {
         held.start();
@@ -52,14 +53,14 @@ CUpDownButton::CUpDownButton(QWidget* parent)
       }
       button->setProperty("held", true);
     });
-    connect(button, &QToolButton::clicked, this, [this, button, sign] {
+    connect(button, &QToolButton::clicked, this, [this, button = button, sign] {
       // A repeat clicks while the button is still down; the release after repeats clicks
       // once more, which would step past the value the user saw when letting go.
       if (button->isDown()) button->setProperty("repeated", true);
       else if (button->property("repeated").toBool()) return;
       StepHeld(sign);
     });
-    connect(button, &QToolButton::released, this, [button] {
+    connect(button, &QToolButton::released, this, [button = button] {
       // A repeat's release is followed at once by its next press; a real release is not.
       if (!button->isDown()) button->setProperty("held", false);
     });

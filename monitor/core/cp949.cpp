@@ -55,6 +55,7 @@ namespace {
 std::string Convert(const char* to, const char* from, std::string_view input,
                     std::string_view replacement) {
   iconv_t cd = ::iconv_open(to, from);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure value
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
   std::string out = ConvertAll(
       [cd](char** in, std::size_t* inLeft, char** outPtr, std::size_t* outLeft) {
