@@ -51,6 +51,7 @@ int CCommLink::Open() {
   // A second Open would leave a reader behind on the old device.
   if (device) CloseDevice();
   hungUp.store(false);
+  monitorLineLength = 0;
 
   const auto path = platform::ResolvePortPath(platform::PortName(portNumber));
   devicePath = path ? path->string() : std::string();

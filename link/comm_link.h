@@ -31,10 +31,8 @@
 // Set by receive mode 8 (the AODI query); picks the data-communication dialog kind.
 extern std::atomic<std::int32_t> aodiCapable;
 
-// Collector of the current adapter line in receive mode 4 (first 14 characters kept).
+// Receive mode 4 keeps the first 14 characters of the current adapter line.
 inline constexpr std::size_t kMonitorLineSize = 14;
-extern char monitorLine[kMonitorLineSize];
-extern std::int32_t monitorLineLength;
 
 enum ReceiveMode : std::int32_t {
   kModePhoneWrite = 1,
@@ -104,6 +102,13 @@ class CCommLink {
   // they have been judged.
   std::uint64_t HandledBytes() const { return handledBytes.load(); }
 
+  // The line receive mode 4 is collecting; read it only with the link closed (the reader
+  // owns it while open).
+  std::string_view MonitorLine() const {
+    return {monitorLine, kMonitorLineSize};
+  }
+  std::int32_t MonitorLineLength() const { return monitorLineLength; }
+
   std::uint8_t PortNumber() const { return portNumber; }
   std::uint32_t Speed() const { return speed; }
 
@@ -120,6 +125,7 @@ class CCommLink {
   void HandleOwnerReply(OwnerKind kind, std::string_view chunk, std::stop_token stop);
   void HandleDot(std::string_view chunk);
   void HandleConsole(std::string_view chunk);
+  Announcement MonitorLineAnnouncement() const;
   void HandleProbe(std::string_view chunk);
   void HandleReadOut(OwnerKind kind, std::string_view chunk);
   void HandleAodi(std::string_view chunk);
@@ -147,4 +153,8 @@ class CCommLink {
   platform::AutoResetEvent replyEvent;
   std::atomic<std::int32_t> receiveMode{0};
   std::atomic<std::uint64_t> handledBytes{0};
+  // Mode 4's line collector, the reader's alone while open; each Open starts a new line,
+  // so a line half-collected in an earlier session never completes an announcement.
+  char monitorLine[kMonitorLineSize] = {};
+  std::int32_t monitorLineLength = 0;
 };

@@ -9,8 +9,6 @@
 #include "platform/notifier.h"
 
 std::atomic<std::int32_t> aodiCapable{0};
-char monitorLine[kMonitorLineSize] = {};
-std::int32_t monitorLineLength = 0;
 
 namespace {
 
@@ -64,15 +62,15 @@ void CopyIntoReceiveBuffer(const std::string& text, ReceiveBuffer& buffer) {
   buffer[n] = '\0';
 }
 
+}  // namespace
+
 // Only what this line collected counts; a leftover of a longer earlier line must not
 // complete it.
-Announcement MonitorLineAnnouncement() {
+Announcement CCommLink::MonitorLineAnnouncement() const {
   if (monitorLineLength < 0 || static_cast<std::size_t>(monitorLineLength) > kMonitorLineSize)
     return Announcement::None;
   return AnnouncementOf(std::string_view(monitorLine, static_cast<std::size_t>(monitorLineLength)));
 }
-
-}  // namespace
 
 ReplySlot CCommLink::SlotFor(OwnerKind kind) const {
   CLinkOwner* target = owner.load();

@@ -12,8 +12,6 @@ CMonitorLink::OpenOutcome CMonitorLink::Open() {
   link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
                  8, 0, 0);
   link.CreateEvents();
-  // A line left half-collected by an earlier session must not complete an announcement.
-  monitorLineLength = 0;
   if (link.Open() == -1) return OpenOutcome::Failed;
   if (!link.IsOpen()) return OpenOutcome::LineRefused;
   replyText.clear();

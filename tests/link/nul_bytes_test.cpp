@@ -52,7 +52,6 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
     currentPort = 1;
     currentSpeed = 115200;
     aodiCapable = 1;
-    monitorLineLength = 0;
     link.SetOwner(&owner);
   }
   void TearDown() override {

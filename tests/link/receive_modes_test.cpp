@@ -29,8 +29,6 @@ class ReceiveModeTest : public ::testing::Test {
     currentPort = 1;
     currentSpeed = 115200;
     aodiCapable = 0;
-    monitorLineLength = 0;
-    std::memset(monitorLine, 0, sizeof monitorLine);
     link.SetOwner(&owner);
   }
   void TearDown() override { link.Close(); }
@@ -238,7 +236,7 @@ TEST_P(ConsoleMode, HandsTextOverPerChunkAndSpotsTheDownloadLine) {
   ASSERT_TRUE(Handled(0, size));
   link.Close();
   EXPECT_EQ(owner.ConsoleCalls(), c.calls);
-  EXPECT_EQ(monitorLineLength, c.lineLength);
+  EXPECT_EQ(link.MonitorLineLength(), c.lineLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,13 +271,13 @@ TEST_F(ReceiveModeTest, ConsoleCollectsTheFirstFourteenCharactersOfALongLine) {
   ASSERT_TRUE(line.Send("ABCDEFGHIJKLMNOPQRST"));
   ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() == 1; }));
   link.Close();
-  EXPECT_EQ(monitorLineLength, 20);
-  EXPECT_EQ(std::string(monitorLine, kMonitorLineSize), "ABCDEFGHIJKLMN");
+  EXPECT_EQ(link.MonitorLineLength(), 20);
+  EXPECT_EQ(std::string(link.MonitorLine()), "ABCDEFGHIJKLMN");
   OpenLink(kModeConsole);
   ASSERT_TRUE(line.Send("\n"));
   ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() == 2; }));
   link.Close();
-  EXPECT_EQ(monitorLineLength, 0);
+  EXPECT_EQ(link.MonitorLineLength(), 0);
 }
 
 // Mode 5 through the probe.
