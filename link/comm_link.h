@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -122,14 +123,15 @@ class CCommLink {
   void HandOn(char* bytes, std::size_t length, std::stop_token stop);
   // Receive-mode handlers (receive_modes.cpp), on the reader thread, one call per chunk.
   void Dispatch(std::string_view chunk, std::stop_token stop);
-  void HandleOwnerReply(OwnerKind kind, std::string_view chunk, std::stop_token stop);
+  void HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view chunk, std::stop_token stop);
   void HandleDot(std::string_view chunk);
   void HandleConsole(std::string_view chunk);
   Announcement MonitorLineAnnouncement() const;
   void HandleProbe(std::string_view chunk);
-  void HandleReadOut(OwnerKind kind, std::string_view chunk);
+  void HandleReadOut(std::optional<OwnerKind> kind, std::string_view chunk);
   void HandleAodi(std::string_view chunk);
-  ReplySlot SlotFor(OwnerKind kind) const;
+  ReplySlot SlotFor(std::optional<OwnerKind> kind) const;
+  std::optional<OwnerKind> OwnerDataCommKind() const;
   // Empties what was collected and drops a signal left by a reply that came after its wait.
   void StartExchange();
   // Sends `command` and waits for receive modes 5..8 to complete a reply.

@@ -47,11 +47,6 @@ void KeepHeadAndTail(std::string& text, std::size_t head) {
   if (text.size() > head + kWordOverlap) text.erase(head, text.size() - head - kWordOverlap);
 }
 
-// Modes 2 and 7 address the dialog kind that the AODI flag names, as the program opens.
-OwnerKind DataCommKind() {
-  return aodiCapable.load() == 1 ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
-}
-
 // A read-out longer than the buffer is cut to what fits, NUL included. A cut that reaches
 // into the settings takes the closing "OK" with it, so the owner's verification refuses
 // the text and the read-out is retried or reported: never trusted, never written past
@@ -72,27 +67,32 @@ Announcement CCommLink::MonitorLineAnnouncement() const {
   return AnnouncementOf(std::string_view(monitorLine, static_cast<std::size_t>(monitorLineLength)));
 }
 
-ReplySlot CCommLink::SlotFor(OwnerKind kind) const {
+ReplySlot CCommLink::SlotFor(std::optional<OwnerKind> kind) const {
   CLinkOwner* target = owner.load();
-  return target ? target->Slot(kind) : ReplySlot{};
+  return target && kind ? target->Slot(*kind) : ReplySlot{};
+}
+
+std::optional<OwnerKind> CCommLink::OwnerDataCommKind() const {
+  CLinkOwner* target = owner.load();
+  return target ? target->DataCommKind() : std::nullopt;
 }
 
 void CCommLink::Dispatch(std::string_view chunk, std::stop_token stop) {
   switch (receiveMode.load()) {
     case kModePhoneWrite:      HandleOwnerReply(OwnerKind::PhonePage, chunk, stop); break;
-    case kModeDataCommWrite:   HandleOwnerReply(DataCommKind(), chunk, stop); break;
+    case kModeDataCommWrite:   HandleOwnerReply(OwnerDataCommKind(), chunk, stop); break;
     case kModeDot:             HandleDot(chunk); break;
     case kModeConsole:         HandleConsole(chunk); break;
     case kModeProbe:           HandleProbe(chunk); break;
     case kModePhoneReadOut:    HandleReadOut(OwnerKind::PhonePage, chunk); break;
-    case kModeDataCommReadOut: HandleReadOut(DataCommKind(), chunk); break;
+    case kModeDataCommReadOut: HandleReadOut(OwnerDataCommKind(), chunk); break;
     case kModeAodiQuery:       HandleAodi(chunk); break;
     default:                   break;  // no mode: the text is discarded
   }
 }
 
 // Modes 1 and 2: "OK" or "ERROR" completes; "OK" wins when both are there.
-void CCommLink::HandleOwnerReply(OwnerKind kind, std::string_view chunk,
+void CCommLink::HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view chunk,
                                  std::stop_token stop) {
   std::string reply;
   bool error = false;
@@ -192,7 +192,7 @@ void CCommLink::HandleProbe(std::string_view chunk) {
 }
 
 // Modes 6 and 7: the read-out, complete at "OK".
-void CCommLink::HandleReadOut(OwnerKind kind, std::string_view chunk) {
+void CCommLink::HandleReadOut(std::optional<OwnerKind> kind, std::string_view chunk) {
   const ReplySlot slot = SlotFor(kind);
   std::lock_guard lock(pendingMutex);
   const std::size_t from = AppendForSearch(pendingReply, chunk);

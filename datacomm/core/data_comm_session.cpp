@@ -24,10 +24,12 @@ CDataCommSession::CDataCommSession(DataCommVariant variant) : variant_(variant) 
 
 CDataCommSession::~CDataCommSession() { CloseIfOpen(); }
 
+std::optional<OwnerKind> CDataCommSession::DataCommKind() const {
+  return variant_ == DataCommVariant::Aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
+}
+
 ReplySlot CDataCommSession::Slot(OwnerKind kind) {
-  const OwnerKind mine =
-      variant_ == DataCommVariant::Aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
-  if (kind != mine) return {};
+  if (kind != DataCommKind()) return {};
   return {&receiveBuffer_, &reply_, &done_};
 }
 

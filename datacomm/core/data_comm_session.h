@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ class CDataCommSession : public CLinkOwner {
 
   // The link fills this object for the dialog kind of its variant only.
   ReplySlot Slot(OwnerKind kind) override;
+  std::optional<OwnerKind> DataCommKind() const override;
 
   DataCommVariant Variant() const { return variant_; }
 

@@ -57,8 +57,8 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
   FarEnd far;
   ASSERT_TRUE(far.IsOpen());
   folders.LinkPort("COM1", far.SlavePath());
-  aodiCapable = 1;
   RecordingOwner owner;
+  owner.dataCommKind = OwnerKind::DataCommAodi;
   CCommLink link;
   link.SetOwner(&owner);
   link.Configure(1, 115200, 8, 0, 0);

@@ -42,7 +42,7 @@ class LinkCommandsTest : public testsupport::IsolatedTest {
 
 TEST_F(LinkCommandsTest, ReadOutBringsTheWholeReadOut) {
   Start({});
-  aodiCapable = 1;
+  owner.dataCommKind = OwnerKind::DataCommAodi;
   ASSERT_EQ(link.ReadOut(kModeDataCommReadOut), 1);
   EXPECT_FALSE(link.IsOpen());
   EXPECT_EQ(adapter->RawBytes("COM1"), "\rAT$OUTCUR\r\n");

@@ -51,12 +51,11 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
     ports.LinkPort("COM1", line.SlavePath());
     currentPort = 1;
     currentSpeed = 115200;
-    aodiCapable = 1;
+    owner.dataCommKind = OwnerKind::DataCommAodi;
     link.SetOwner(&owner);
   }
   void TearDown() override {
     link.Close();
-    aodiCapable = 0;
   }
 
   // Before the next chunk goes out the reader has taken the last one (seen by its

@@ -89,7 +89,7 @@ class OwnerReplyModes : public ReceiveModeTest,
 TEST_P(OwnerReplyModes, DeliversCompleteReplyToTheRightOwner) {
   const OwnerReplyCase& c = GetParam();
   testsupport::RecordingNotifier notifier;
-  aodiCapable = c.aodi;
+  owner.dataCommKind = c.aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
   OpenLink(c.mode);
   SendChunks(c.chunks);
 
@@ -360,7 +360,7 @@ class ReadOutMode : public ReceiveModeTest, public ::testing::WithParamInterface
 
 TEST_P(ReadOutMode, FillsTheReceiveBufferOfTheRightOwner) {
   const ReadOutCase& c = GetParam();
-  aodiCapable = c.aodi;
+  owner.dataCommKind = c.aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
   const std::string reply = "AT$OUTCUR\r\nAT$ATHP=1\r\n34567\r\nO";
   std::string command;
   int result = 0;
