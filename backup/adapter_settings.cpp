@@ -5,26 +5,26 @@
 
 #include "datacomm/core/data_comm_session.h"
 #include "link/comm_link.h"
-#include "settings/port_settings.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_page_link.h"
 #include "phone/core/phone_read_out.h"
 #include "platform/notifier.h"
 
-bool ReadAdapterSettings(BackupDocument& document, std::string& readOut) {
+bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
+                         std::string& readOut) {
   readOut.clear();
   {
-    CDataCommSession session(document.variant);
+    CDataCommSession session(state, document.variant);
     if (!session.ReadTaData(document.dataComm, document.idleDisconnectOn)) return false;
     readOut += session.ReadOutText();
   }
   for (int port = 1; port <= 2; ++port) {
     // As the page's start: read, verify, parse into the record, derive the edit state.
-    if (currentPort == 0) {
+    if (state.currentPort == 0) {
       platform::Warn(std::string(kPortUnusable));
       return false;
     }
-    CPhonePageLink pageLink;
+    CPhonePageLink pageLink(state);
     PhonePortSettings& record = document.ports[port - 1];
     record.forwardWait = 0;
     if (!pageLink.ReadPortSettings()) {
@@ -41,20 +41,20 @@ bool ReadAdapterSettings(BackupDocument& document, std::string& readOut) {
   return true;
 }
 
-RestoreOutcome WriteAdapterSettings(const BackupDocument& document,
+RestoreOutcome WriteAdapterSettings(const ProgramState& state, const BackupDocument& document,
                                     const std::function<void(int part)>& progress) {
   RestoreOutcome outcome;
   for (int part = 0; part < 3; ++part) {
     if (progress) progress(part);
     bool written = false;
     if (part == 0) {
-      CDataCommSession session(document.variant);
+      CDataCommSession session(state, document.variant);
       DataCommSettings settings = document.dataComm;
       written = session.WriteTaData(settings, document.idleDisconnectOn) == 1 &&
                 session.Refusals().empty();
       if (!session.Refusals().empty()) outcome.failedCommand = session.Refusals().front().command;
     } else {
-      CPhonePageLink pageLink;
+      CPhonePageLink pageLink(state);
       written = pageLink.WritePortSettings(part, document.ports[part - 1], document.pcmLaw) &&
                 pageLink.Refusals().empty();
       if (!pageLink.Refusals().empty()) {

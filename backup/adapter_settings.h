@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "backup/backup_document.h"
+#include "settings/program_state.h"
 
 // Reads all three records into `document` (of document.variant); `readOut` receives every
 // read-out text, for MissingSettings. False after the failing read's message was shown.
-bool ReadAdapterSettings(BackupDocument& document, std::string& readOut);
+bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
+                         std::string& readOut);
 
 struct RestoreOutcome {
   int failedPart = -1;             // index into kRestoreParts, -1 when all were stored
@@ -24,5 +26,5 @@ struct RestoreOutcome {
 
 // Writes the three parts in order and stops at the first that fails; `progress` is told
 // the index of each part before it starts.
-RestoreOutcome WriteAdapterSettings(const BackupDocument& document,
+RestoreOutcome WriteAdapterSettings(const ProgramState& state, const BackupDocument& document,
                                     const std::function<void(int part)>& progress = {});

@@ -81,8 +81,7 @@ DataCommSettings Record() {
 void BM_AodiWrite(benchmark::State& state) {
   bench::SimLine& line = TheLine();
   if (!line.started) return state.SkipWithError("no simulated adapter");
-  aodiCapable = 1;
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(line.program, DataCommVariant::Aodi);
   std::int64_t done = 0;
   for (auto _ : state) {
     DataCommSettings settings = Record();

@@ -22,8 +22,9 @@ class WindowMessages {
 
 }  // namespace
 
-CDialogSession::CDialogSession(DataCommVariant variant, QWidget* window)
-    : CDataCommSession(variant), notifier(window) {}
+CDialogSession::CDialogSession(const ProgramState& state, DataCommVariant variant,
+                               QWidget* window)
+    : CDataCommSession(state, variant), notifier(window) {}
 
 CDialogSession::~CDialogSession() {
   if (Link().IsOpen()) Link().Close();

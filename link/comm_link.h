@@ -28,9 +28,7 @@
 #include "link/probe_scanner.h"
 #include "platform/auto_reset_event.h"
 #include "platform/serial_port.h"
-
-// Set by receive mode 8 (the AODI query); picks the data-communication dialog kind.
-extern std::atomic<std::int32_t> aodiCapable;
+#include "settings/program_state.h"
 
 // Receive mode 4 keeps the first 14 characters of the current adapter line.
 inline constexpr std::size_t kMonitorLineSize = 14;
@@ -86,10 +84,13 @@ class CCommLink {
   std::int32_t ReceiveModeValue() const { return receiveMode.load(); }
 
   // Link-driven operations (user-interface thread, blocking).
-  void SendReset();
+  // On the state's port and speed.
+  void SendReset(const ProgramState& state);
   // 1 when the read-out came within 1500 ms, else 0; the port is closed on return.
-  int ReadOut(std::int32_t mode);
-  void QueryAodi();
+  int ReadOut(const ProgramState& state, std::int32_t mode);
+  // On the open link: the answer goes to `aodiCapable` (1 "OK", 0 "ERROR"); without an
+  // answer it keeps its value.
+  void QueryAodi(std::int32_t& aodiCapable);
   // Sets receive mode 5, writes the probe on the open link and waits for an answer.
   // What the probe has collected is left alone: the detection empties it once for all
   // candidates.
@@ -109,6 +110,8 @@ class CCommLink {
     return {monitorLine, kMonitorLineSize};
   }
   std::int32_t MonitorLineLength() const { return monitorLineLength; }
+  // The answer receive mode 8 last completed with: 1 "OK", 0 "ERROR".
+  std::int32_t AodiAnswer() const { return aodiAnswer.load(); }
 
   std::uint8_t PortNumber() const { return portNumber; }
   std::uint32_t Speed() const { return speed; }
@@ -155,6 +158,8 @@ class CCommLink {
   platform::AutoResetEvent replyEvent;
   std::atomic<std::int32_t> receiveMode{0};
   std::atomic<std::uint64_t> handledBytes{0};
+  // What receive mode 8 last completed with: 1 "OK", 0 "ERROR"; set before replyEvent.
+  std::atomic<std::int32_t> aodiAnswer{0};
   // Mode 4's line collector, the reader's alone while open; each Open starts a new line,
   // so a line half-collected in an earlier session never completes an announcement.
   char monitorLine[kMonitorLineSize] = {};

@@ -61,23 +61,24 @@ const Candidate* ScanCandidates(CCommLink& link, DetectionReport* report) {
 
 }  // namespace
 
-int DetectAdapter(CCommLink& link, DetectionReport* report) {
+int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report) {
   StartProbing(link);
 
-  if (currentPort != 0 && currentSpeed != 0) {
-    if (ProbeCandidate(link, currentPort, currentSpeed, kRememberedProbeWait, report)) {
-      link.QueryAodi();
+  if (state.currentPort != 0 && state.currentSpeed != 0) {
+    if (ProbeCandidate(link, state.currentPort, state.currentSpeed, kRememberedProbeWait,
+                       report)) {
+      link.QueryAodi(state.aodiCapable);
       link.Close();
-      return currentPort;
+      return state.currentPort;
     }
     // The remembered speed is given up even if the scan finds nothing.
-    currentSpeed = kDefaultSpeed;
+    state.currentSpeed = kDefaultSpeed;
   }
 
   const Candidate* found = ScanCandidates(link, report);
   if (found == nullptr) return 0;
-  currentSpeed = found->speed;
-  link.QueryAodi();
+  state.currentSpeed = found->speed;
+  link.QueryAodi(state.aodiCapable);
   link.Close();
   return found->port;
 }

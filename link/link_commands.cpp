@@ -2,7 +2,6 @@
 // The link's own commands: reset, read-out, AODI query and the probe of the detection.
 #include <string_view>
 
-#include "settings/port_settings.h"
 #include "link/comm_link.h"
 
 namespace {
@@ -31,19 +30,19 @@ bool CCommLink::Exchange(std::string_view command, std::chrono::milliseconds wai
   return replyEvent.Wait(wait);
 }
 
-void CCommLink::SendReset() {
+void CCommLink::SendReset(const ProgramState& state) {
   SetReceiveMode(kModeDot);
-  Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
+  Configure(static_cast<std::uint32_t>(state.currentPort), static_cast<std::uint32_t>(state.currentSpeed),
             8, 0, 0);
   CreateEvents();
   if (Open() == 1) Write(kResetCommand.data(), kResetCommand.size());
   Close();
 }
 
-int CCommLink::ReadOut(std::int32_t mode) {
+int CCommLink::ReadOut(const ProgramState& state, std::int32_t mode) {
   SetReceiveMode(mode);
   StartExchange();
-  Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
+  Configure(static_cast<std::uint32_t>(state.currentPort), static_cast<std::uint32_t>(state.currentSpeed),
             8, 0, 0);
   CreateEvents();
   Open();  // a failed open simply times out below
@@ -52,10 +51,11 @@ int CCommLink::ReadOut(std::int32_t mode) {
   return replied ? 1 : 0;
 }
 
-void CCommLink::QueryAodi() {
+void CCommLink::QueryAodi(std::int32_t& aodiCapable) {
   SetReceiveMode(kModeAodiQuery);
   StartExchange();
-  Exchange(kAodiQueryCommand, kAodiQueryWait);  // no answer: aodiCapable keeps its value
+  // No answer: the flag keeps its value. The reader stored the answer before it signalled.
+  if (Exchange(kAodiQueryCommand, kAodiQueryWait)) aodiCapable = aodiAnswer.load();
 }
 
 // The detection empties what the probe collected itself, once, so that text of one

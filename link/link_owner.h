@@ -8,6 +8,8 @@
 //   receive mode 4       -> Console()
 //   receive mode 6       -> Slot(OwnerKind::PhonePage)            readOut
 //   receive mode 7       -> Slot(DataCommKind())                  readOut
+//   receive modes 5, 8   -> nothing: the link keeps the probe's text and the AODI answer,
+//                           which QueryAodi hands to its caller
 // An owner returns an empty slot for a kind it is not, so nothing is delivered there.
 // Modes 2 and 7 ask the owner which data-communication kind it is: a session knows its
 // own variant, so its reply never depends on what another window or the detection did.

@@ -8,7 +8,6 @@
 #include "link/comm_link.h"
 #include "platform/notifier.h"
 
-std::atomic<std::int32_t> aodiCapable{0};
 
 namespace {
 
@@ -210,9 +209,9 @@ void CCommLink::HandleAodi(std::string_view chunk) {
   std::lock_guard lock(pendingMutex);
   const std::size_t from = AppendForSearch(pendingReply, chunk);
   if (ContainsFrom(pendingReply, from, "OK")) {
-    aodiCapable.store(1);
+    aodiAnswer.store(1);
   } else if (ContainsFrom(pendingReply, from, "ERROR")) {
-    aodiCapable.store(0);
+    aodiAnswer.store(0);
   } else {
     KeepTail(pendingReply, kWordOverlap);
     return;

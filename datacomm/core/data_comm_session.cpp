@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "settings/port_settings.h"
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_parse.h"
 #include "datacomm/core/read_out.h"
@@ -18,7 +17,8 @@ void Warn(std::string_view text) { platform::Warn(std::string(text)); }
 
 }  // namespace
 
-CDataCommSession::CDataCommSession(DataCommVariant variant) : variant_(variant) {
+CDataCommSession::CDataCommSession(const ProgramState& state, DataCommVariant variant)
+    : state_(state), variant_(variant) {
   link_.SetReceiveMode(kModeDataCommWrite);
 }
 
@@ -38,7 +38,7 @@ std::string_view CDataCommSession::ReadOutText() const {
 }
 
 bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idleDisconnectOn) {
-  if (currentPort == 0) {
+  if (state_.currentPort == 0) {
     Warn(kPortUnusable);
     return false;
   }
@@ -47,7 +47,8 @@ bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idle
   for (int attempt = 0; attempt < kReadAttempts && !valid; ++attempt) {
     // An empty buffer cannot pass for a reply that never came.
     receiveBuffer_[0] = '\0';
-    if (link_.ReadOut(kModeDataCommReadOut) == 0 && link_.ReadOut(kModeDataCommReadOut) == 0) {
+    if (link_.ReadOut(state_, kModeDataCommReadOut) == 0 &&
+        link_.ReadOut(state_, kModeDataCommReadOut) == 0) {
       continue;
     }
     valid = VerifyTaData(ReadOutText());
@@ -62,7 +63,8 @@ bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idle
 
 bool CDataCommSession::OpenForCommands(std::string_view cannotOpen, std::string_view notUp) {
   if (!link_.IsOpen()) {
-    link_.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
+    link_.Configure(static_cast<std::uint32_t>(state_.currentPort),
+                    static_cast<std::uint32_t>(state_.currentSpeed),
                     8, 0, 0);
     link_.CreateEvents();
     if (link_.Open() == -1) {
@@ -92,7 +94,7 @@ void CDataCommSession::CloseIfOpen() {
 int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleDisconnectOn) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
-  if (currentPort == 0) {
+  if (state_.currentPort == 0) {
     Warn(kNoPortChosen);
     return 0;
   }
@@ -119,7 +121,7 @@ int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleD
 bool CDataCommSession::SetTaClock(const std::tm& localTime) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
-  if (currentPort == 0) {
+  if (state_.currentPort == 0) {
     Warn(kCannotWrite);
     return false;
   }

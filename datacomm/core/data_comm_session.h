@@ -18,10 +18,12 @@
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
 #include "link/link_owner.h"
+#include "settings/program_state.h"
 
 class CDataCommSession : public CLinkOwner {
  public:
-  explicit CDataCommSession(DataCommVariant variant);
+  // Talks on the state's port and speed, as they are at each exchange.
+  CDataCommSession(const ProgramState& state, DataCommVariant variant);
   ~CDataCommSession() override;
   CDataCommSession(const CDataCommSession&) = delete;
   CDataCommSession& operator=(const CDataCommSession&) = delete;
@@ -62,6 +64,7 @@ class CDataCommSession : public CLinkOwner {
   bool SendAndWait(std::string_view command, std::chrono::milliseconds wait);
   void CloseIfOpen();
 
+  const ProgramState& state_;
   DataCommVariant variant_;
   ReceiveBuffer receiveBuffer_{};
   platform::AutoResetEvent done_;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "phone/core/phone_page_link.h"
 
-#include "settings/port_settings.h"
 #include "datacomm/core/read_out.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_commands.h"
@@ -12,7 +11,7 @@ void CPhonePageLink::Warn(std::string_view text) {
                                     platform::MessageIcon::Warning});
 }
 
-CPhonePageLink::CPhonePageLink() {
+CPhonePageLink::CPhonePageLink(const ProgramState& programState) : state(programState) {
   link.SetReceiveMode(kModePhoneWrite);
   link.SetOwner(this);
 }
@@ -30,7 +29,7 @@ bool CPhonePageLink::ReadPortSettings() {
   for (int attempt = 0; attempt < kReadAttempts && !verified; ++attempt) {
     bool received = false;
     for (int i = 0; i < kReadOutsPerAttempt && !received; ++i) {
-      received = link.ReadOut(kModePhoneReadOut) != 0;
+      received = link.ReadOut(state, kModePhoneReadOut) != 0;
     }
     if (!received) continue;
     for (int i = 0; i < kVerificationsPerAttempt && !verified; ++i) {
@@ -50,7 +49,7 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
                                        std::int32_t pcmLaw) {
   link.SetReceiveMode(kModePhoneWrite);
   refusals.clear();
-  if (currentPort == 0) {
+  if (state.currentPort == 0) {
     Warn(kNoPortChosen);
     return false;
   }
@@ -64,7 +63,8 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
   ackEvent.Reset();
   if (!link.IsOpen()) {
     link.ClearPendingReply();
-    link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed), 8, 0, 0);
+    link.Configure(static_cast<std::uint32_t>(state.currentPort),
+                   static_cast<std::uint32_t>(state.currentSpeed), 8, 0, 0);
     link.CreateEvents();
     if (link.Open() == -1) {
       Warn(kPortUnusable);

@@ -9,7 +9,8 @@
 //                         the acknowledgement event; shows its own messages through the
 //                         owner's Notifier(), so they belong to the page that writes.
 //
-// Both use currentPort and currentSpeed; the link is closed when either returns.
+// Both use the state's currentPort and currentSpeed; the link is closed when either
+// returns.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "phone/core/phone_commands.h"
 #include "phone/core/phone_port_settings.h"
 #include "platform/auto_reset_event.h"
+#include "settings/program_state.h"
 
 inline constexpr int kReadAttempts = 3;
 inline constexpr int kReadOutsPerAttempt = 2;
@@ -30,7 +32,7 @@ inline constexpr int kVerificationsPerAttempt = 2;
 class CPhonePageLink : public CLinkOwner {
  public:
   // Owner of its own link, which starts in receive mode 1.
-  CPhonePageLink();
+  explicit CPhonePageLink(const ProgramState& state);
   ~CPhonePageLink() override;
   CPhonePageLink(const CPhonePageLink&) = delete;
   CPhonePageLink& operator=(const CPhonePageLink&) = delete;
@@ -56,6 +58,7 @@ class CPhonePageLink : public CLinkOwner {
  private:
   void Warn(std::string_view text);
 
+  const ProgramState& state;
   ReceiveBuffer receiveBuffer{};
   std::string replyText;            // filled by receive mode 1; read for ERROR answers
   std::vector<PortCommand> refusals;

@@ -102,13 +102,11 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
       break;
     }
     case kModeAodiQuery:
-      aodiCapable = 0;
       ASSERT_TRUE(far.Send("OK\r\n"));
-      EXPECT_TRUE(linktest::WaitUntil([] { return aodiCapable.load() == 1; }));
+      EXPECT_TRUE(linktest::WaitUntil([&] { return link.AodiAnswer() == 1; }));
       break;
   }
   link.Close();
-  aodiCapable = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -49,8 +49,8 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
   void SetUp() override {
     ASSERT_TRUE(line.IsOpen());
     ports.LinkPort("COM1", line.SlavePath());
-    currentPort = 1;
-    currentSpeed = 115200;
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
     owner.dataCommKind = OwnerKind::DataCommAodi;
     link.SetOwner(&owner);
   }
@@ -126,7 +126,7 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
         const auto& buffer = owner.Of(c.mode == kModePhoneReadOut ? OwnerKind::PhonePage
                                                                   : OwnerKind::DataCommAodi)
                                  .readOut;
-        if (link.ReadOut(c.mode) == 0) return "(no reply)";
+        if (link.ReadOut(state, c.mode) == 0) return "(no reply)";
         return std::string(ReceivedText(buffer.data(), buffer.size()));
       }
     }
@@ -134,6 +134,7 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
 
   testsupport::IsolatedFolders ports;
   FarEnd line;
+  ProgramState state;
   RecordingOwner owner;
   CCommLink link;
 };

@@ -26,9 +26,8 @@ class ReceiveModeTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(line.IsOpen());
     ports.LinkPort("COM1", line.SlavePath());
-    currentPort = 1;
-    currentSpeed = 115200;
-    aodiCapable = 0;
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
     link.SetOwner(&owner);
   }
   void TearDown() override { link.Close(); }
@@ -68,6 +67,7 @@ class ReceiveModeTest : public ::testing::Test {
 
   testsupport::IsolatedFolders ports;
   FarEnd line;
+  ProgramState state;
   RecordingOwner owner;
   CCommLink link;
 };
@@ -366,7 +366,7 @@ TEST_P(ReadOutMode, FillsTheReceiveBufferOfTheRightOwner) {
   int result = 0;
   {
     auto farEnd = Answer({reply, "K\r\n"}, command);
-    result = link.ReadOut(c.mode);
+    result = link.ReadOut(state, c.mode);
   }
   EXPECT_EQ(result, 1);
   EXPECT_EQ(command, "\rAT$OUTCUR\r\n");
@@ -393,7 +393,7 @@ TEST_F(ReceiveModeTest, OversizedReadOutIsCutAtTheBuffer) {
   int result = 0;
   {
     auto farEnd = Answer({reply}, command);
-    result = link.ReadOut(kModePhoneReadOut);
+    result = link.ReadOut(state, kModePhoneReadOut);
   }
   EXPECT_EQ(result, 1);
   const auto& kind = owner.Of(OwnerKind::PhonePage);
@@ -416,7 +416,7 @@ TEST_F(ReceiveModeTest, ReadOutIgnoresASignalLeftByALateReply) {
   int result = 0;
   {
     auto farEnd = Answer({"new\r\nOK\r\n"}, command);
-    result = link.ReadOut(kModePhoneReadOut);
+    result = link.ReadOut(state, kModePhoneReadOut);
   }
   EXPECT_EQ(result, 1);
   EXPECT_STREQ(page.readOut.data(), "new\r\nOK\r\n");
@@ -435,16 +435,16 @@ class AodiMode : public ReceiveModeTest, public ::testing::WithParamInterface<Ao
 TEST_P(AodiMode, SetsTheFlagFromTheAnswer) {
   const AodiCase& c = GetParam();
   OpenLink(kModeProbe);
-  aodiCapable = c.before;
+  state.aodiCapable = c.before;
   std::string command;
   {
     auto farEnd = Answer(c.chunks, command);
     const auto start = Clock::now();
-    link.QueryAodi();
+    link.QueryAodi(state.aodiCapable);
     EXPECT_LT(Clock::now() - start, 1000ms) << "answered, so no time-out";
   }
   EXPECT_EQ(command, "AT$AODI\r\n");
-  EXPECT_EQ(aodiCapable.load(), c.after);
+  EXPECT_EQ(state.aodiCapable, c.after);
   EXPECT_EQ(link.PendingReply(), "");
 }
 
