@@ -13,9 +13,13 @@ namespace {
 
 constexpr int kReadAttempts = 3;
 
-void Warn(std::string_view text) { platform::Warn(std::string(text)); }
-
 }  // namespace
+
+// Through the owner's own notifier: a window's session shows its boxes on that window.
+void CDataCommSession::Warn(std::string_view text) {
+  Notifier().Show(platform::Message{platform::kProgramCaption, std::string(text),
+                                    platform::MessageIcon::Warning});
+}
 
 CDataCommSession::CDataCommSession(const ProgramState& state, DataCommVariant variant)
     : state_(state), variant_(variant) {

@@ -2,7 +2,8 @@
 // CDataCommSession: what a data-communication dialog owns to talk to the adapter (its
 // receive buffer, completion event, reply string and link) and the operations it runs on
 // them. The dialogs stay thin: they move values between their controls and the record
-// and call these. The command line uses the same object.
+// and call these. The command line uses the same object. Its messages go through its own
+// Notifier() (CLinkOwner), which a window's session gives as the window's.
 //
 // Every operation runs on the calling (user-interface) thread and blocks while it waits
 // for the adapter; the link's reader thread fills the buffers and signals the event.
@@ -61,6 +62,7 @@ class CDataCommSession : public CLinkOwner {
  private:
   // Opens the link for a command exchange; on failure shows the matching message.
   bool OpenForCommands(std::string_view cannotOpen, std::string_view notUp);
+  void Warn(std::string_view text);
   bool SendAndWait(std::string_view command, std::chrono::milliseconds wait);
   void CloseIfOpen();
 
