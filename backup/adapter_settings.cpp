@@ -28,7 +28,7 @@ bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
     PhonePortSettings& record = document.ports[port - 1];
     record.forwardWait = 0;
     if (!pageLink.ReadPortSettings()) {
-      platform::Warn(std::string(kReadError));
+      platform::Warn(pageLink.ReadFailureText());
       return false;
     }
     std::int32_t pcmLaw = 0;

@@ -98,8 +98,7 @@ void BM_LinkOpenClose(benchmark::State& state) {
   if (!TheLine().started) return state.SkipWithError("no simulated adapter");
   CCommLink link;
   for (auto _ : state) {
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     if (link.Open() != 1) {
       state.SkipWithError("cannot open the link");
       break;

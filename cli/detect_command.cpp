@@ -135,11 +135,7 @@ int RunReset(ProgramState& state, const Args& args, const CliOptions& options) {
   CCommLink link;
   link.SetOwner(&answer);
   link.SetReceiveMode(kModePhoneWrite);
-  link.Configure(static_cast<std::uint32_t>(state.currentPort),
-                 static_cast<std::uint32_t>(state.currentSpeed),
-                 8, 0, 0);
-  link.CreateEvents();
-  if (link.Open() != 1) {
+  if (link.OpenAt(state.currentPort, state.currentSpeed) != 1) {
     platform::Warn(std::string(kPortUnusable));
     return outcome(kExitFailed, "the port could not be opened");
   }

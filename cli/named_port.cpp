@@ -112,10 +112,7 @@ int StartOnNamedPort(ProgramState& state, bool askAdapter) {
   CCommLink link;
   link.SetReceiveMode(kModeProbe);
   link.ClearPendingReply();
-  link.Configure(static_cast<std::uint32_t>(state.currentPort), static_cast<std::uint32_t>(state.currentSpeed),
-                 8, 0, 0);
-  link.CreateEvents();
-  const bool opened = link.Open() == 1;
+  const bool opened = link.OpenAt(state.currentPort, state.currentSpeed) == 1;
   const bool answered = opened && link.Probe(kRememberedProbeWait);
   if (answered) {
     link.QueryAodi(state.aodiCapable);

@@ -86,7 +86,7 @@ bool ReadPhonePort(const ProgramState& state, CPhonePageLink& pageLink, int port
   }
   record.forwardWait = 0;
   if (!pageLink.ReadPortSettings()) {
-    platform::Warn(std::string(kReadError));
+    platform::Warn(pageLink.ReadFailureText());
     return false;
   }
   ParsePortSettings(pageLink.ReadOutText(), PortLetter(port), record, pcmLaw);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // CCommLink: one serial link to the adapter and the collector of its replies.
 //
-// One exchange: SetOwner, set receiveMode, Configure, CreateEvents, Open, Write and wait,
-// Close. Open starts a reader thread that reads queued input in chunks (at most 2047
+// One exchange: SetOwner, set receiveMode, OpenAt(port, speed), Write and wait, Close. Open starts a reader thread that reads queued input in chunks (at most 2047
 // bytes plus the terminating NUL) until the queue is empty, and hands each chunk, with
 // any NUL bytes in it dropped, to the handler of the current receive mode
 // (receive_modes.cpp). Close stops and joins it.
@@ -60,11 +59,12 @@ class CCommLink {
   CCommLink& operator=(const CCommLink&) = delete;
 
   void SetOwner(CLinkOwner* ownerObject);
-  void Configure(std::uint32_t port, std::uint32_t lineSpeed, std::uint8_t bits,
-                 std::uint8_t p4, std::uint8_t p5);
-  int CreateEvents();
+  // The port and speed of the next Open (8 data bits, no parity, one stop bit always).
+  void Configure(std::uint32_t port, std::uint32_t lineSpeed);
   // -1: cannot open; 0: opened but line settings refused (closed again); 1: open.
   int Open();
+  // The one way an exchange opens its link: at this port and speed, as Configure + Open.
+  int OpenAt(std::int32_t port, std::int32_t lineSpeed);
   // Why the last Open did not give an open port (problem None when it did), and the
   // device path it tried ("" when the port name leads to none).
   platform::OpenFailure LastOpenFailure() const { return openFailure; }
@@ -86,7 +86,9 @@ class CCommLink {
   // Link-driven operations (user-interface thread, blocking).
   // On the state's port and speed.
   void SendReset(const ProgramState& state);
-  // 1 when the read-out came within 1500 ms, else 0; the port is closed on return.
+  // 1 when the read-out came within 1500 ms, else 0; the port is closed on return. A port
+  // that cannot be opened gives 0 at once, nothing written or waited for
+  // (LastOpenFailure says why).
   int ReadOut(const ProgramState& state, std::int32_t mode);
   // On the open link: the answer goes to `aodiCapable` (1 "OK", 0 "ERROR"); without an
   // answer it keeps its value.
@@ -141,9 +143,6 @@ class CCommLink {
   bool Exchange(std::string_view command, std::chrono::milliseconds wait);
 
   std::uint8_t portNumber = 0;
-  std::uint8_t dataBits = 8;
-  std::uint8_t stopBits = 0;
-  std::uint8_t parity = 0;
   std::uint32_t speed = 0;
   platform::SerialPort port;
   platform::OpenFailure openFailure;

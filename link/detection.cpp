@@ -27,9 +27,7 @@ constexpr std::array<Candidate, 8> kScanOrder{{
 // the link is then still open for the AODI question. Otherwise it is closed again.
 bool ProbeCandidate(CCommLink& link, std::int32_t port, std::int32_t speed,
                     std::chrono::milliseconds wait, DetectionReport* report) {
-  link.Configure(static_cast<std::uint32_t>(port), static_cast<std::uint32_t>(speed), 8, 0, 0);
-  link.CreateEvents();
-  const bool opened = link.Open() == 1;
+  const bool opened = link.OpenAt(port, speed) == 1;
   const bool answered = opened && link.Probe(wait);
   if (report != nullptr) {
     report->push_back({port, speed, link.DevicePath(), link.LastOpenFailure(), answered});

@@ -32,20 +32,16 @@ bool CCommLink::Exchange(std::string_view command, std::chrono::milliseconds wai
 
 void CCommLink::SendReset(const ProgramState& state) {
   SetReceiveMode(kModeDot);
-  Configure(static_cast<std::uint32_t>(state.currentPort), static_cast<std::uint32_t>(state.currentSpeed),
-            8, 0, 0);
-  CreateEvents();
-  if (Open() == 1) Write(kResetCommand.data(), kResetCommand.size());
+  if (OpenAt(state.currentPort, state.currentSpeed) == 1) Write(kResetCommand.data(), kResetCommand.size());
   Close();
 }
 
 int CCommLink::ReadOut(const ProgramState& state, std::int32_t mode) {
   SetReceiveMode(mode);
   StartExchange();
-  Configure(static_cast<std::uint32_t>(state.currentPort), static_cast<std::uint32_t>(state.currentSpeed),
-            8, 0, 0);
-  CreateEvents();
-  Open();  // a failed open simply times out below
+  // No reply can come from a port that is not there: waiting out the bound would only make
+  // a missing device cost every request its full wait.
+  if (OpenAt(state.currentPort, state.currentSpeed) == -1) return 0;
   const bool replied = Exchange(kReadOutCommand, kReadOutWait);
   Close();
   return replied ? 1 : 0;

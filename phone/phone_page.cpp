@@ -229,7 +229,7 @@ bool CPhonePage::Start() {
     return false;
   }
   if (!link->ReadPortSettings()) {
-    Warn(kReadError);
+    Warn(link->ReadFailureText());
     emit closeRequested(QDialog::Accepted);
     return false;
   }

@@ -48,17 +48,20 @@ bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idle
   }
   link_.SetOwner(this);
   bool valid = false;
+  bool everOpened = false;
+  const auto request = [&] {
+    const int replied = link_.ReadOut(state_, kModeDataCommReadOut);
+    if (link_.LastOpenFailure().problem == platform::OpenProblem::None) everOpened = true;
+    return replied;
+  };
   for (int attempt = 0; attempt < kReadAttempts && !valid; ++attempt) {
     // An empty buffer cannot pass for a reply that never came.
     receiveBuffer_[0] = '\0';
-    if (link_.ReadOut(state_, kModeDataCommReadOut) == 0 &&
-        link_.ReadOut(state_, kModeDataCommReadOut) == 0) {
-      continue;
-    }
+    if (request() == 0 && request() == 0) continue;
     valid = VerifyTaData(ReadOutText());
   }
   if (!valid) {
-    Warn(kReadError);
+    Warn(ReadErrorText(link_, everOpened));
     return false;
   }
   ParseTaData(ReadOutText(), variant_, settings, idleDisconnectOn);
@@ -67,11 +70,7 @@ bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idle
 
 bool CDataCommSession::OpenForCommands(std::string_view cannotOpen, std::string_view notUp) {
   if (!link_.IsOpen()) {
-    link_.Configure(static_cast<std::uint32_t>(state_.currentPort),
-                    static_cast<std::uint32_t>(state_.currentSpeed),
-                    8, 0, 0);
-    link_.CreateEvents();
-    if (link_.Open() == -1) {
+    if (link_.OpenAt(state_.currentPort, state_.currentSpeed) == -1) {
       Warn(cannotOpen);
       return false;
     }

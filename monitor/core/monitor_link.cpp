@@ -8,11 +8,7 @@ CMonitorLink::OpenOutcome CMonitorLink::Open() {
   // The owner is set before the port opens, so the first text of the adapter is shown.
   link.SetOwner(this);
   link.SetReceiveMode(kModeConsole);
-  link.Configure(static_cast<std::uint32_t>(state.currentPort),
-                 static_cast<std::uint32_t>(state.currentSpeed),
-                 8, 0, 0);
-  link.CreateEvents();
-  if (link.Open() == -1) return OpenOutcome::Failed;
+  if (link.OpenAt(state.currentPort, state.currentSpeed) == -1) return OpenOutcome::Failed;
   if (!link.IsOpen()) return OpenOutcome::LineRefused;
   replyText.clear();
   return OpenOutcome::Opened;

@@ -26,10 +26,12 @@ ReplySlot CPhonePageLink::Slot(OwnerKind kind) {
 bool CPhonePageLink::ReadPortSettings() {
   link.SetOwner(this);
   bool verified = false;
+  readOpened = false;
   for (int attempt = 0; attempt < kReadAttempts && !verified; ++attempt) {
     bool received = false;
     for (int i = 0; i < kReadOutsPerAttempt && !received; ++i) {
       received = link.ReadOut(state, kModePhoneReadOut) != 0;
+      if (link.LastOpenFailure().problem == platform::OpenProblem::None) readOpened = true;
     }
     if (!received) continue;
     for (int i = 0; i < kVerificationsPerAttempt && !verified; ++i) {
@@ -40,6 +42,8 @@ bool CPhonePageLink::ReadPortSettings() {
   link.Close();
   return verified;
 }
+
+std::string CPhonePageLink::ReadFailureText() const { return ReadErrorText(link, readOpened); }
 
 std::string_view CPhonePageLink::ReadOutText() const {
   return ReceivedText(receiveBuffer.data(), receiveBuffer.size());
@@ -63,10 +67,7 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
   ackEvent.Reset();
   if (!link.IsOpen()) {
     link.ClearPendingReply();
-    link.Configure(static_cast<std::uint32_t>(state.currentPort),
-                   static_cast<std::uint32_t>(state.currentSpeed), 8, 0, 0);
-    link.CreateEvents();
-    if (link.Open() == -1) {
+    if (link.OpenAt(state.currentPort, state.currentSpeed) == -1) {
       Warn(kPortUnusable);
       return false;
     }

@@ -43,6 +43,9 @@ class CPhonePageLink : public CLinkOwner {
   // port is chosen; the page resets forwardWait to 0 before it reads.
   bool ReadPortSettings();
   std::string_view ReadOutText() const;
+  // The message for a failed ReadPortSettings: the read error, with the port's open
+  // problem on a second line when no request could open it.
+  std::string ReadFailureText() const;
 
   // Sends `record` for `port` (1 or 2; the letter follows PortLetter) with the common law
   // and stores it. True when every line was acknowledged. Values that cannot be sent
@@ -62,6 +65,7 @@ class CPhonePageLink : public CLinkOwner {
   ReceiveBuffer receiveBuffer{};
   std::string replyText;            // filled by receive mode 1; read for ERROR answers
   std::vector<PortCommand> refusals;
+  bool readOpened = false;          // some request of the last read opened the port
   platform::AutoResetEvent ackEvent;
   CCommLink link;                   // last: closed and joined before the slots above go
 };

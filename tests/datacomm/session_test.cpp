@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "datacomm/core/data_comm_session.h"
+#include "platform/auto_reset_event.h"
 #include "box_left_open_notifier.h"
 #include "sim_fixture.h"
 
@@ -155,6 +156,43 @@ TEST_F(SessionTest, ReadWithoutAPortSendsNothing) {
   std::int32_t on = 0;
   EXPECT_FALSE(session.ReadTaData(settings, on));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"포트가 이미 열려 있거나 올바르지 않습니다."});
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(adapter->RawBytes("COM1"), "");
+}
+
+// Counts the waits of the thread that installs it; each ends as a plain wait would.
+class CountingWaits final : public platform::WaitHook {
+ public:
+  CountingWaits() { platform::SetWaitHook(this); }
+  ~CountingWaits() override { platform::SetWaitHook(nullptr); }
+  bool Wait(platform::AutoResetEvent& event, Clock::time_point deadline) override {
+    ++waits;
+    while (!event.TryConsume()) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  void Wake() override {}
+  int waits = 0;
+};
+
+// A device that is not there: every request fails at once (none waits out its bound), the
+// read error keeps its words and says why on a second line.
+TEST_F(SessionTest, MissingDeviceFailsEachRequestAtOnceAndSaysWhy) {
+  StartSim({});
+  state.currentPort = 3;
+  folders.LinkPort("COM3", folders.PortsDir() / "gone");  // a link to nothing
+  CDataCommSession session(state, DataCommVariant::Aodi);
+  DataCommSettings settings;
+  std::int32_t on = 0;
+  CountingWaits counted;
+  EXPECT_FALSE(session.ReadTaData(settings, on));
+  EXPECT_EQ(counted.waits, 0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Reading TA DATA Error!!!\nCOM3 (" +
+                                                     (folders.PortsDir() / "COM3").string() +
+                                                     "): no such device"});
+  EXPECT_FALSE(session.Link().IsOpen());
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(adapter->RawBytes("COM1"), "");
 }
@@ -336,7 +374,7 @@ TEST_P(OpenFailures, ShowTheirMessageAndSendNothing) {
   StartSim({});
   CCommLink holder;
   if (c.portHeld) {
-    holder.Configure(1, 115200, 8, 0, 0);
+    holder.Configure(1, 115200);
     ASSERT_EQ(holder.Open(), 1);
   }
   state.currentPort = c.port;

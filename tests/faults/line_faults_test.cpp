@@ -29,8 +29,7 @@ using LineFaultTest = testsupport::AdapterOnCom1Test;
 TEST_F(LineFaultTest, DeviceGoneBetweenOpenAndWrite) {
   StartAdapter();
   CCommLink link;
-  link.Configure(1, 115200, 8, 0, 0);
-  link.CreateEvents();
+  link.Configure(1, 115200);
   ASSERT_EQ(link.Open(), 1);
   adapter->HangUp();
 

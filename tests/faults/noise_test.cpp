@@ -61,8 +61,7 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
   owner.dataCommKind = OwnerKind::DataCommAodi;
   CCommLink link;
   link.SetOwner(&owner);
-  link.Configure(1, 115200, 8, 0, 0);
-  link.CreateEvents();
+  link.Configure(1, 115200);
   ASSERT_EQ(link.Open(), 1);
   link.SetReceiveMode(c.mode);
 

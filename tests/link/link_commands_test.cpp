@@ -29,8 +29,7 @@ class LinkCommandsTest : public testsupport::IsolatedTest {
     if (adapter) adapter->Stop();
   }
   void OpenLink() {
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     ASSERT_EQ(link.Open(), 1);
   }
 
@@ -146,7 +145,7 @@ TEST_F(LinkCommandsTest, ProbeFindsTheAdapterAndThePrompt) {
 
 TEST_F(LinkCommandsTest, ProbeAtASpeedTheAdapterDoesNotAnswerTimesOut) {
   Start({});
-  link.Configure(1, 230400, 8, 0, 0);
+  link.Configure(1, 230400);
   ASSERT_EQ(link.Open(), 1);
   EXPECT_FALSE(link.Probe(300ms));
 }

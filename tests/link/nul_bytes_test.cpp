@@ -80,8 +80,7 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
 
   void OpenLink(std::int32_t mode) {
     link.SetReceiveMode(mode);
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     ASSERT_EQ(link.Open(), 1);
   }
 

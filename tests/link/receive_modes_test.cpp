@@ -34,8 +34,7 @@ class ReceiveModeTest : public ::testing::Test {
 
   void OpenLink(std::int32_t mode) {
     link.SetReceiveMode(mode);
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     ASSERT_EQ(link.Open(), 1);
   }
 
