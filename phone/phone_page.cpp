@@ -41,7 +41,8 @@ void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
 // messages) belong to the telephone window, also while this page's tab is not in view.
 class CPhonePage::PageLink final : public CPhonePageLink {
  public:
-  PageLink(const ProgramState& state, QWidget* window) : CPhonePageLink(state), notifier(window) {}
+  PageLink(const ProgramState& programState, QWidget* window)
+      : CPhonePageLink(programState), notifier(window) {}
   // The reader may still ask for the notifier until the link is closed.
   ~PageLink() override { Link().Close(); }
   platform::Notifier& Notifier() override { return notifier; }
