@@ -22,10 +22,11 @@
 #include "ui_main_frame.h"
 
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(ProgramState& programState)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
+      state(programState),
       ui(std::make_unique<Ui::CMainFrame>()) {
   ui->setupUi(this);
   setWindowIcon(ProgramIcon());
@@ -39,16 +40,16 @@ bool CMainFrame::Create() {
   // The search keeps the event loop turning (the wait hook), so the picture must be
   // told to stay until it is over.
   CLogoWnd::HoldLogo(true);
-  LoadPortSettings(registryKey);
+  LoadPortSettings(registryKey, state);
   // A named ports directory that is missing: nothing is tried (a typo must not probe the
   // real ports) and the remembered values stay stored for when it is back.
   const auto missingPorts = platform::MissingPortsDirectory();
   DetectionReport report;
   if (missingPorts) {
-    currentPort = 0;
+    state.currentPort = 0;
   } else {
-    currentPort = DetectAdapter(link, &report);
-    SavePortSettings(registryKey);
+    state.currentPort = DetectAdapter(link, state, &report);
+    SavePortSettings(registryKey, state);
   }
   CLogoWnd::HoldLogo(false);
   UpdateCheckMarks();
@@ -56,7 +57,7 @@ bool CMainFrame::Create() {
     ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
                    QString::fromStdString(MissingPortsDirectoryText(missingPorts->string())),
                    QMessageBox::Warning, QMessageBox::Ok);
-  } else if (currentPort == 0) {
+  } else if (state.currentPort == 0) {
     // The box keeps its text; why each port failed is one click away.
     QStringList details;
     for (const std::string& line : DescribeDetection(report))
@@ -69,7 +70,7 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::CreateView() {
-  view = new CQuorvelView(this);
+  view = new CQuorvelView(state, this);
   setCentralWidget(view);
   // Straight to the view's slots: the view lives as long as the frame, so no lambda has
   // to keep a handler alive.
@@ -94,7 +95,7 @@ void CMainFrame::ConnectMenu() {
     connect(action, &QAction::triggered, this, [this, speed = speed] { OnSpeed(speed); });
 
   connect(ui->resetAction, &QAction::triggered, this, &CMainFrame::OnResetModem);
-  settingsFile = new CSettingsFileCommands(this);
+  settingsFile = new CSettingsFileCommands(state, this);
   connect(ui->saveSettingsAction, &QAction::triggered, settingsFile, &CSettingsFileCommands::Save);
   connect(ui->loadSettingsAction, &QAction::triggered, settingsFile, &CSettingsFileCommands::Load);
   connect(ui->exitAction, &QAction::triggered, this, &QWidget::close);
@@ -106,20 +107,20 @@ void CMainFrame::ConnectMenu() {
 }
 
 void CMainFrame::UpdateCheckMarks() {
-  for (const auto& [port, action] : portActions) action->setChecked(port == currentPort);
-  for (const auto& [speed, action] : speedActions) action->setChecked(speed == currentSpeed);
+  for (const auto& [port, action] : portActions) action->setChecked(port == state.currentPort);
+  for (const auto& [speed, action] : speedActions) action->setChecked(speed == state.currentSpeed);
 }
 
 void CMainFrame::OnPort(int port) {
   // Takes effect at the next exchange; nothing is probed now.
-  currentPort = port;
-  SavePortSettings(registryKey);
+  state.currentPort = port;
+  SavePortSettings(registryKey, state);
   UpdateCheckMarks();
 }
 
 void CMainFrame::OnSpeed(int speed) {
-  currentSpeed = speed;
-  SavePortSettings(registryKey);
+  state.currentSpeed = speed;
+  SavePortSettings(registryKey, state);
   UpdateCheckMarks();
 }
 
@@ -129,7 +130,7 @@ void CMainFrame::OnResetModem() {
       ShowMessageBox(this, QString::fromUtf8(kResetCaption), QString::fromUtf8(kResetQuestion),
                      QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, {}, QMessageBox::No);
   // Without a port there is nothing to open, so nothing is sent.
-  if (answer == QMessageBox::Yes && currentPort != 0) link.SendReset();
+  if (answer == QMessageBox::Yes && state.currentPort != 0) link.SendReset(state);
 }
 
 void CMainFrame::FixGeometry() {

@@ -15,6 +15,7 @@
 
 #include "settings/registry_key.h"
 #include "link/comm_link.h"
+#include "settings/program_state.h"
 
 class CQuorvelView;
 class CSettingsFileCommands;
@@ -34,7 +35,7 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
 
  public:
-  CMainFrame();
+  explicit CMainFrame(ProgramState& state);
   ~CMainFrame() override;
 
   // The creation steps that run before the window is first shown.
@@ -44,7 +45,8 @@ class CMainFrame : public QMainWindow {
 
   CQuorvelView* View() const { return view; }
   CCommLink& Link() { return link; }
-  // Puts the check marks where currentPort and currentSpeed say.
+  ProgramState& State() { return state; }
+  // Puts the check marks where the state's currentPort and currentSpeed say.
   void UpdateCheckMarks();
 
  public slots:
@@ -67,6 +69,7 @@ class CMainFrame : public QMainWindow {
   void FixGeometry();
   void Centre();
 
+  ProgramState& state;
   std::unique_ptr<Ui::CMainFrame> ui;  // the menu: app/main_frame.ui
   CCommLink link;
   CRegistryKey registryKey;

@@ -57,7 +57,7 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
   platform::SetWaitHook(&waitHook);
 
   CLogoWnd::EnableLogo(ShowsLogo(arguments));
-  mainFrame = std::make_unique<CMainFrame>();
+  mainFrame = std::make_unique<CMainFrame>(state);
   // Boxes of links without a window of their own (the main frame's) belong to the main
   // window; set before its link starts a reader. Until it is on screen they are centred.
   notifier.SetParentWindow(mainFrame.get());

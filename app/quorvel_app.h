@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "settings/program_state.h"
 #include "ui/qt_notifier.h"
 #include "ui/qt_wait_hook.h"
 
@@ -25,6 +26,9 @@ class CQuorvelApp : public QObject {
   // True to run the event loop, false to end at once.
   bool InitInstance(const QStringList& arguments);
   CMainFrame* MainFrame() const { return mainFrame.get(); }
+  // The values every window shares; handed down to the main window and, through it, to
+  // every window and session.
+  ProgramState& State() { return state; }
 
  public slots:
   void OnAppAbout();
@@ -32,6 +36,7 @@ class CQuorvelApp : public QObject {
  private:
   // Qt's own texts (the standard buttons of every box) in the user's language.
   QTranslator qtTranslator;
+  ProgramState state;
   QtNotifier notifier;
   QtWaitHook waitHook;
   std::unique_ptr<CMainFrame> mainFrame;

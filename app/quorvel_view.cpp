@@ -5,10 +5,9 @@
 #include <algorithm>
 
 #include "app/button_panel.h"
-#include "ui/selected_phone_port.h"
 #include "datacomm/data_comm_dlg.h"
 #include "datacomm/mlppp_comm_dlg.h"
-#include "link/comm_link.h"
+#include "settings/program_state.h"
 #include "monitor/monitor_dlg.h"
 #include "phone/phone_setup_dlg.h"
 
@@ -27,13 +26,14 @@ const std::array<QPolygon, 3> kHotRegions = {
 
 }  // namespace
 
-CQuorvelView::CQuorvelView(QWidget* parent)
+CQuorvelView::CQuorvelView(ProgramState& programState, QWidget* parent)
     : QWidget(parent),
+      state(programState),
       hotRegions(kHotRegions),
       panel(new CButtonPanel(this)),
-      dataCommAodi(new CDataCommDlg(this)),
-      dataCommMlppp(new CMlpppCommDlg(this)),
-      phoneSetup(new CPhoneSetupDlg(this)) {
+      dataCommAodi(new CDataCommDlg(programState, this)),
+      dataCommMlppp(new CMlpppCommDlg(programState, this)),
+      phoneSetup(new CPhoneSetupDlg(programState, this)) {
   setMouseTracking(true);
   panel->move(0, 0);
   connect(panel, &CButtonPanel::phone1Requested, this, &CQuorvelView::OnPhone1);
@@ -42,17 +42,17 @@ CQuorvelView::CQuorvelView(QWidget* parent)
 }
 
 void CQuorvelView::OnPhone1() {
-  selectedPhonePort = 1;
+  state.selectedPhonePort = 1;
   ShowPhoneSetup();
 }
 
 void CQuorvelView::OnPhone2() {
-  selectedPhonePort = 2;
+  state.selectedPhonePort = 2;
   ShowPhoneSetup();
 }
 
 void CQuorvelView::OnDataComm() {
-  if (aodiCapable.load() != 0)
+  if (state.aodiCapable != 0)
     ShowDataCommAodi();
   else
     ShowDataCommMlppp();
@@ -75,7 +75,7 @@ void CQuorvelView::ShowDataCommMlppp() {
 }
 void CQuorvelView::ShowMonitor() {
   emit windowRequested(Window::Monitor);
-  if (monitorDlg == nullptr) monitorDlg = new CMonitorDlg(this);
+  if (monitorDlg == nullptr) monitorDlg = new CMonitorDlg(state, this);
   monitorDlg->DoModal();
 }
 

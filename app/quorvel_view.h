@@ -16,6 +16,7 @@ class CPhoneSetupDlg;
 class CDataCommDlg;
 class CMlpppCommDlg;
 class CMonitorDlg;
+struct ProgramState;
 
 class CQuorvelView : public QWidget {
   Q_OBJECT
@@ -24,7 +25,7 @@ class CQuorvelView : public QWidget {
   enum class Window { PhoneSetup, DataCommAodi, DataCommMlppp, Monitor };
   Q_ENUM(Window)
 
-  explicit CQuorvelView(QWidget* parent = nullptr);
+  explicit CQuorvelView(ProgramState& state, QWidget* parent = nullptr);
 
   CButtonPanel* Panel() const { return panel; }
   CPhoneSetupDlg* PhoneSetup() const { return phoneSetup; }
@@ -53,6 +54,7 @@ class CQuorvelView : public QWidget {
   void ShowDataCommMlppp();
   void ShowMonitor();
 
+  ProgramState& state;
   std::array<QPolygon, 3> hotRegions;
   CButtonPanel* panel;
   // Built once and shown again at every command, so what they hold lasts the whole run.

@@ -138,7 +138,8 @@ void CSettingsDiffDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-CSettingsFileCommands::CSettingsFileCommands(QWidget* owner) : QObject(owner), window(owner) {}
+CSettingsFileCommands::CSettingsFileCommands(const ProgramState& programState, QWidget* owner)
+    : QObject(owner), state(programState), window(owner) {}
 
 QString CSettingsFileCommands::LastFolder() {
   const auto value = platform::RegistryStore::GetValue(kStoreKey, kFolderValue);
@@ -176,12 +177,12 @@ void CSettingsFileCommands::Save() {
   const QString file = AskFile(true);
   if (file.isEmpty()) return;
   BackupDocument document;
-  document.variant = VariantFor(aodiCapable.load());
+  document.variant = VariantFor(state.aodiCapable);
   std::string readOut;
   bool read = false;
   {
     BusyCursor busy;
-    read = ReadAdapterSettings(document, readOut);
+    read = ReadAdapterSettings(state, document, readOut);
   }
   if (!read) {
     Tell(QStringLiteral("어댑터의 설정을 읽지 못했습니다. 파일은 만들지 않았습니다.\n(read failed: %1 was not written)")
@@ -222,7 +223,7 @@ void CSettingsFileCommands::Load() {
          true);
     return;
   }
-  const DataCommVariant adapter = VariantFor(aodiCapable.load());
+  const DataCommVariant adapter = VariantFor(state.aodiCapable);
   if (const std::string refusal = KindRefusal(wanted, adapter); !refusal.empty()) {
     Tell(QStringLiteral("이 어댑터에 쓸 수 없는 파일입니다. 아무것도 보내지 않았습니다.\n(%1)").arg(Q(refusal)),
          true);
@@ -234,7 +235,7 @@ void CSettingsFileCommands::Load() {
   bool read = false;
   {
     BusyCursor busy;
-    read = ReadAdapterSettings(current, readOut);
+    read = ReadAdapterSettings(state, current, readOut);
   }
   if (!read) return;  // the read's own message was shown; nothing was sent
 
@@ -250,7 +251,7 @@ void CSettingsFileCommands::Load() {
   RestoreOutcome outcome;
   {
     BusyCursor busy;
-    outcome = WriteAdapterSettings(wanted, [&](int part) {
+    outcome = WriteAdapterSettings(state, wanted, [&](int part) {
       progress.setLabelText(QStringLiteral("설정을 쓰는 중: %1").arg(QString::fromUtf8(PartHeading(kRestoreParts[part]))));
       progress.setValue(part);
     });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backup/backup_document.h"
+#include "settings/program_state.h"
 
 class QTableWidget;
 
@@ -37,7 +38,7 @@ class CSettingsFileCommands : public QObject {
   Q_OBJECT
 
  public:
-  explicit CSettingsFileCommands(QWidget* window);
+  CSettingsFileCommands(const ProgramState& state, QWidget* window);
   void Save();
   void Load();
   // Where the file box opens: the folder last used, remembered in the registry store.
@@ -50,5 +51,6 @@ class CSettingsFileCommands : public QObject {
  private:
   QString AskFile(bool save);
   void Tell(const QString& text, bool failure);
+  const ProgramState& state;
   QWidget* window;
 };

@@ -7,30 +7,30 @@
 
 #include "datacomm/core/data_comm_session.h"
 #include "link/comm_link.h"
-#include "settings/port_settings.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_page_link.h"
 #include "phone/core/phone_read_out.h"
 #include "platform/notifier.h"
 
-bool ReadAdapterSettings(BackupDocument& document, std::string& readOut) {
+bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
+                         std::string& readOut) {
   readOut.clear();
   {
-    CDataCommSession session(document.variant);
+    CDataCommSession session(state, document.variant);
     if (!session.ReadTaData(document.dataComm, document.idleDisconnectOn)) return false;
     readOut += session.ReadOutText();
   }
   for (int port = 1; port <= 2; ++port) {
     // As the page's start: read, verify, parse into the record, derive the edit state.
-    if (currentPort == 0) {
+    if (state.currentPort == 0) {
       platform::Warn(std::string(kPortUnusable));
       return false;
     }
-    CPhonePageLink pageLink;
+    CPhonePageLink pageLink(state);
     PhonePortSettings& record = document.ports[port - 1];
     record.forwardWait = 0;
     if (!pageLink.ReadPortSettings()) {
-      platform::Warn(std::string(kReadError));
+      platform::Warn(pageLink.ReadFailureText());
       return false;
     }
     std::int32_t pcmLaw = 0;
@@ -51,8 +51,8 @@ struct PartWrite {
   std::vector<RestoreRefusal> refusals;
 };
 
-PartWrite WriteDataComm(const BackupDocument& document) {
-  CDataCommSession session(document.variant);
+PartWrite WriteDataComm(const ProgramState& state, const BackupDocument& document) {
+  CDataCommSession session(state, document.variant);
   DataCommSettings settings = document.dataComm;
   PartWrite write;
   write.sequenceEnded = session.WriteTaData(settings, document.idleDisconnectOn) == 1;
@@ -62,8 +62,8 @@ PartWrite WriteDataComm(const BackupDocument& document) {
   return write;
 }
 
-PartWrite WritePort(const BackupDocument& document, int port) {
-  CPhonePageLink pageLink;
+PartWrite WritePort(const ProgramState& state, const BackupDocument& document, int port) {
+  CPhonePageLink pageLink(state);
   PartWrite write;
   write.sequenceEnded = pageLink.WritePortSettings(port, document.ports[port - 1], document.pcmLaw);
   for (const PortCommand& refused : pageLink.Refusals()) {
@@ -75,13 +75,13 @@ PartWrite WritePort(const BackupDocument& document, int port) {
 
 }  // namespace
 
-RestoreOutcome WriteAdapterSettings(const BackupDocument& document,
+RestoreOutcome WriteAdapterSettings(const ProgramState& state, const BackupDocument& document,
                                     const std::function<void(int part)>& progress) {
   RestoreOutcome outcome;
   for (int part = 0; part < static_cast<int>(std::size(kRestoreParts)); ++part) {
     if (progress) progress(part);
     const int port = PartPort(kRestoreParts[part]);
-    PartWrite write = port == 0 ? WriteDataComm(document) : WritePort(document, port);
+    PartWrite write = port == 0 ? WriteDataComm(state, document) : WritePort(state, document, port);
     if (!write.sequenceEnded || !write.refusals.empty()) {
       outcome.failedPart = part;
       outcome.sequenceEnded = write.sequenceEnded;

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "backup/backup_document.h"
+#include "settings/program_state.h"
 
 // Reads all three records into `document` (of document.variant); `readOut` receives every
 // read-out text, for MissingSettings. False after the failing read's message was shown.
-bool ReadAdapterSettings(BackupDocument& document, std::string& readOut);
+bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
+                         std::string& readOut);
 
 // A command of a part's write that the adapter answered with ERROR (the sequence goes on
 // after one, as the windows' do).
@@ -38,5 +40,5 @@ struct RestoreOutcome {
 // Writes the three parts in order and stops at the first that fails (a line the adapter
 // refused, or no answer); `progress` is told the index of each part before it starts. The
 // program and the command line both restore through it and word the outcome their way.
-RestoreOutcome WriteAdapterSettings(const BackupDocument& document,
+RestoreOutcome WriteAdapterSettings(const ProgramState& state, const BackupDocument& document,
                                     const std::function<void(int part)>& progress = {});

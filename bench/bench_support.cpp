@@ -97,8 +97,8 @@ bool AwaitOk(platform::SerialPort& port) {
 SimLine::SimLine() : adapter(sim::Options{}) {
   started = adapter.Start();
   ::setenv("QUORVEL_PORTS_DIR", adapter.PortsDir().c_str(), 1);
-  currentPort = 1;
-  currentSpeed = 115200;
+  program.currentPort = 1;
+  program.currentSpeed = 115200;
 }
 
 void Timings::ReportRuns(const std::vector<Run>& runs) {

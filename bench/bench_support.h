@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/serial_port.h"
+#include "settings/program_state.h"
 #include "sim/sim_adapter.h"
 
 namespace bench {
@@ -53,6 +54,7 @@ struct SimLine {
   SimLine();
   sim::SimAdapter adapter;
   bool started = false;
+  ProgramState program;  // pointed at the adapter
 };
 
 // Median real time of repeated runs, else the single run's; failed runs are left out.

@@ -67,8 +67,6 @@ struct Console {
     dir = ::mkdtemp(pattern.data());
     fs::create_symlink(far.SlavePath(), dir / "COM1");
     ::setenv("QUORVEL_PORTS_DIR", dir.c_str(), 1);
-    currentPort = 1;
-    currentSpeed = 115200;
     opened = dialog.OpenConsole();
     dialog.show();
   }
@@ -108,7 +106,8 @@ struct Console {
 
   platform::PseudoTerminal far;
   fs::path dir;
-  CMonitorDlg dialog;
+  ProgramState program{.currentPort = 1, .currentSpeed = 115200};
+  CMonitorDlg dialog{program};
   bool opened = false;
   std::atomic<double> farEndCpuSeconds = 0;  // the writers' own, not the program's
 };

@@ -216,11 +216,11 @@ int main(int argc, char** argv) {
   ::setenv("QUORVEL_REGISTRY_DIR", (dir / "registry").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   // The remembered port and speed, so that the start-up finds the adapter at once.
-  currentPort = 1;
-  currentSpeed = static_cast<std::int32_t>(kRate);
   {
+    const ProgramState remembered{.currentPort = 1,
+                                  .currentSpeed = static_cast<std::int32_t>(kRate)};
     CRegistryKey key;
-    SavePortSettings(key);
+    SavePortSettings(key, remembered);
   }
 
   pid_t xvfb = -1;

@@ -81,8 +81,7 @@ DataCommSettings Record() {
 void BM_AodiWrite(benchmark::State& state) {
   bench::SimLine& line = TheLine();
   if (!line.started) return state.SkipWithError("no simulated adapter");
-  aodiCapable = 1;
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(line.program, DataCommVariant::Aodi);
   std::int64_t done = 0;
   for (auto _ : state) {
     DataCommSettings settings = Record();
@@ -99,8 +98,7 @@ void BM_LinkOpenClose(benchmark::State& state) {
   if (!TheLine().started) return state.SkipWithError("no simulated adapter");
   CCommLink link;
   for (auto _ : state) {
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     if (link.Open() != 1) {
       state.SkipWithError("cannot open the link");
       break;

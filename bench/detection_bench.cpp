@@ -41,9 +41,8 @@ void BM_DetectAdapterRemembered(benchmark::State& state) {
   if (!TheAdapter().started) return state.SkipWithError("no simulated adapter");
   CCommLink link;
   for (auto _ : state) {
-    currentPort = 1;
-    currentSpeed = 115200;
-    if (DetectAdapter(link) != 1) {
+    ProgramState program{.currentPort = 1, .currentSpeed = 115200};
+    if (DetectAdapter(link, program) != 1) {
       state.SkipWithError("adapter not found on the remembered port");
       break;
     }

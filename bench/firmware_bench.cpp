@@ -174,9 +174,8 @@ void BM_RawBlocksFloor(benchmark::State& state) {
 // The transfer as the console and the command line run it.
 void BM_FirmwareTransfer(benchmark::State& state) {
   Setup& setup = TheSetup();
-  currentPort = 1;
-  currentSpeed = 115200;
-  CMonitorLink monitor(nullptr);
+  const ProgramState program{.currentPort = 1, .currentSpeed = 115200};
+  CMonitorLink monitor(program, nullptr);
   if (monitor.Open() != CMonitorLink::OpenOutcome::Opened) {
     return state.SkipWithError("cannot open the link");
   }

@@ -105,8 +105,7 @@ void BM_LinkExchange(benchmark::State& state) {
   CCommLink link;
   link.SetOwner(&owner);
   link.SetReceiveMode(kModePhoneWrite);
-  link.Configure(1, 115200, 8, 0, 0);
-  link.CreateEvents();
+  link.Configure(1, 115200);
   if (link.Open() != 1) {
     state.SkipWithError("cannot open the link");
     return;

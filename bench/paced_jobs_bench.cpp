@@ -62,6 +62,7 @@ struct Context {
   sim::SimAdapter& adapter;
   std::uint32_t rate;
   fs::path dir;
+  ProgramState program;  // the port and speed each run starts from
 };
 
 struct Job {
@@ -163,7 +164,7 @@ std::optional<double> FloorOf(const std::vector<std::string>& commands, const Co
 }
 
 bool Transfer(Context& c, const std::function<void()>& start, FirmwareVariant variant) {
-  CMonitorLink monitor(nullptr);
+  CMonitorLink monitor(c.program, nullptr);
   if (monitor.Open() != CMonitorLink::OpenOutcome::Opened) return false;
   c.adapter.Announce(variant == FirmwareVariant::Download ? "Download" : "C_Download");
   std::this_thread::sleep_for(100ms);  // the announcement line reaches the console
@@ -179,16 +180,15 @@ bool Transfer(Context& c, const std::function<void()>& start, FirmwareVariant va
 const std::vector<Job>& Jobs() {
   static const std::vector<Job> jobs = {
       {"detection, remembered port",
-       [](Context&, const auto& start) {
+       [](Context& c, const auto& start) {
          CCommLink link;
          start();
-         return DetectAdapter(link) == 1;
+         return DetectAdapter(link, c.program) == 1;
        },
        nullptr, true},
       {"data-communication read-out",
-       [](Context&, const auto& start) {
-         aodiCapable = 1;
-         CDataCommSession session(DataCommVariant::Aodi);
+       [](Context& c, const auto& start) {
+         CDataCommSession session(c.program, DataCommVariant::Aodi);
          DataCommSettings settings;
          std::int32_t on = 0;
          start();
@@ -196,35 +196,31 @@ const std::vector<Job>& Jobs() {
        },
        nullptr},
       {"AODI write (16 commands)",
-       [](Context&, const auto& start) {
-         aodiCapable = 1;
-         CDataCommSession session(DataCommVariant::Aodi);
+       [](Context& c, const auto& start) {
+         CDataCommSession session(c.program, DataCommVariant::Aodi);
          DataCommSettings settings = DataRecord();
          start();
          return session.WriteTaData(settings, 1) == 1;
        },
        nullptr, true},
       {"ML-PPP write (8 commands)",
-       [](Context&, const auto& start) {
-         aodiCapable = 0;
-         CDataCommSession session(DataCommVariant::Mlppp);
+       [](Context& c, const auto& start) {
+         CDataCommSession session(c.program, DataCommVariant::Mlppp);
          DataCommSettings settings = DataRecord();
          start();
-         const bool ok = session.WriteTaData(settings, 1) == 1;
-         aodiCapable = 1;
-         return ok;
+         return session.WriteTaData(settings, 1) == 1;
        },
        nullptr, true},
       {"telephone port read-out",
-       [](Context&, const auto& start) {
-         CPhonePageLink page;
+       [](Context& c, const auto& start) {
+         CPhonePageLink page(c.program);
          start();
          return page.ReadPortSettings();
        },
        nullptr},
       {"telephone port write (41 lines)",
-       [](Context&, const auto& start) {
-         CPhonePageLink page;
+       [](Context& c, const auto& start) {
+         CPhonePageLink page(c.program);
          const PhonePortSettings record = PhoneRecord();
          start();
          return page.WritePortSettings(2, record, 0);
@@ -345,19 +341,17 @@ int main(int argc, char** argv) {
               "ratio", "worst", "floor", "added", "worst", "protocol wait counted as wire time");
   int failures = 0;
   for (std::uint32_t rate : {115200u, 230400u}) {
-    currentPort = 1;
-    currentSpeed = static_cast<std::int32_t>(rate);
+    const ProgramState remembered{.currentPort = 1, .currentSpeed = static_cast<std::int32_t>(rate)};
     {
       CRegistryKey key;  // what the command line starts from
-      SavePortSettings(key);
+      SavePortSettings(key, remembered);
     }
-    Context context{adapter, rate, dir};
+    Context context{adapter, rate, dir, remembered};
     for (const Job& job : Jobs()) {
       if (!only.empty() && std::string(job.name).find(only) == std::string::npos) continue;
       std::vector<Run> done;
       for (int i = 0; i < runs; ++i) {
-        currentPort = 1;
-        currentSpeed = static_cast<std::int32_t>(rate);
+        context.program = remembered;
         if (auto run = RunOnce(job, context)) done.push_back(*run);
       }
       if (done.size() != static_cast<std::size_t>(runs)) {

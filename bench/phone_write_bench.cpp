@@ -44,7 +44,7 @@ void BM_WriteAgainstRawRoundTrips(benchmark::State& state) {
 
   const PhonePortSettings record = Record();
   const std::vector<PortCommand> commands = BuildPortCommands(record, 'B', 0);
-  CPhonePageLink page;
+  CPhonePageLink page(line.program);
   platform::SerialPort port;
   Clock::duration raw{};
   Clock::duration write{};

@@ -70,7 +70,7 @@ void BM_ProbeGarbageThroughTheLink(benchmark::State& state) {
   if (!line.ready) return state.SkipWithError("no pseudo-terminal");
   CCommLink link;
   link.SetReceiveMode(kModeProbe);
-  link.Configure(1, 115200, 8, 0, 0);
+  link.Configure(1, 115200);
   if (link.Open() != 1) return state.SkipWithError("cannot open the link");
   const std::string text = Garbage(size);
   for (auto _ : state) {

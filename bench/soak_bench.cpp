@@ -39,8 +39,7 @@ void BM_SoakReadOuts(benchmark::State& state) {
     state.SkipWithError("the simulated adapter did not start");
     return;
   }
-  aodiCapable = 1;  // as the detection leaves it for this adapter
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(line.program, DataCommVariant::Aodi);
   DataCommSettings settings;
   std::int32_t on = 0;
   for (auto _ : state) {

@@ -66,8 +66,8 @@ void ReportStop(const std::string& failed, const std::vector<std::string>& store
 }
 
 // The adapter's three records as a document; kExitFailed after the read's message.
-int ReadAdapter(BackupDocument& backup, std::string& readOut) {
-  return ReadAdapterSettings(backup, readOut) ? kExitOk : kExitFailed;
+int ReadAdapter(const ProgramState& state, BackupDocument& backup, std::string& readOut) {
+  return ReadAdapterSettings(state, backup, readOut) ? kExitOk : kExitFailed;
 }
 
 bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun, bool& diff) {
@@ -89,11 +89,12 @@ bool ParseRestoreArgs(const Args& args, std::string& file, bool& dryRun, bool& d
 }
 
 // restore --diff: what a restore would change, read from the adapter; nothing is written.
-int PrintDifferences(const BackupDocument& file, const CliOptions& options) {
+int PrintDifferences(const ProgramState& state, const BackupDocument& file,
+                     const CliOptions& options) {
   BackupDocument current;
   current.variant = file.variant;
   std::string readOut;
-  if (const int read = ReadAdapter(current, readOut); read != kExitOk) return read;
+  if (const int read = ReadAdapter(state, current, readOut); read != kExitOk) return read;
   const std::vector<SettingDifference> differences = Differences(current, file);
   if (options.json) {
     nlohmann::ordered_json report = nlohmann::ordered_json::object();
@@ -145,15 +146,15 @@ int CheckBackupArgs(const Args& args) {
   return kExitOk;
 }
 
-int RunBackup(const Args& args, const CliOptions& options) {
+int RunBackup(ProgramState& state, const Args& args, const CliOptions& options) {
   if (const int check = CheckBackupArgs(args); check != kExitOk) return check;
   const std::tm now = LocalTimeNow();
-  const DataCommVariant variant = VariantFor(aodiCapable.load());
+  const DataCommVariant variant = VariantFor(state.aodiCapable);
 
   BackupDocument backup;
   backup.variant = variant;
   std::string readOut;  // every read-out, to find the settings the adapter did not report
-  if (const int read = ReadAdapter(backup, readOut); read != kExitOk) return read;
+  if (const int read = ReadAdapter(state, backup, readOut); read != kExitOk) return read;
   backup.missing = MissingSettings(backup, readOut);
   for (const std::string& name : backup.missing) {
     std::cerr << "quorvel-cli: the adapter did not report " << name
@@ -190,7 +191,7 @@ int CheckRestoreArgs(const Args& args) {
   return kExitOk;
 }
 
-int RunRestore(const Args& args, const CliOptions& options) {
+int RunRestore(ProgramState& state, const Args& args, const CliOptions& options) {
   std::string file;
   bool dryRun = false;
   bool diff = false;
@@ -215,14 +216,14 @@ int RunRestore(const Args& args, const CliOptions& options) {
     for (const std::string& line : RestoreLines(backup)) std::cout << line << '\n';
     return kExitOk;
   }
-  if (const int started = StartAsProgram(); started != kExitOk) return started;
-  const DataCommVariant adapter = VariantFor(aodiCapable.load());
+  if (const int started = StartAsProgram(state); started != kExitOk) return started;
+  const DataCommVariant adapter = VariantFor(state.aodiCapable);
   if (const std::string refusal = KindRefusal(backup, adapter); !refusal.empty()) {
     return UsageError(file + ": " + refusal + "; nothing was sent");
   }
-  if (diff) return PrintDifferences(backup, options);
+  if (diff) return PrintDifferences(state, backup, options);
   // Each part ends with the store command; once one fails, the rest are not sent.
-  const RestoreOutcome outcome = WriteAdapterSettings(backup);
+  const RestoreOutcome outcome = WriteAdapterSettings(state, backup);
   if (outcome.failedPart >= 0) {
     const std::string failed = kRestoreParts[outcome.failedPart];
     // A sequence cut short has had its message; a refused line is named here, as

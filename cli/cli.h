@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // quorvel-cli: one command per run on the same core the windows use.
 //
-// main.cpp starts as the program does (LoadPortSettings, DetectAdapter, SavePortSettings)
-// for the commands that talk to the adapter, then runs the command from its table.
+// main.cpp owns the program's state (port, speed, AODI answer), starts as the program does
+// (LoadPortSettings, DetectAdapter, SavePortSettings) for the commands that talk to the
+// adapter, then runs the command from its table, handing it the state.
 // Exit status: 0 done, 1 the adapter or the port failed (an ERROR answer, no answer, a
 // value that could not be stored), 2 bad usage or a bad value (refused before anything
 // is sent). Boxes the windows would show go to stderr.
@@ -20,6 +21,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "phone/core/phone_fields.h"
+#include "settings/program_state.h"
 
 class CDataCommSession;
 class CPhonePageLink;
@@ -37,8 +39,8 @@ struct CliOptions {
 
 // The port and speed of --port and --speed; all empty when neither was given.
 struct NamedPort {
-  std::optional<std::int32_t> port;    // currentPort to use
-  std::optional<std::int32_t> speed;   // currentSpeed to use
+  std::optional<std::int32_t> port;    // the state's currentPort to use
+  std::optional<std::int32_t> speed;   // the state's currentSpeed to use
   std::optional<std::string> device;   // --port /dev/PATH
   std::string label;                   // as the user named it ("COM2", "/dev/ttyUSB0")
   bool Given() const { return port || speed; }
@@ -55,7 +57,7 @@ std::string OwnTerminalText(const std::string& what);
 int RefuseOwnTerminalEntry(const std::string& portName);
 // Uses the named port and speed, no search, nothing remembered. With `askAdapter`, the
 // probe and the AODI question on that port alone: kExitFailed (why said) without answer.
-int StartOnNamedPort(bool askAdapter);
+int StartOnNamedPort(ProgramState& state, bool askAdapter);
 
 using Args = std::vector<std::string>;  // the command's own arguments, after its name
 using Fields = std::vector<std::pair<std::string, std::string>>;  // field name -> value
@@ -87,7 +89,7 @@ std::string NameList(const std::vector<std::string>& names);
 // stores its result. kExitOk when the adapter answered; kExitFailed after the "not found"
 // warning and one line per port on why; kExitUsage when a named ports directory is missing.
 // With --port or --speed, StartOnNamedPort(true) instead.
-int StartAsProgram();
+int StartAsProgram(ProgramState& state);
 // Makes the boxes the windows would show go to stderr, their text word for word.
 void InstallStderrNotifier();
 // Prints "quorvel-cli: <text>" to stderr and returns kExitUsage ...
@@ -113,15 +115,15 @@ int CheckBackupArgs(const Args& args);
 int CheckRestoreArgs(const Args& args);
 
 // Commands living in their own files.
-int RunDetect(const Args& args, const CliOptions& options);
-int RunPort(const Args& args, const CliOptions& options);
-int RunSpeed(const Args& args, const CliOptions& options);
-int RunReset(const Args& args, const CliOptions& options);
-int RunDatacomm(const Args& args, const CliOptions& options);  // show | set field=value...
-int RunClock(const Args& args, const CliOptions& options);
-int RunPhone(const Args& args, const CliOptions& options);     // show 1|2 | set 1|2 field=value...
-int RunBackup(const Args& args, const CliOptions& options);
-int RunRestore(const Args& args, const CliOptions& options);   // detects itself unless --dry-run
+int RunDetect(ProgramState& state, const Args& args, const CliOptions& options);
+int RunPort(ProgramState& state, const Args& args, const CliOptions& options);
+int RunSpeed(ProgramState& state, const Args& args, const CliOptions& options);
+int RunReset(ProgramState& state, const Args& args, const CliOptions& options);
+int RunDatacomm(ProgramState& state, const Args& args, const CliOptions& options);  // show | set field=value...
+int RunClock(ProgramState& state, const Args& args, const CliOptions& options);
+int RunPhone(ProgramState& state, const Args& args, const CliOptions& options);     // show 1|2 | set 1|2 field=value...
+int RunBackup(ProgramState& state, const Args& args, const CliOptions& options);
+int RunRestore(ProgramState& state, const Args& args, const CliOptions& options);   // detects itself unless --dry-run
 
 // Shared by datacomm, phone, backup and restore.
 // The data-communication record as `datacomm show` prints it (fields of the variant,
@@ -145,7 +147,7 @@ int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
 
 // Telephone-port fields by name: phone/core/phone_fields.h.
 // Reads one port as its page does; false after the message was shown.
-bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
+bool ReadPhonePort(const ProgramState& state, CPhonePageLink& pageLink, int port, PhonePortSettings& record,
                    std::int32_t& pcmLaw);
 // Writes one port's whole sequence; kExitFailed (the reason said) unless all went well.
 int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
@@ -153,7 +155,7 @@ int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& 
 
 // "ports": the list, or "set NAME PATH" / "unset NAME" (checked before anything changes).
 int CheckPortsArgs(const Args& args);
-int RunPorts(const Args& args, const CliOptions& options);
+int RunPorts(ProgramState& state, const Args& args, const CliOptions& options);
 
 // The monitor console and the firmware download (console_command.cpp, flash_command.cpp).
 int CheckConsoleArgs(const Args& args);
@@ -161,5 +163,5 @@ int CheckFlashArgs(const Args& args);  // FILE readable, options well-formed
 // kExitOk when FILE is an image to send; else exit 2 with the reason, before anything is sent
 // (flash FILE, console --image FILE).
 int ImageRefusal(const std::string& file);
-int RunConsole(const Args& args, const CliOptions& options);
-int RunFlash(const Args& args, const CliOptions& options);
+int RunConsole(ProgramState& state, const Args& args, const CliOptions& options);
+int RunFlash(ProgramState& state, const Args& args, const CliOptions& options);

@@ -22,8 +22,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-CliConsole::CliConsole(int fd, TerminalMode mode, bool utf8, int log)
-    : outputFd(fd), logFd(log), shown(mode, utf8), lastText(std::chrono::steady_clock::now()) {}
+CliConsole::CliConsole(const ProgramState& state, int fd, TerminalMode mode, bool utf8, int log)
+    : outputFd(fd),
+      logFd(log),
+      shown(mode, utf8),
+      lastText(std::chrono::steady_clock::now()),
+      monitor(state, this) {}
 
 CliConsole::~CliConsole() { monitor.Close(); }
 

@@ -26,8 +26,8 @@
 class CliConsole final : public ConsoleSink {
  public:
   // `outputFd` -1: the text is shown nowhere. `logFd` -1: no log.
-  explicit CliConsole(int outputFd, TerminalMode mode = TerminalMode::Raw, bool utf8 = false,
-                      int logFd = -1);
+  CliConsole(const ProgramState& state, int outputFd, TerminalMode mode = TerminalMode::Raw,
+             bool utf8 = false, int logFd = -1);
   ~CliConsole() override;
 
   // Opens the console's link on the current port; false after the window's message.
@@ -61,7 +61,7 @@ class CliConsole final : public ConsoleSink {
   std::condition_variable announced;
   std::optional<FirmwareVariant> pending;
   std::chrono::steady_clock::time_point lastText;
-  CMonitorLink monitor{this};  // last: closed before what its reader fills
+  CMonitorLink monitor;  // last: closed before what its reader fills
 };
 
 class RawTerminal {

@@ -232,10 +232,10 @@ void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs
   WriteAll(STDERR_FILENO, "\r\nquorvel-cli: " + FailureText(report, failure) + "\r\n");
 }
 
-std::string PortLabel() {
+std::string PortLabel(const ProgramState& state) {
   const NamedPort& named = CurrentNamedPort();
   if (named.device) return *named.device;
-  return platform::PortName(static_cast<unsigned>(currentPort));
+  return platform::PortName(static_cast<unsigned>(state.currentPort));
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ int CheckConsoleArgs(const Args& args) {
   return kExitOk;
 }
 
-int RunConsole(const Args& args, const CliOptions&) {
+int RunConsole(ProgramState& state, const Args& args, const CliOptions&) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
   const int logFd = parsed->log ? OpenLog(*parsed->log) : -1;
@@ -261,7 +261,7 @@ int RunConsole(const Args& args, const CliOptions&) {
   int exitCode = kExitOk;
   int endedBy = 0;  // the signal that ends the console
   {
-    CliConsole console(STDOUT_FILENO, mode, utf8, logFd);
+    CliConsole console(state, STDOUT_FILENO, mode, utf8, logFd);
     if (!console.Open()) {
       if (logFd >= 0) ::close(logFd);
       return kExitFailed;
@@ -270,8 +270,8 @@ int RunConsole(const Args& args, const CliOptions&) {
     ConsoleSignals signals;
     // Raw before the greeting: whatever the user types once it shows goes out as typed.
     RawTerminal raw(STDIN_FILENO);
-    WriteAll(STDERR_FILENO, "quorvel-cli: console on " + PortLabel() + " at " +
-                                std::to_string(currentSpeed) + " bit/s; Ctrl+] ends it\r\n");
+    WriteAll(STDERR_FILENO, "quorvel-cli: console on " + PortLabel(state) + " at " +
+                                std::to_string(state.currentSpeed) + " bit/s; Ctrl+] ends it\r\n");
     bool inputOpen = true;
     bool logReported = false;
     while (endedBy == 0) {

@@ -188,19 +188,19 @@ int CheckDatacommArgs(const Args& args) {
   return UsageError("usage: datacomm show | datacomm set field=value...");
 }
 
-int RunDatacomm(const Args& args, const CliOptions& options) {
+int RunDatacomm(ProgramState& state, const Args& args, const CliOptions& options) {
   if (const int check = CheckDatacommArgs(args); check != kExitOk) return check;
-  CDataCommSession session(VariantFor(aodiCapable.load()));
+  CDataCommSession session(state, VariantFor(state.aodiCapable));
   if (args[0] == "show") return Show(session, options);
   Changes changes;
   ParseChanges(Args(args.begin() + 1, args.end()), changes);
   return Set(session, changes, options);
 }
 
-int RunClock(const Args& args, const CliOptions& options) {
+int RunClock(ProgramState& state, const Args& args, const CliOptions& options) {
   if (!args.empty()) return UsageError("clock takes no arguments");
   const std::tm now = LocalTimeNow();
-  CDataCommSession session(VariantFor(aodiCapable.load()));
+  CDataCommSession session(state, VariantFor(state.aodiCapable));
   if (!session.SetTaClock(now)) return kExitFailed;
   if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
   // Text keeps the dialog's format; JSON is for programs, which read ISO 8601.

@@ -55,26 +55,27 @@ int CheckChoice(const Args& args, const char* what, const std::array<Choice, N>&
   return UsageError("bad " + std::string(what) + " '" + args[0] + "' (one of" + names + ")");
 }
 
-void PrintPortSettings(const CliOptions& options, bool withAodi) {
-  Fields fields{{"port", std::to_string(currentPort)}, {"speed", std::to_string(currentSpeed)}};
-  if (withAodi) fields.emplace_back("aodi", std::to_string(aodiCapable.load()));
+void PrintPortSettings(const ProgramState& state, const CliOptions& options, bool withAodi) {
+  Fields fields{{"port", std::to_string(state.currentPort)},
+                {"speed", std::to_string(state.currentSpeed)}};
+  if (withAodi) fields.emplace_back("aodi", std::to_string(state.aodiCapable));
   PrintFields(std::cout, fields, options);
 }
 
 // Sets one remembered value as the menu does (nothing probed) and stores only that value,
 // so a `speed` run at the same time keeps its change.
 template <std::size_t N>
-int SetRemembered(const Args& args, const CliOptions& options, const char* what,
-                  const std::array<Choice, N>& choices, std::int32_t& target,
-                  bool (*store)(CRegistryKey&)) {
+int SetRemembered(ProgramState& state, const Args& args, const CliOptions& options,
+                  const char* what, const std::array<Choice, N>& choices, std::int32_t& target,
+                  bool (*store)(CRegistryKey&, const ProgramState&)) {
   if (const int check = CheckChoice(args, what, choices); check != kExitOk) return check;
   CRegistryKey key;
-  LoadPortSettings(key);
+  LoadPortSettings(key, state);
   target = *Lookup(choices, args[0]);
-  if (!store(key)) {
+  if (!store(key, state)) {
     return Failure(std::string("the ") + what + " could not be stored in the registry");
   }
-  PrintPortSettings(options, false);
+  PrintPortSettings(state, options, false);
   return kExitOk;
 }
 
@@ -91,21 +92,23 @@ class ResetAnswer final : public CLinkOwner {
 
 }  // namespace
 
-int RunDetect(const Args& args, const CliOptions& options) {
+int RunDetect(ProgramState& state, const Args& args, const CliOptions& options) {
   if (!args.empty()) return UsageError("detect takes no arguments");
-  PrintPortSettings(options, true);
+  PrintPortSettings(state, options, true);
   return kExitOk;
 }
 
 int CheckPortArgs(const Args& args) { return CheckChoice(args, "port", kMenuPorts); }
 int CheckSpeedArgs(const Args& args) { return CheckChoice(args, "speed", kMenuSpeeds); }
 
-int RunPort(const Args& args, const CliOptions& options) {
-  return SetRemembered(args, options, "port", kMenuPorts, currentPort, SaveRememberedPort);
+int RunPort(ProgramState& state, const Args& args, const CliOptions& options) {
+  return SetRemembered(state, args, options, "port", kMenuPorts, state.currentPort,
+                       SaveRememberedPort);
 }
 
-int RunSpeed(const Args& args, const CliOptions& options) {
-  return SetRemembered(args, options, "speed", kMenuSpeeds, currentSpeed, SaveRememberedSpeed);
+int RunSpeed(ProgramState& state, const Args& args, const CliOptions& options) {
+  return SetRemembered(state, args, options, "speed", kMenuSpeeds, state.currentSpeed,
+                       SaveRememberedSpeed);
 }
 
 int CheckResetArgs(const Args& args) {
@@ -115,7 +118,7 @@ int CheckResetArgs(const Args& args) {
       "(ISDN MODEM의 모든 설정 내용을 지우겠습니까?); run \"reset --yes\" to do it");
 }
 
-int RunReset(const Args& args, const CliOptions& options) {
+int RunReset(ProgramState& state, const Args& args, const CliOptions& options) {
   if (const int check = CheckResetArgs(args); check != kExitOk) return check;
   // With --json the outcome is one object as well: {"reset":true} or {"reset":false,"error":...}.
   const auto outcome = [&](int code, const std::string& error) {
@@ -132,10 +135,7 @@ int RunReset(const Args& args, const CliOptions& options) {
   CCommLink link;
   link.SetOwner(&answer);
   link.SetReceiveMode(kModePhoneWrite);
-  link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
-                 8, 0, 0);
-  link.CreateEvents();
-  if (link.Open() != 1) {
+  if (link.OpenAt(state.currentPort, state.currentSpeed) != 1) {
     platform::Warn(std::string(kPortUnusable));
     return outcome(kExitFailed, "the port could not be opened");
   }

@@ -93,7 +93,7 @@ int CheckFlashArgs(const Args& args) {
   return ImageRefusal(parsed->file);
 }
 
-int RunFlash(const Args& args, const CliOptions& options) {
+int RunFlash(ProgramState& state, const Args& args, const CliOptions& options) {
   int failure = kExitOk;
   const std::optional<FlashArgs> parsed = ParseFlashArgs(args, failure);
   if (!parsed) return failure;
@@ -102,7 +102,7 @@ int RunFlash(const Args& args, const CliOptions& options) {
   if (!image) return ImageRefusal(parsed->file);
 
   // The adapter's echo never mixes with what scripts read from stdout.
-  CliConsole console(STDERR_FILENO);
+  CliConsole console(state, STDERR_FILENO);
   if (!console.Open()) return kExitFailed;
   if (parsed->send) console.Monitor().WriteTyped(*parsed->send + "\r");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(parsed->waitSeconds);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Runner = int (*)(const Args&, const CliOptions&);
+using Runner = int (*)(ProgramState&, const Args&, const CliOptions&);
 using ArgsCheck = int (*)(const Args&);  // kExitOk, or a usage error already reported
 
 struct Command {
@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
   platform::ReleasePortsOnFatalSignals();
   // Only the character set: numbers keep their C form in every locale.
   std::setlocale(LC_CTYPE, "");
+  // The values every command shares; the windows' program holds the same in its shell.
+  ProgramState state;
   CliOptions options;
   bool help = false;
   bool version = false;
@@ -153,9 +155,9 @@ int main(int argc, char** argv) {
     if (const int check = command->checkArgs(args); check != kExitOk) return check;
   }
   if (command->talksToAdapter) {
-    const int started = CurrentNamedPort().Given() ? StartOnNamedPort(command->asksAdapter)
-                                                   : StartAsProgram();
+    const int started = CurrentNamedPort().Given() ? StartOnNamedPort(state, command->asksAdapter)
+                                                   : StartAsProgram(state);
     if (started != kExitOk) return started;
   }
-  return WithOutputChecked(command->run(args, options));
+  return WithOutputChecked(command->run(state, args, options));
 }

@@ -88,7 +88,7 @@ int RefuseOwnTerminalEntry(const std::string& portName) {
   return UsageError(OwnTerminalText(portName + " (" + path->string() + ")"));
 }
 
-int StartOnNamedPort(bool askAdapter) {
+int StartOnNamedPort(ProgramState& state, bool askAdapter) {
   if (!named.device) {
     if (const auto missing = platform::MissingPortsDirectory()) {
       return UsageError(MissingPortsDirectoryText(missing->string()));
@@ -96,12 +96,12 @@ int StartOnNamedPort(bool askAdapter) {
   }
   // The half not named comes from what is remembered; nothing is stored afterwards.
   CRegistryKey key;
-  LoadPortSettings(key);
-  if (named.port) currentPort = *named.port;
-  if (named.speed) currentSpeed = *named.speed;
-  if (currentPort == 0) return UsageError("no port is remembered: name one with --port");
+  LoadPortSettings(key, state);
+  if (named.port) state.currentPort = *named.port;
+  if (named.speed) state.currentSpeed = *named.speed;
+  if (state.currentPort == 0) return UsageError("no port is remembered: name one with --port");
   if (!named.device) {
-    if (const int own = RefuseOwnTerminalEntry(platform::PortName(static_cast<unsigned>(currentPort)));
+    if (const int own = RefuseOwnTerminalEntry(platform::PortName(static_cast<unsigned>(state.currentPort)));
         own != kExitOk) {
       return own;
     }
@@ -112,24 +112,21 @@ int StartOnNamedPort(bool askAdapter) {
   CCommLink link;
   link.SetReceiveMode(kModeProbe);
   link.ClearPendingReply();
-  link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
-                 8, 0, 0);
-  link.CreateEvents();
-  const bool opened = link.Open() == 1;
+  const bool opened = link.OpenAt(state.currentPort, state.currentSpeed) == 1;
   const bool answered = opened && link.Probe(kRememberedProbeWait);
   if (answered) {
-    link.QueryAodi();
+    link.QueryAodi(state.aodiCapable);
     link.Close();
     return kExitOk;
   }
-  const CandidateResult tried{currentPort, currentSpeed, link.DevicePath(), link.LastOpenFailure(),
+  const CandidateResult tried{state.currentPort, state.currentSpeed, link.DevicePath(), link.LastOpenFailure(),
                               false};
   link.Close();
   platform::Warn("MODEM이 꺼있거나 찾을수가 없습니다.");
   const std::string label =
-      named.device ? *named.device : platform::PortName(static_cast<unsigned>(currentPort));
+      named.device ? *named.device : platform::PortName(static_cast<unsigned>(state.currentPort));
   const std::string why = tried.failure.problem == platform::OpenProblem::None
-                              ? "no answer at " + std::to_string(currentSpeed) + " bit/s"
+                              ? "no answer at " + std::to_string(state.currentSpeed) + " bit/s"
                               : ProblemText(tried);
   std::fprintf(stderr, "  %s\n", TextForTerminal(ShownText(label + ": " + why)).c_str());
   return kExitFailed;

@@ -78,15 +78,15 @@ void Apply(const Change& change, PhonePortSettings& record, std::int32_t& pcmLaw
 }  // namespace
 
 // As the page's start: read, verify, parse into the record, derive the edit state.
-bool ReadPhonePort(CPhonePageLink& pageLink, int port, PhonePortSettings& record,
-                   std::int32_t& pcmLaw) {
-  if (currentPort == 0) {
+bool ReadPhonePort(const ProgramState& state, CPhonePageLink& pageLink, int port,
+                   PhonePortSettings& record, std::int32_t& pcmLaw) {
+  if (state.currentPort == 0) {
     platform::Warn(std::string(kPortUnusable));
     return false;
   }
   record.forwardWait = 0;
   if (!pageLink.ReadPortSettings()) {
-    platform::Warn(std::string(kReadError));
+    platform::Warn(pageLink.ReadFailureText());
     return false;
   }
   ParsePortSettings(pageLink.ReadOutText(), PortLetter(port), record, pcmLaw);
@@ -109,14 +109,14 @@ int CheckPhoneArgs(const Args& args) {
   return ParseRequest(args, request);
 }
 
-int RunPhone(const Args& args, const CliOptions& options) {
+int RunPhone(ProgramState& state, const Args& args, const CliOptions& options) {
   PhoneRequest request;
   if (const int status = ParseRequest(args, request); status != kExitOk) return status;
 
-  CPhonePageLink pageLink;
+  CPhonePageLink pageLink(state);
   PhonePortSettings record;
   std::int32_t pcmLaw = 0;
-  if (!ReadPhonePort(pageLink, request.port, record, pcmLaw)) return kExitFailed;
+  if (!ReadPhonePort(state, pageLink, request.port, record, pcmLaw)) return kExitFailed;
   if (request.set) {
     for (const Change& change : request.changes) Apply(change, record, pcmLaw);
     if (const int written = WritePhonePort(pageLink, request.port, record, pcmLaw);

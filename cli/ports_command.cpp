@@ -51,7 +51,7 @@ struct PortLine {
   std::string why;         // when not openable
 };
 
-PortLine Describe(const std::string& name) {
+PortLine Describe(const ProgramState& state, const std::string& name) {
   PortLine line{name, "", "none", false, "no device"};
   const auto path = platform::ResolvePortPath(name);
   if (!path) return line;
@@ -63,7 +63,8 @@ PortLine Describe(const std::string& name) {
     if (!error) line.resolvesTo += " -> " + target.string();
   }
   platform::SerialPort port;
-  const std::uint32_t speed = currentSpeed > 0 ? static_cast<std::uint32_t>(currentSpeed) : 115200;
+  const std::uint32_t speed =
+      state.currentSpeed > 0 ? static_cast<std::uint32_t>(state.currentSpeed) : 115200;
   const bool opened = port.Open(*path, speed) == platform::OpenResult::Opened;
   CandidateResult result{0, static_cast<std::int32_t>(speed), path->string(), port.LastOpenFailure(), false};
   port.Close();
@@ -90,14 +91,14 @@ std::vector<fs::path> SerialDevices() {
   return found;
 }
 
-int List(const CliOptions& options) {
+int List(const ProgramState& state, const CliOptions& options) {
   if (const auto missing = platform::MissingPortsDirectory()) {
     return UsageError(MissingPortsDirectoryText(missing->string()));
   }
   std::vector<PortLine> lines;
   std::set<fs::path> mapped;
   for (const char* name : kPortNames) {
-    lines.push_back(Describe(name));
+    lines.push_back(Describe(state, name));
     if (const auto path = platform::ResolvePortPath(name)) mapped.insert(FinalDevice(*path));
   }
   std::vector<std::pair<std::string, std::string>> unmapped;
@@ -204,8 +205,8 @@ int CheckPortsArgs(const Args& args) {
   return UsageError("usage: ports | ports set COM1..COM4|TELNET PATH | ports unset COM1..COM4|TELNET");
 }
 
-int RunPorts(const Args& args, const CliOptions& options) {
-  if (args.empty()) return List(options);
+int RunPorts(ProgramState& state, const Args& args, const CliOptions& options) {
+  if (args.empty()) return List(state, options);
   if (args[0] == "set") return Set(Upper(args[1]), args[2], options);
   return Unset(Upper(args[1]), options);
 }

@@ -14,8 +14,8 @@
 #include "platform/notifier.h"
 #include "platform/serial_port.h"
 
-int StartAsProgram() {
-  if (CurrentNamedPort().Given()) return StartOnNamedPort(true);
+int StartAsProgram(ProgramState& state) {
+  if (CurrentNamedPort().Given()) return StartOnNamedPort(state, true);
   // A typo in the directory must not send probes to the real ports behind /dev/ttyS*.
   if (const auto missing = platform::MissingPortsDirectory()) {
     return UsageError(MissingPortsDirectoryText(missing->string()));
@@ -25,13 +25,13 @@ int StartAsProgram() {
     if (const int own = RefuseOwnTerminalEntry(platform::PortName(number)); own != kExitOk) return own;
   }
   CRegistryKey key;
-  LoadPortSettings(key);
+  LoadPortSettings(key, state);
   CCommLink link;
   DetectionReport report;
-  currentPort = DetectAdapter(link, &report);
+  state.currentPort = DetectAdapter(link, state, &report);
   // Stored whatever the outcome, so that a run that found nothing scans at once next time.
-  SavePortSettings(key);
-  if (currentPort == 0) {
+  SavePortSettings(key, state);
+  if (state.currentPort == 0) {
     platform::Warn("MODEM이 꺼있거나 찾을수가 없습니다.");
     for (const std::string& line : DescribeDetection(report)) {
       // A link target is anybody's text: shown, never obeyed.

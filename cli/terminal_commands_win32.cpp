@@ -16,7 +16,7 @@ int NotOnWindows(const char* command) {
 
 int CheckConsoleArgs(const Args&) { return NotOnWindows("console"); }
 int CheckFlashArgs(const Args&) { return NotOnWindows("flash"); }
-int RunConsole(const Args&, const CliOptions&) { return NotOnWindows("console"); }
-int RunFlash(const Args&, const CliOptions&) { return NotOnWindows("flash"); }
+int RunConsole(ProgramState&, const Args&, const CliOptions&) { return NotOnWindows("console"); }
+int RunFlash(ProgramState&, const Args&, const CliOptions&) { return NotOnWindows("flash"); }
 int CheckPortsArgs(const Args&) { return NotOnWindows("ports"); }
-int RunPorts(const Args&, const CliOptions&) { return NotOnWindows("ports"); }
+int RunPorts(ProgramState&, const Args&, const CliOptions&) { return NotOnWindows("ports"); }

@@ -8,8 +8,8 @@
 #include "datacomm/window_controls.h"
 #include "ui_data_comm_dlg.h"
 
-CDataCommDlg::CDataCommDlg(QWidget* parent)
-    : CDataCommWindow(DataCommVariant::Aodi, parent), ui(std::make_unique<Ui::CDataCommDlg>()) {
+CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
+    : CDataCommWindow(state, DataCommVariant::Aodi, parent), ui(std::make_unique<Ui::CDataCommDlg>()) {
   ui->setupUi(this);
   ui->channelTabs->addTab(QStringLiteral("1st B-Channel"));
   ui->channelTabs->addTab(QStringLiteral("2nd B-Channel"));

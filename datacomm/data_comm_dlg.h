@@ -24,7 +24,7 @@ class CDataCommDlg : public CDataCommWindow {
   Q_OBJECT
 
  public:
-  explicit CDataCommDlg(QWidget* parent = nullptr);
+  explicit CDataCommDlg(const ProgramState& state, QWidget* parent = nullptr);
   ~CDataCommDlg() override;
 
   const AodiPageModel& Model() const { return model; }

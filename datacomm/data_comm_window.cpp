@@ -8,8 +8,9 @@
 #include "datacomm/clock_field.h"
 #include "ui/focus_cue.h"
 
-CDataCommWindow::CDataCommWindow(DataCommVariant variant, QWidget* parent)
-    : QDialog(parent), session(variant, this) {
+CDataCommWindow::CDataCommWindow(const ProgramState& state, DataCommVariant variant,
+                                 QWidget* parent)
+    : QDialog(parent), session(state, variant, this) {
   ShowFocusFromOpening(this);
 }
 

@@ -40,7 +40,7 @@ class CDataCommWindow : public QDialog {
   void reject() override;
 
  protected:
-  CDataCommWindow(DataCommVariant variant, QWidget* parent);
+  CDataCommWindow(const ProgramState& state, DataCommVariant variant, QWidget* parent);
 
   struct LifeControls {
     QLabel* clockLabel;

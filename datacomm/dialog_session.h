@@ -11,7 +11,7 @@
 
 class CDialogSession final : public CDataCommSession {
  public:
-  CDialogSession(DataCommVariant variant, QWidget* window);
+  CDialogSession(const ProgramState& state, DataCommVariant variant, QWidget* window);
   // Closes the link first: its reader may still be asking this object's notifier.
   ~CDialogSession() override;
 

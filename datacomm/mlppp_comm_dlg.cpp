@@ -6,8 +6,8 @@
 #include "datacomm/window_controls.h"
 #include "ui_mlppp_comm_dlg.h"
 
-CMlpppCommDlg::CMlpppCommDlg(QWidget* parent)
-    : CDataCommWindow(DataCommVariant::Mlppp, parent), ui(std::make_unique<Ui::CMlpppCommDlg>()) {
+CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
+    : CDataCommWindow(state, DataCommVariant::Mlppp, parent), ui(std::make_unique<Ui::CMlpppCommDlg>()) {
   ui->setupUi(this);
   AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->callBumpCheck});
   ConnectControls();

@@ -24,7 +24,7 @@ class CMlpppCommDlg : public CDataCommWindow {
   Q_OBJECT
 
  public:
-  explicit CMlpppCommDlg(QWidget* parent = nullptr);
+  explicit CMlpppCommDlg(const ProgramState& state, QWidget* parent = nullptr);
   ~CMlpppCommDlg() override;
 
   const MlpppPageModel& Model() const { return model; }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,12 +39,14 @@ class Owner final : public CLinkOwner {
   ReplySlot Slot(OwnerKind) override { return {&readOut, &reply, &done}; }
   ConsoleSink* Console() override { return &console; }
   platform::Notifier& Notifier() override { return silent; }
+  std::optional<OwnerKind> DataCommKind() const override { return dataComm; }
 
   ReceiveBuffer readOut{};
   std::string reply;
   platform::AutoResetEvent done;
   class Console console;
   Silent silent;
+  OwnerKind dataComm = OwnerKind::DataCommMlppp;
 };
 
 }  // namespace
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (at + 2 <= size) {
     const int mode = data[at] & 0x0f;
     const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
-    aodiCapable = (data[at] & 0x10) ? 1 : 0;
+    owner.dataComm = (data[at] & 0x10) ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
     link.SetReceiveMode(mode);
     feed.Deliver(std::string_view(reinterpret_cast<const char*>(data + at + 2), length));
     at += 2 + length;

@@ -34,23 +34,21 @@ CCommLink::~CCommLink() { Close(); }
 
 void CCommLink::SetOwner(CLinkOwner* ownerObject) { owner.store(ownerObject); }
 
-void CCommLink::Configure(std::uint32_t portValue, std::uint32_t lineSpeed, std::uint8_t bits,
-                          std::uint8_t p4, std::uint8_t p5) {
+void CCommLink::Configure(std::uint32_t portValue, std::uint32_t lineSpeed) {
   portNumber = static_cast<std::uint8_t>(portValue & 0xFFu);
   speed = lineSpeed;
-  dataBits = bits;
-  parity = p4;
-  stopBits = p5;
 }
 
-// Writes and reads complete inside SerialPort, so there are no completion records to
-// make; kept so that every exchange keeps one calling order.
-int CCommLink::CreateEvents() { return 1; }
+int CCommLink::OpenAt(std::int32_t portValue, std::int32_t lineSpeed) {
+  Configure(static_cast<std::uint32_t>(portValue), static_cast<std::uint32_t>(lineSpeed));
+  return Open();
+}
 
 int CCommLink::Open() {
   // A second Open would leave a reader behind on the old device.
   if (device) CloseDevice();
   hungUp.store(false);
+  monitorLineLength = 0;
 
   const auto path = platform::ResolvePortPath(platform::PortName(portNumber));
   devicePath = path ? path->string() : std::string();

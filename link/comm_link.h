@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // CCommLink: one serial link to the adapter and the collector of its replies.
 //
-// One exchange: SetOwner, set receiveMode, Configure, CreateEvents, Open, Write and wait,
-// Close. Open starts a reader thread that reads queued input in chunks (at most 2047
+// One exchange: SetOwner, set receiveMode, OpenAt(port, speed), Write and wait, Close. Open starts a reader thread that reads queued input in chunks (at most 2047
 // bytes plus the terminating NUL) until the queue is empty, and hands each chunk, with
 // any NUL bytes in it dropped, to the handler of the current receive mode
 // (receive_modes.cpp). Close stops and joins it.
@@ -18,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -27,14 +27,10 @@
 #include "link/probe_scanner.h"
 #include "platform/auto_reset_event.h"
 #include "platform/serial_port.h"
+#include "settings/program_state.h"
 
-// Set by receive mode 8 (the AODI query); picks the data-communication dialog kind.
-extern std::atomic<std::int32_t> aodiCapable;
-
-// Collector of the current adapter line in receive mode 4 (first 14 characters kept).
+// Receive mode 4 keeps the first 14 characters of the current adapter line.
 inline constexpr std::size_t kMonitorLineSize = 14;
-extern char monitorLine[kMonitorLineSize];
-extern std::int32_t monitorLineLength;
 
 enum ReceiveMode : std::int32_t {
   kModePhoneWrite = 1,
@@ -63,11 +59,12 @@ class CCommLink {
   CCommLink& operator=(const CCommLink&) = delete;
 
   void SetOwner(CLinkOwner* ownerObject);
-  void Configure(std::uint32_t port, std::uint32_t lineSpeed, std::uint8_t bits,
-                 std::uint8_t p4, std::uint8_t p5);
-  int CreateEvents();
+  // The port and speed of the next Open (8 data bits, no parity, one stop bit always).
+  void Configure(std::uint32_t port, std::uint32_t lineSpeed);
   // -1: cannot open; 0: opened but line settings refused (closed again); 1: open.
   int Open();
+  // The one way an exchange opens its link: at this port and speed, as Configure + Open.
+  int OpenAt(std::int32_t port, std::int32_t lineSpeed);
   // Why the last Open did not give an open port (problem None when it did), and the
   // device path it tried ("" when the port name leads to none).
   platform::OpenFailure LastOpenFailure() const { return openFailure; }
@@ -87,10 +84,15 @@ class CCommLink {
   std::int32_t ReceiveModeValue() const { return receiveMode.load(); }
 
   // Link-driven operations (user-interface thread, blocking).
-  void SendReset();
-  // 1 when the read-out came within 1500 ms, else 0; the port is closed on return.
-  int ReadOut(std::int32_t mode);
-  void QueryAodi();
+  // On the state's port and speed.
+  void SendReset(const ProgramState& state);
+  // 1 when the read-out came within 1500 ms, else 0; the port is closed on return. A port
+  // that cannot be opened gives 0 at once, nothing written or waited for
+  // (LastOpenFailure says why).
+  int ReadOut(const ProgramState& state, std::int32_t mode);
+  // On the open link: the answer goes to `aodiCapable` (1 "OK", 0 "ERROR"); without an
+  // answer it keeps its value.
+  void QueryAodi(std::int32_t& aodiCapable);
   // Sets receive mode 5, writes the probe on the open link and waits for an answer.
   // What the probe has collected is left alone: the detection empties it once for all
   // candidates.
@@ -103,6 +105,15 @@ class CCommLink {
   // counted after each handler returns, so a caller that sees its bytes counted knows
   // they have been judged.
   std::uint64_t HandledBytes() const { return handledBytes.load(); }
+
+  // The line receive mode 4 is collecting; read it only with the link closed (the reader
+  // owns it while open).
+  std::string_view MonitorLine() const {
+    return {monitorLine, kMonitorLineSize};
+  }
+  std::int32_t MonitorLineLength() const { return monitorLineLength; }
+  // The answer receive mode 8 last completed with: 1 "OK", 0 "ERROR".
+  std::int32_t AodiAnswer() const { return aodiAnswer.load(); }
 
   std::uint8_t PortNumber() const { return portNumber; }
   std::uint32_t Speed() const { return speed; }
@@ -117,22 +128,21 @@ class CCommLink {
   void HandOn(char* bytes, std::size_t length, std::stop_token stop);
   // Receive-mode handlers (receive_modes.cpp), on the reader thread, one call per chunk.
   void Dispatch(std::string_view chunk, std::stop_token stop);
-  void HandleOwnerReply(OwnerKind kind, std::string_view chunk, std::stop_token stop);
+  void HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view chunk, std::stop_token stop);
   void HandleDot(std::string_view chunk);
   void HandleConsole(std::string_view chunk);
+  Announcement MonitorLineAnnouncement() const;
   void HandleProbe(std::string_view chunk);
-  void HandleReadOut(OwnerKind kind, std::string_view chunk);
+  void HandleReadOut(std::optional<OwnerKind> kind, std::string_view chunk);
   void HandleAodi(std::string_view chunk);
-  ReplySlot SlotFor(OwnerKind kind) const;
+  ReplySlot SlotFor(std::optional<OwnerKind> kind) const;
+  std::optional<OwnerKind> OwnerDataCommKind() const;
   // Empties what was collected and drops a signal left by a reply that came after its wait.
   void StartExchange();
   // Sends `command` and waits for receive modes 5..8 to complete a reply.
   bool Exchange(std::string_view command, std::chrono::milliseconds wait);
 
   std::uint8_t portNumber = 0;
-  std::uint8_t dataBits = 8;
-  std::uint8_t stopBits = 0;
-  std::uint8_t parity = 0;
   std::uint32_t speed = 0;
   platform::SerialPort port;
   platform::OpenFailure openFailure;
@@ -147,4 +157,10 @@ class CCommLink {
   platform::AutoResetEvent replyEvent;
   std::atomic<std::int32_t> receiveMode{0};
   std::atomic<std::uint64_t> handledBytes{0};
+  // What receive mode 8 last completed with: 1 "OK", 0 "ERROR"; set before replyEvent.
+  std::atomic<std::int32_t> aodiAnswer{0};
+  // Mode 4's line collector, the reader's alone while open; each Open starts a new line,
+  // so a line half-collected in an earlier session never completes an announcement.
+  char monitorLine[kMonitorLineSize] = {};
+  std::int32_t monitorLineLength = 0;
 };

@@ -27,9 +27,7 @@ constexpr std::array<Candidate, 8> kScanOrder{{
 // the link is then still open for the AODI question. Otherwise it is closed again.
 bool ProbeCandidate(CCommLink& link, std::int32_t port, std::int32_t speed,
                     std::chrono::milliseconds wait, DetectionReport* report) {
-  link.Configure(static_cast<std::uint32_t>(port), static_cast<std::uint32_t>(speed), 8, 0, 0);
-  link.CreateEvents();
-  const bool opened = link.Open() == 1;
+  const bool opened = link.OpenAt(port, speed) == 1;
   const bool answered = opened && link.Probe(wait);
   if (report != nullptr) {
     report->push_back({port, speed, link.DevicePath(), link.LastOpenFailure(), answered});
@@ -61,23 +59,24 @@ const Candidate* ScanCandidates(CCommLink& link, DetectionReport* report) {
 
 }  // namespace
 
-int DetectAdapter(CCommLink& link, DetectionReport* report) {
+int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report) {
   StartProbing(link);
 
-  if (currentPort != 0 && currentSpeed != 0) {
-    if (ProbeCandidate(link, currentPort, currentSpeed, kRememberedProbeWait, report)) {
-      link.QueryAodi();
+  if (state.currentPort != 0 && state.currentSpeed != 0) {
+    if (ProbeCandidate(link, state.currentPort, state.currentSpeed, kRememberedProbeWait,
+                       report)) {
+      link.QueryAodi(state.aodiCapable);
       link.Close();
-      return currentPort;
+      return state.currentPort;
     }
     // The remembered speed is given up even if the scan finds nothing.
-    currentSpeed = kDefaultSpeed;
+    state.currentSpeed = kDefaultSpeed;
   }
 
   const Candidate* found = ScanCandidates(link, report);
   if (found == nullptr) return 0;
-  currentSpeed = found->speed;
-  link.QueryAodi();
+  state.currentSpeed = found->speed;
+  link.QueryAodi(state.aodiCapable);
   link.Close();
   return found->port;
 }

@@ -12,6 +12,7 @@
 #include "platform/serial_port.h"
 
 class CCommLink;
+struct ProgramState;
 
 // What happened at one candidate: the open's failure, or (opened) whether it answered.
 struct CandidateResult {
@@ -26,9 +27,9 @@ using DetectionReport = std::vector<CandidateResult>;
 inline constexpr auto kRememberedProbeWait = std::chrono::milliseconds(2000);
 inline constexpr auto kCandidateProbeWait = std::chrono::milliseconds(1500);
 
-// Uses and updates currentSpeed (not currentPort); returns the port found or 0.
-// With a report, every candidate tried is added to it in order.
-int DetectAdapter(CCommLink& link, DetectionReport* report = nullptr);
+// Uses and updates the state's currentSpeed and aodiCapable (not currentPort); returns
+// the port found or 0. With a report, every candidate tried is added to it in order.
+int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report = nullptr);
 
 // One line per port tried, saying why nothing was found there ("COM2 (/dev/ttyS1): no
 // such device"); a missing ports directory first. For the not-found warning's details.

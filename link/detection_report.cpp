@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "link/comm_link.h"
 #include "link/detection.h"
+#include "link/exchange_messages.h"
 #include "platform/serial_port.h"
 
 namespace {
@@ -117,4 +119,14 @@ std::vector<std::string> DescribeDetection(const DetectionReport& report) {
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+std::string ReadErrorText(const CCommLink& link, bool everOpened) {
+  std::string text(kReadError);
+  if (everOpened) return text;
+  const CandidateResult tried{link.PortNumber(), static_cast<std::int32_t>(link.Speed()),
+                              link.DevicePath(), link.LastOpenFailure(), false};
+  text += "\n" + platform::PortName(link.PortNumber());
+  if (!tried.path.empty()) text += " (" + tried.path + ")";
+  return text + ": " + ProblemText(tried);
 }

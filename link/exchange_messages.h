@@ -3,12 +3,20 @@
 // or a read-out cannot be trusted, worded as the users of this adapter know them.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+class CCommLink;
 
 inline constexpr std::string_view kNoPortChosen = "포트가 정해져 있지 않습니다.";
 inline constexpr std::string_view kPortUnusable = "포트가 이미 열려 있거나 올바르지 않습니다.";
 inline constexpr std::string_view kLinkNotUp = "1.TA에 쓸 수가 없습니다.";
 inline constexpr std::string_view kReadError = "Reading TA DATA Error!!!";
+
+// The read-out's failure message. When none of its requests could open the port, the
+// link's last open problem follows on a second line ("COM3 (/dev/ttyS2): no such
+// device"), since no amount of retrying will help then.
+std::string ReadErrorText(const CCommLink& link, bool everOpened);
 
 // A reply of the owner-reply modes (1 and 2) that refused its command: they complete on
 // "OK" or "ERROR", "OK" winning when both came.

@@ -2,7 +2,6 @@
 // The link's own commands: reset, read-out, AODI query and the probe of the detection.
 #include <string_view>
 
-#include "settings/port_settings.h"
 #include "link/comm_link.h"
 
 namespace {
@@ -31,31 +30,28 @@ bool CCommLink::Exchange(std::string_view command, std::chrono::milliseconds wai
   return replyEvent.Wait(wait);
 }
 
-void CCommLink::SendReset() {
+void CCommLink::SendReset(const ProgramState& state) {
   SetReceiveMode(kModeDot);
-  Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
-            8, 0, 0);
-  CreateEvents();
-  if (Open() == 1) Write(kResetCommand.data(), kResetCommand.size());
+  if (OpenAt(state.currentPort, state.currentSpeed) == 1) Write(kResetCommand.data(), kResetCommand.size());
   Close();
 }
 
-int CCommLink::ReadOut(std::int32_t mode) {
+int CCommLink::ReadOut(const ProgramState& state, std::int32_t mode) {
   SetReceiveMode(mode);
   StartExchange();
-  Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
-            8, 0, 0);
-  CreateEvents();
-  Open();  // a failed open simply times out below
+  // No reply can come from a port that is not there: waiting out the bound would only make
+  // a missing device cost every request its full wait.
+  if (OpenAt(state.currentPort, state.currentSpeed) == -1) return 0;
   const bool replied = Exchange(kReadOutCommand, kReadOutWait);
   Close();
   return replied ? 1 : 0;
 }
 
-void CCommLink::QueryAodi() {
+void CCommLink::QueryAodi(std::int32_t& aodiCapable) {
   SetReceiveMode(kModeAodiQuery);
   StartExchange();
-  Exchange(kAodiQueryCommand, kAodiQueryWait);  // no answer: aodiCapable keeps its value
+  // No answer: the flag keeps its value. The reader stored the answer before it signalled.
+  if (Exchange(kAodiQueryCommand, kAodiQueryWait)) aodiCapable = aodiAnswer.load();
 }
 
 // The detection empties what the probe collected itself, once, so that text of one

@@ -3,12 +3,16 @@
 // link's reader thread fills the owner's slots and signals its events.
 //
 //   receive mode 1       -> Slot(OwnerKind::PhonePage)            reply + done
-//   receive mode 2       -> Slot(DataCommAodi or DataCommMlppp)   reply + done  (by aodiCapable)
+//   receive mode 2       -> Slot(DataCommKind())                  reply + done
 //   receive mode 3       -> Slot(OwnerKind::Monitor)              reply + done
 //   receive mode 4       -> Console()
 //   receive mode 6       -> Slot(OwnerKind::PhonePage)            readOut
-//   receive mode 7       -> Slot(DataCommAodi or DataCommMlppp)   readOut       (by aodiCapable)
+//   receive mode 7       -> Slot(DataCommKind())                  readOut
+//   receive modes 5, 8   -> nothing: the link keeps the probe's text and the AODI answer,
+//                           which QueryAodi hands to its caller
 // An owner returns an empty slot for a kind it is not, so nothing is delivered there.
+// Modes 2 and 7 ask the owner which data-communication kind it is: a session knows its
+// own variant, so its reply never depends on what another window or the detection did.
 //
 // The reader writes a slot's text before it sets the slot's event: read the text after a
 // successful wait on that event, or after the link is closed (Close joins the reader).
@@ -17,6 +21,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +66,9 @@ class CLinkOwner {
   virtual ~CLinkOwner() = default;
   virtual ReplySlot Slot(OwnerKind kind) = 0;
   virtual ConsoleSink* Console() { return nullptr; }
+  // The slot kind of receive modes 2 and 7; none for an owner that is no
+  // data-communication session.
+  virtual std::optional<OwnerKind> DataCommKind() const { return std::nullopt; }
   // Where the adapter's "Error" box goes: the window that owns the link shows it, so it
   // never lands on whichever window happens to be on top. The reader uses it until the
   // link is closed: an owner holding its own notifier closes the link before it goes.

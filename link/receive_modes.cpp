@@ -8,9 +8,6 @@
 #include "link/comm_link.h"
 #include "platform/notifier.h"
 
-std::atomic<std::int32_t> aodiCapable{0};
-char monitorLine[kMonitorLineSize] = {};
-std::int32_t monitorLineLength = 0;
 
 namespace {
 
@@ -49,11 +46,6 @@ void KeepHeadAndTail(std::string& text, std::size_t head) {
   if (text.size() > head + kWordOverlap) text.erase(head, text.size() - head - kWordOverlap);
 }
 
-// Modes 2 and 7 address the dialog kind that the AODI flag names, as the program opens.
-OwnerKind DataCommKind() {
-  return aodiCapable.load() == 1 ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
-}
-
 // A read-out longer than the buffer is cut to what fits, NUL included. A cut that reaches
 // into the settings takes the closing "OK" with it, so the owner's verification refuses
 // the text and the read-out is retried or reported: never trusted, never written past
@@ -64,37 +56,42 @@ void CopyIntoReceiveBuffer(const std::string& text, ReceiveBuffer& buffer) {
   buffer[n] = '\0';
 }
 
+}  // namespace
+
 // Only what this line collected counts; a leftover of a longer earlier line must not
 // complete it.
-Announcement MonitorLineAnnouncement() {
+Announcement CCommLink::MonitorLineAnnouncement() const {
   if (monitorLineLength < 0 || static_cast<std::size_t>(monitorLineLength) > kMonitorLineSize)
     return Announcement::None;
   return AnnouncementOf(std::string_view(monitorLine, static_cast<std::size_t>(monitorLineLength)));
 }
 
-}  // namespace
-
-ReplySlot CCommLink::SlotFor(OwnerKind kind) const {
+ReplySlot CCommLink::SlotFor(std::optional<OwnerKind> kind) const {
   CLinkOwner* target = owner.load();
-  return target ? target->Slot(kind) : ReplySlot{};
+  return target && kind ? target->Slot(*kind) : ReplySlot{};
+}
+
+std::optional<OwnerKind> CCommLink::OwnerDataCommKind() const {
+  CLinkOwner* target = owner.load();
+  return target ? target->DataCommKind() : std::nullopt;
 }
 
 void CCommLink::Dispatch(std::string_view chunk, std::stop_token stop) {
   switch (receiveMode.load()) {
     case kModePhoneWrite:      HandleOwnerReply(OwnerKind::PhonePage, chunk, stop); break;
-    case kModeDataCommWrite:   HandleOwnerReply(DataCommKind(), chunk, stop); break;
+    case kModeDataCommWrite:   HandleOwnerReply(OwnerDataCommKind(), chunk, stop); break;
     case kModeDot:             HandleDot(chunk); break;
     case kModeConsole:         HandleConsole(chunk); break;
     case kModeProbe:           HandleProbe(chunk); break;
     case kModePhoneReadOut:    HandleReadOut(OwnerKind::PhonePage, chunk); break;
-    case kModeDataCommReadOut: HandleReadOut(DataCommKind(), chunk); break;
+    case kModeDataCommReadOut: HandleReadOut(OwnerDataCommKind(), chunk); break;
     case kModeAodiQuery:       HandleAodi(chunk); break;
     default:                   break;  // no mode: the text is discarded
   }
 }
 
 // Modes 1 and 2: "OK" or "ERROR" completes; "OK" wins when both are there.
-void CCommLink::HandleOwnerReply(OwnerKind kind, std::string_view chunk,
+void CCommLink::HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view chunk,
                                  std::stop_token stop) {
   std::string reply;
   bool error = false;
@@ -194,7 +191,7 @@ void CCommLink::HandleProbe(std::string_view chunk) {
 }
 
 // Modes 6 and 7: the read-out, complete at "OK".
-void CCommLink::HandleReadOut(OwnerKind kind, std::string_view chunk) {
+void CCommLink::HandleReadOut(std::optional<OwnerKind> kind, std::string_view chunk) {
   const ReplySlot slot = SlotFor(kind);
   std::lock_guard lock(pendingMutex);
   const std::size_t from = AppendForSearch(pendingReply, chunk);
@@ -212,9 +209,9 @@ void CCommLink::HandleAodi(std::string_view chunk) {
   std::lock_guard lock(pendingMutex);
   const std::size_t from = AppendForSearch(pendingReply, chunk);
   if (ContainsFrom(pendingReply, from, "OK")) {
-    aodiCapable.store(1);
+    aodiAnswer.store(1);
   } else if (ContainsFrom(pendingReply, from, "ERROR")) {
-    aodiCapable.store(0);
+    aodiAnswer.store(0);
   } else {
     KeepTail(pendingReply, kWordOverlap);
     return;

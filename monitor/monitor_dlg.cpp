@@ -86,8 +86,8 @@ void CMonitorDlg::ConsoleInbox::PutBack(Batch rest) {
   Post();
 }
 
-CMonitorDlg::CMonitorDlg(QWidget* parent)
-    : QDialog(parent), view(new CConsoleView(text, this)) {
+CMonitorDlg::CMonitorDlg(const ProgramState& state, QWidget* parent)
+    : QDialog(parent), view(new CConsoleView(text, this)), monitor(state, &inbox) {
   setWindowTitle(QStringLiteral("Monitor Dialog"));
   setObjectName(QStringLiteral("monitorDialog"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

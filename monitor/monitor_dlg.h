@@ -33,7 +33,7 @@ class CMonitorDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CMonitorDlg(QWidget* parent = nullptr);
+  explicit CMonitorDlg(const ProgramState& state, QWidget* parent = nullptr);
   ~CMonitorDlg() override;
 
   // Opens the console and runs it modally; 0 when it could not open.
@@ -101,7 +101,7 @@ class CMonitorDlg : public QDialog {
   CConsoleText text;
   CConsoleView* view;
   ConsoleInbox inbox{*this};
-  CMonitorLink monitor{&inbox};
+  CMonitorLink monitor;
   QTimer lookAgain;  // while text streams in: one wake-up a frame, not one a chunk
   bool choosingFile = false;
   bool transferring = false;

@@ -15,7 +15,6 @@
 #include "ui/radio_mark.h"
 #include "ui/tool_tip_text.h"
 #include "ui/up_down_button.h"
-#include "settings/port_settings.h"
 #include "ui_phone_page.h"
 
 namespace {
@@ -42,7 +41,8 @@ void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
 // messages) belong to the telephone window, also while this page's tab is not in view.
 class CPhonePage::PageLink final : public CPhonePageLink {
  public:
-  explicit PageLink(QWidget* window) : notifier(window) {}
+  PageLink(const ProgramState& programState, QWidget* window)
+      : CPhonePageLink(programState), notifier(window) {}
   // The reader may still ask for the notifier until the link is closed.
   ~PageLink() override { Link().Close(); }
   platform::Notifier& Notifier() override { return notifier; }
@@ -51,12 +51,14 @@ class CPhonePage::PageLink final : public CPhonePageLink {
   QtNotifier notifier;
 };
 
-CPhonePage::CPhonePage(int port, std::int32_t& law, QWidget* owner)
+CPhonePage::CPhonePage(const ProgramState& programState, int port, std::int32_t& law,
+                       QWidget* owner)
     : QWidget(owner),
+      state(programState),
       ui(std::make_unique<Ui::CPhonePage>()),
       model(port, law),
       pcmLaw(law),
-      link(std::make_unique<PageLink>(owner)) {
+      link(std::make_unique<PageLink>(programState, owner)) {
   ui->setupUi(this);
   controls = {
       {PageControl::Ok, ui->okButton},
@@ -222,13 +224,13 @@ void CPhonePage::Warn(std::string_view text) {
 
 bool CPhonePage::Start() {
   model.PrepareRead();
-  if (currentPort == 0) {
+  if (state.currentPort == 0) {
     Warn(kPortUnusable);
     emit closeRequested(QDialog::Rejected);
     return false;
   }
   if (!link->ReadPortSettings()) {
-    Warn(kReadError);
+    Warn(link->ReadFailureText());
     emit closeRequested(QDialog::Accepted);
     return false;
   }

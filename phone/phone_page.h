@@ -32,7 +32,7 @@ class CPhonePage : public QWidget {
   Q_OBJECT
 
  public:
-  CPhonePage(int port, std::int32_t& pcmLaw, QWidget* window);
+  CPhonePage(const ProgramState& state, int port, std::int32_t& pcmLaw, QWidget* window);
   ~CPhonePage() override;
 
   void SetOtherPage(CPhonePage* page) { otherPage = page; }
@@ -72,6 +72,7 @@ class CPhonePage : public QWidget {
   void WriteBothPorts();
   void FilterTyping(QObject* control);
 
+  const ProgramState& state;
   std::unique_ptr<Ui::CPhonePage> ui;
   PhonePageModel model;
   std::int32_t& pcmLaw;  // the window's, shared with the other page

@@ -4,18 +4,19 @@
 #include <QPushButton>
 
 #include "ui/focus_cue.h"
-#include "ui/selected_phone_port.h"
 #include "phone/core/phone_page_model.h"
 #include "phone/phone_page.h"
+#include "settings/program_state.h"
 #include "ui_phone_setup_dlg.h"
 
-CPhoneSetupDlg::CPhoneSetupDlg(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CPhoneSetupDlg>()) {
+CPhoneSetupDlg::CPhoneSetupDlg(const ProgramState& programState, QWidget* parent)
+    : QDialog(parent), state(programState), ui(std::make_unique<Ui::CPhoneSetupDlg>()) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   ShowFocusFromOpening(this);
-  pages = {new CPhonePage(1, pcmLaw, this), new CPhonePage(2, pcmLaw, this)};
+  pages = {new CPhonePage(programState, 1, pcmLaw, this),
+           new CPhonePage(programState, 2, pcmLaw, this)};
   for (CPhonePage* page : pages) connect(page, &CPhonePage::closeRequested, this, &CPhoneSetupDlg::CloseFromPage);
   PhonePageModel::Pair(pages[0]->Model(), pages[1]->Model());
   pages[0]->SetOtherPage(pages[1]);
@@ -45,11 +46,11 @@ int CPhoneSetupDlg::Open() {
     page->Model().Remember();
     page->ShowRecord();
   }
-  const int tab = TabForPort(selectedPhonePort);
+  const int tab = TabForPort(state.selectedPhonePort);
   ui->phoneTabs->setCurrentIndex(tab);
   emit ui->phoneTabs->currentChanged(tab);  // also when the tab was already the current one
   // The first setting, not a button: Enter at opening is OK, Space changes nothing.
-  Page(selectedPhonePort)->Control(PageControl::ListChoice)->setFocus();
+  Page(state.selectedPhonePort)->Control(PageControl::ListChoice)->setFocus();
   emit opened();
   return exec();
 }

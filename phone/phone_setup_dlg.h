@@ -4,8 +4,8 @@
 // opened again and again; the pages keep their records and list choice between openings.
 //
 // Open() makes both pages read the adapter (port 1 first) and then shows the window on
-// the tab that selectedPhonePort names. A page whose start fails closes the window before
-// it is shown (the other page still reads). The window writes nothing itself: the pages'
+// the tab that the state's selectedPhonePort names. A page whose start fails closes the
+// window before it is shown (the other page still reads). The window writes nothing itself: the pages'
 // OK and Apply do; its close box and Esc are Cancel, which puts both pages back to what
 // they held at the opening or the last Apply.
 #pragma once
@@ -17,6 +17,7 @@
 
 class CPhonePage;
 class QTabWidget;
+struct ProgramState;
 
 namespace Ui {
 class CPhoneSetupDlg;
@@ -26,7 +27,8 @@ class CPhoneSetupDlg : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CPhoneSetupDlg(QWidget* parent = nullptr);
+  // Opens on the tab of the state's selectedPhonePort.
+  explicit CPhoneSetupDlg(const ProgramState& state, QWidget* parent = nullptr);
   ~CPhoneSetupDlg() override;
 
   // Returns when the window has closed (or did not open).
@@ -44,6 +46,7 @@ class CPhoneSetupDlg : public QDialog {
   void opened();
 
  private:
+  const ProgramState& state;
   std::unique_ptr<Ui::CPhoneSetupDlg> ui;
   std::int32_t pcmLaw = 0;  // 0 A-law, 1 µ-law; before the pages, which refer to it
   std::array<CPhonePage*, 2> pages{};

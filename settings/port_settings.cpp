@@ -3,20 +3,17 @@
 
 #include "settings/registry_key.h"
 
-std::int32_t currentPort = 0;
-std::int32_t currentSpeed = kDefaultSpeed;
-
-void LoadPortSettings(CRegistryKey& key) {
+void LoadPortSettings(CRegistryKey& key, ProgramState& state) {
   key.OpenKey(RegistryRoot::LocalMachine, kSettingsKey);
-  key.ReadDword(kComNumValue, currentPort);
-  key.ReadDword(kPortSpeedValue, currentSpeed);
+  key.ReadDword(kComNumValue, state.currentPort);
+  key.ReadDword(kPortSpeedValue, state.currentSpeed);
   key.CloseKey();
 }
 
-void SavePortSettings(CRegistryKey& key) {
+void SavePortSettings(CRegistryKey& key, const ProgramState& state) {
   key.OpenKey(RegistryRoot::LocalMachine, kSettingsKey);
-  key.WriteDword(kComNumValue, currentPort);
-  key.WriteDword(kPortSpeedValue, currentSpeed);
+  key.WriteDword(kComNumValue, state.currentPort);
+  key.WriteDword(kPortSpeedValue, state.currentSpeed);
   key.CloseKey();
 }
 
@@ -31,6 +28,10 @@ bool SaveOne(CRegistryKey& key, const char* valueName, std::int32_t value) {
 
 }  // namespace
 
-bool SaveRememberedPort(CRegistryKey& key) { return SaveOne(key, kComNumValue, currentPort); }
+bool SaveRememberedPort(CRegistryKey& key, const ProgramState& state) {
+  return SaveOne(key, kComNumValue, state.currentPort);
+}
 
-bool SaveRememberedSpeed(CRegistryKey& key) { return SaveOne(key, kPortSpeedValue, currentSpeed); }
+bool SaveRememberedSpeed(CRegistryKey& key, const ProgramState& state) {
+  return SaveOne(key, kPortSpeedValue, state.currentSpeed);
+}

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "settings/port_settings.h"
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_parse.h"
 #include "datacomm/core/read_out.h"
@@ -14,20 +13,27 @@ namespace {
 
 constexpr int kReadAttempts = 3;
 
-void Warn(std::string_view text) { platform::Warn(std::string(text)); }
-
 }  // namespace
 
-CDataCommSession::CDataCommSession(DataCommVariant variant) : variant_(variant) {
+// Through the owner's own notifier: a window's session shows its boxes on that window.
+void CDataCommSession::Warn(std::string_view text) {
+  Notifier().Show(platform::Message{platform::kProgramCaption, std::string(text),
+                                    platform::MessageIcon::Warning});
+}
+
+CDataCommSession::CDataCommSession(const ProgramState& state, DataCommVariant variant)
+    : state_(state), variant_(variant) {
   link_.SetReceiveMode(kModeDataCommWrite);
 }
 
 CDataCommSession::~CDataCommSession() { CloseIfOpen(); }
 
+std::optional<OwnerKind> CDataCommSession::DataCommKind() const {
+  return variant_ == DataCommVariant::Aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
+}
+
 ReplySlot CDataCommSession::Slot(OwnerKind kind) {
-  const OwnerKind mine =
-      variant_ == DataCommVariant::Aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
-  if (kind != mine) return {};
+  if (kind != DataCommKind()) return {};
   return {&receiveBuffer_, &reply_, &done_};
 }
 
@@ -36,22 +42,26 @@ std::string_view CDataCommSession::ReadOutText() const {
 }
 
 bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idleDisconnectOn) {
-  if (currentPort == 0) {
+  if (state_.currentPort == 0) {
     Warn(kPortUnusable);
     return false;
   }
   link_.SetOwner(this);
   bool valid = false;
+  bool everOpened = false;
+  const auto request = [&] {
+    const int replied = link_.ReadOut(state_, kModeDataCommReadOut);
+    if (link_.LastOpenFailure().problem == platform::OpenProblem::None) everOpened = true;
+    return replied;
+  };
   for (int attempt = 0; attempt < kReadAttempts && !valid; ++attempt) {
     // An empty buffer cannot pass for a reply that never came.
     receiveBuffer_[0] = '\0';
-    if (link_.ReadOut(kModeDataCommReadOut) == 0 && link_.ReadOut(kModeDataCommReadOut) == 0) {
-      continue;
-    }
+    if (request() == 0 && request() == 0) continue;
     valid = VerifyTaData(ReadOutText());
   }
   if (!valid) {
-    Warn(kReadError);
+    Warn(ReadErrorText(link_, everOpened));
     return false;
   }
   ParseTaData(ReadOutText(), variant_, settings, idleDisconnectOn);
@@ -60,10 +70,7 @@ bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idle
 
 bool CDataCommSession::OpenForCommands(std::string_view cannotOpen, std::string_view notUp) {
   if (!link_.IsOpen()) {
-    link_.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
-                    8, 0, 0);
-    link_.CreateEvents();
-    if (link_.Open() == -1) {
+    if (link_.OpenAt(state_.currentPort, state_.currentSpeed) == -1) {
       Warn(cannotOpen);
       return false;
     }
@@ -90,7 +97,7 @@ void CDataCommSession::CloseIfOpen() {
 int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleDisconnectOn) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
-  if (currentPort == 0) {
+  if (state_.currentPort == 0) {
     Warn(kNoPortChosen);
     return 0;
   }
@@ -117,7 +124,7 @@ int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleD
 bool CDataCommSession::SetTaClock(const std::tm& localTime) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
-  if (currentPort == 0) {
+  if (state_.currentPort == 0) {
     Warn(kCannotWrite);
     return false;
   }

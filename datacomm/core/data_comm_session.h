@@ -2,7 +2,8 @@
 // CDataCommSession: what a data-communication dialog owns to talk to the adapter (its
 // receive buffer, completion event, reply string and link) and the operations it runs on
 // them. The dialogs stay thin: they move values between their controls and the record
-// and call these. The command line uses the same object.
+// and call these. The command line uses the same object. Its messages go through its own
+// Notifier() (CLinkOwner), which a window's session gives as the window's.
 //
 // Every operation runs on the calling (user-interface) thread and blocks while it waits
 // for the adapter; the link's reader thread fills the buffers and signals the event.
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +19,19 @@
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
 #include "link/link_owner.h"
+#include "settings/program_state.h"
 
 class CDataCommSession : public CLinkOwner {
  public:
-  explicit CDataCommSession(DataCommVariant variant);
+  // Talks on the state's port and speed, as they are at each exchange.
+  CDataCommSession(const ProgramState& state, DataCommVariant variant);
   ~CDataCommSession() override;
   CDataCommSession(const CDataCommSession&) = delete;
   CDataCommSession& operator=(const CDataCommSession&) = delete;
 
   // The link fills this object for the dialog kind of its variant only.
   ReplySlot Slot(OwnerKind kind) override;
+  std::optional<OwnerKind> DataCommKind() const override;
 
   DataCommVariant Variant() const { return variant_; }
 
@@ -57,9 +62,11 @@ class CDataCommSession : public CLinkOwner {
  private:
   // Opens the link for a command exchange; on failure shows the matching message.
   bool OpenForCommands(std::string_view cannotOpen, std::string_view notUp);
+  void Warn(std::string_view text);
   bool SendAndWait(std::string_view command, std::chrono::milliseconds wait);
   void CloseIfOpen();
 
+  const ProgramState& state_;
   DataCommVariant variant_;
   ReceiveBuffer receiveBuffer_{};
   platform::AutoResetEvent done_;

@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "monitor/core/monitor_link.h"
 
-#include "settings/port_settings.h"
 
 CMonitorLink::OpenOutcome CMonitorLink::Open() {
-  if (currentPort == 0) return OpenOutcome::Failed;
+  if (state.currentPort == 0) return OpenOutcome::Failed;
   link.Close();
   // The owner is set before the port opens, so the first text of the adapter is shown.
   link.SetOwner(this);
   link.SetReceiveMode(kModeConsole);
-  link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed),
-                 8, 0, 0);
-  link.CreateEvents();
-  // A line left half-collected by an earlier session must not complete an announcement.
-  monitorLineLength = 0;
-  if (link.Open() == -1) return OpenOutcome::Failed;
+  if (link.OpenAt(state.currentPort, state.currentSpeed) == -1) return OpenOutcome::Failed;
   if (!link.IsOpen()) return OpenOutcome::LineRefused;
   replyText.clear();
   return OpenOutcome::Opened;

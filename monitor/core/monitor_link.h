@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // CMonitorLink: the monitor console's own serial link and what it fills.
 //
-// Open() runs the console's opening on currentPort/currentSpeed in receive mode 4: the
+// Open() runs the console's opening on the state's currentPort/currentSpeed in receive
+// mode 4: the
 // adapter's text goes to the ConsoleSink (on the reader thread, one call per chunk),
 // and in receive mode 3 (during a firmware transfer) each chunk holding a "." sets
 // ackEvent. The link stays open until Close() or destruction. Shared by the console
@@ -15,6 +16,7 @@
 #include "link/comm_link.h"
 #include "link/link_owner.h"
 #include "platform/auto_reset_event.h"
+#include "settings/program_state.h"
 
 class CMonitorLink final : public CLinkOwner {
  public:
@@ -24,7 +26,8 @@ class CMonitorLink final : public CLinkOwner {
     Failed,        // no port set, or it cannot be opened
   };
 
-  explicit CMonitorLink(ConsoleSink* consoleSink) : sink(consoleSink) {}
+  CMonitorLink(const ProgramState& programState, ConsoleSink* consoleSink)
+      : state(programState), sink(consoleSink) {}
   ~CMonitorLink() override { Close(); }
 
   OpenOutcome Open();
@@ -43,6 +46,7 @@ class CMonitorLink final : public CLinkOwner {
   ConsoleSink* Console() override { return sink; }
 
  private:
+  const ProgramState& state;
   ConsoleSink* const sink;
   platform::AutoResetEvent ackEvent;
   std::string replyText;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "phone/core/phone_page_link.h"
 
-#include "settings/port_settings.h"
 #include "datacomm/core/read_out.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_commands.h"
@@ -12,7 +11,7 @@ void CPhonePageLink::Warn(std::string_view text) {
                                     platform::MessageIcon::Warning});
 }
 
-CPhonePageLink::CPhonePageLink() {
+CPhonePageLink::CPhonePageLink(const ProgramState& programState) : state(programState) {
   link.SetReceiveMode(kModePhoneWrite);
   link.SetOwner(this);
 }
@@ -27,10 +26,12 @@ ReplySlot CPhonePageLink::Slot(OwnerKind kind) {
 bool CPhonePageLink::ReadPortSettings() {
   link.SetOwner(this);
   bool verified = false;
+  readOpened = false;
   for (int attempt = 0; attempt < kReadAttempts && !verified; ++attempt) {
     bool received = false;
     for (int i = 0; i < kReadOutsPerAttempt && !received; ++i) {
-      received = link.ReadOut(kModePhoneReadOut) != 0;
+      received = link.ReadOut(state, kModePhoneReadOut) != 0;
+      if (link.LastOpenFailure().problem == platform::OpenProblem::None) readOpened = true;
     }
     if (!received) continue;
     for (int i = 0; i < kVerificationsPerAttempt && !verified; ++i) {
@@ -42,6 +43,8 @@ bool CPhonePageLink::ReadPortSettings() {
   return verified;
 }
 
+std::string CPhonePageLink::ReadFailureText() const { return ReadErrorText(link, readOpened); }
+
 std::string_view CPhonePageLink::ReadOutText() const {
   return ReceivedText(receiveBuffer.data(), receiveBuffer.size());
 }
@@ -50,7 +53,7 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
                                        std::int32_t pcmLaw) {
   link.SetReceiveMode(kModePhoneWrite);
   refusals.clear();
-  if (currentPort == 0) {
+  if (state.currentPort == 0) {
     Warn(kNoPortChosen);
     return false;
   }
@@ -64,9 +67,7 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
   ackEvent.Reset();
   if (!link.IsOpen()) {
     link.ClearPendingReply();
-    link.Configure(static_cast<std::uint32_t>(currentPort), static_cast<std::uint32_t>(currentSpeed), 8, 0, 0);
-    link.CreateEvents();
-    if (link.Open() == -1) {
+    if (link.OpenAt(state.currentPort, state.currentSpeed) == -1) {
       Warn(kPortUnusable);
       return false;
     }

@@ -9,7 +9,8 @@
 //                         the acknowledgement event; shows its own messages through the
 //                         owner's Notifier(), so they belong to the page that writes.
 //
-// Both use currentPort and currentSpeed; the link is closed when either returns.
+// Both use the state's currentPort and currentSpeed; the link is closed when either
+// returns.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "phone/core/phone_commands.h"
 #include "phone/core/phone_port_settings.h"
 #include "platform/auto_reset_event.h"
+#include "settings/program_state.h"
 
 inline constexpr int kReadAttempts = 3;
 inline constexpr int kReadOutsPerAttempt = 2;
@@ -30,7 +32,7 @@ inline constexpr int kVerificationsPerAttempt = 2;
 class CPhonePageLink : public CLinkOwner {
  public:
   // Owner of its own link, which starts in receive mode 1.
-  CPhonePageLink();
+  explicit CPhonePageLink(const ProgramState& state);
   ~CPhonePageLink() override;
   CPhonePageLink(const CPhonePageLink&) = delete;
   CPhonePageLink& operator=(const CPhonePageLink&) = delete;
@@ -41,6 +43,9 @@ class CPhonePageLink : public CLinkOwner {
   // port is chosen; the page resets forwardWait to 0 before it reads.
   bool ReadPortSettings();
   std::string_view ReadOutText() const;
+  // The message for a failed ReadPortSettings: the read error, with the port's open
+  // problem on a second line when no request could open it.
+  std::string ReadFailureText() const;
 
   // Sends `record` for `port` (1 or 2; the letter follows PortLetter) with the common law
   // and stores it. True when every line was acknowledged. Values that cannot be sent
@@ -56,9 +61,11 @@ class CPhonePageLink : public CLinkOwner {
  private:
   void Warn(std::string_view text);
 
+  const ProgramState& state;
   ReceiveBuffer receiveBuffer{};
   std::string replyText;            // filled by receive mode 1; read for ERROR answers
   std::vector<PortCommand> refusals;
+  bool readOpened = false;          // some request of the last read opened the port
   platform::AutoResetEvent ackEvent;
   CCommLink link;                   // last: closed and joined before the slots above go
 };

@@ -11,7 +11,6 @@
 #include "ui/message_box.h"
 #include "settings/port_settings.h"
 #include "settings/registry_key.h"
-#include "ui/selected_phone_port.h"
 #include "link/comm_link.h"
 
 ScopedEnvironment::ScopedEnvironment(const char* variable, const QByteArray& value)
@@ -62,10 +61,6 @@ WindowCloser::WindowCloser() {
 }
 
 SimulatedSetup::SimulatedSetup(sim::Options options) {
-  currentPort = 0;
-  currentSpeed = kDefaultSpeed;
-  aodiCapable = 0;
-  selectedPhonePort = 0;
   portsVariable = std::make_unique<ScopedEnvironment>("QUORVEL_PORTS_DIR", PortsDir().toLocal8Bit());
   registryVariable =
       std::make_unique<ScopedEnvironment>("QUORVEL_REGISTRY_DIR", RegistryDir().toLocal8Bit());

@@ -68,7 +68,7 @@ class WindowCloser {
 };
 
 // A private folder with ports/ (the simulated adapter's) and registry/, pointed at by
-// QUORVEL_PORTS_DIR and QUORVEL_REGISTRY_DIR; the globals back at their start values.
+// QUORVEL_PORTS_DIR and QUORVEL_REGISTRY_DIR.
 class SimulatedSetup {
  public:
   explicit SimulatedSetup(sim::Options options);

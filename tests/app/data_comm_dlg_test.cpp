@@ -124,7 +124,7 @@ void DataCommDlgTest::aodiOpensOnPage0AndWritesEveryPage() {
   AdapterBench bench(true);
   PutAodiSettings(bench.Adapter());
   BoxRecorder boxes;
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -168,7 +168,7 @@ void DataCommDlgTest::aodiOpensOnPage0AndWritesEveryPage() {
 void DataCommDlgTest::aodiModemGroupAndTheEmptyPage() {
   AdapterBench bench(true);
   PutAodiSettings(bench.Adapter());
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -221,7 +221,7 @@ void DataCommDlgTest::aodiTrafficControlAndSecondChannelRules() {
   AdapterBench bench(true);
   PutAodiSettings(bench.Adapter());
   bench.Adapter().SetSetting("AT$HFML", "1");
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -251,7 +251,7 @@ void DataCommDlgTest::aodiTrafficControlAndSecondChannelRules() {
 void DataCommDlgTest::aodiTypedValuesAreCutAndSlidersSnap() {
   AdapterBench bench(true);
   PutAodiSettings(bench.Adapter());
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -294,7 +294,7 @@ void DataCommDlgTest::aodiTypedValuesAreCutAndSlidersSnap() {
 void DataCommDlgTest::aodiIdleDisconnectTurnedOnSendsTenMinutes() {
   AdapterBench bench(true);
   PutAodiSettings(bench.Adapter());
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -314,7 +314,7 @@ void DataCommDlgTest::aodiIdleDisconnectTurnedOnSendsTenMinutes() {
 void DataCommDlgTest::aodiCancelAfterTheClockButtonSendsOnlyTheClock() {
   AdapterBench bench(true);
   PutAodiSettings(bench.Adapter());
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -336,7 +336,7 @@ void DataCommDlgTest::aodiFailedReadOutDoesNotOpen() {
   options.wrongChecksum = true;
   AdapterBench bench(true, options);
   BoxRecorder boxes;
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QCOMPARE(dlg.DoModal(), 0);
   QVERIFY(!dlg.isVisible());
   QCOMPARE(boxes.boxes.size(), 1);
@@ -352,7 +352,7 @@ void DataCommDlgTest::aodiErrorReplyIsShownAndTheWriteGoesOn() {
   options.errorCommands = {"AT$SCTM"};
   AdapterBench bench(true, options);
   BoxRecorder boxes;
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -369,7 +369,7 @@ void DataCommDlgTest::aodiWindowPaintsWhileTheWriteWaits() {
   sim::Options options = AdapterOn("COM1");
   options.replyDelay = std::chrono::milliseconds(100);
   AdapterBench bench(true, options);
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -397,13 +397,14 @@ void DataCommDlgTest::aodiWindowPaintsWhileTheWriteWaits() {
 }
 
 void DataCommDlgTest::toolTipsWordForWord() {
-  CDataCommDlg aodi;
+  ProgramState state;
+  CDataCommDlg aodi(state);
   for (const ToolTipRow& row : kAodiToolTips) {
     QWidget* control = Control<QWidget>(&aodi, row.control);
     QCOMPARE(ToolTipPlainText(control->toolTip()), QString::fromUtf8(row.text));
     QCOMPARE(control->toolTipDuration(), 30000);
   }
-  CMlpppCommDlg mlppp;
+  CMlpppCommDlg mlppp(state);
   for (const ToolTipRow& row : kMlpppToolTips) {
     QWidget* control = Control<QWidget>(&mlppp, row.control);
     QCOMPARE(ToolTipPlainText(control->toolTip()), QString::fromUtf8(row.text));
@@ -414,7 +415,7 @@ void DataCommDlgTest::toolTipsWordForWord() {
 
 void DataCommDlgTest::toolTipShownWhileTheMouseRests() {
   AdapterBench bench(true);
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   dlg.activateWindow();
@@ -431,7 +432,7 @@ void DataCommDlgTest::mlpppKeepsValuesTheReadOutLacks() {
   AdapterBench bench(false);
   bench.Adapter().SetSetting("AT$MLSCTM", "700");
   bench.Adapter().SetSetting("AT$DISC", "2");
-  CMlpppCommDlg dlg;
+  CMlpppCommDlg dlg(bench.state);
   auto* billing = Control<QLineEdit>(&dlg, "billingEdit");
   QVERIFY(dlg.InitDialog());
   dlg.show();
@@ -468,7 +469,7 @@ void DataCommDlgTest::mlpppKeepsValuesTheReadOutLacks() {
 
 void DataCommDlgTest::mlpppTrafficControlsFollowTheCheckBox() {
   AdapterBench bench(false);
-  CMlpppCommDlg dlg;
+  CMlpppCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -495,7 +496,7 @@ void DataCommDlgTest::mlpppSliderSnapsBack() {
   AdapterBench bench(false);
   bench.Adapter().SetSetting("AT$MLTPF", "1");
   bench.Adapter().SetSetting("AT$MLTHP", "060020");
-  CMlpppCommDlg dlg;
+  CMlpppCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   auto* closeSlider = Control<QSlider>(&dlg, "closeSlider");
@@ -512,7 +513,7 @@ namespace {
 template <typename Window>
 void CheckOpeningFocus(bool aodi, const char* firstSetting) {
   AdapterBench bench(aodi);
-  Window dlg;
+  Window dlg(bench.state);
   for (int opening = 0; opening < 2; ++opening) {
     QVERIFY(dlg.InitDialog());
     dlg.show();

@@ -49,7 +49,7 @@ class DataCommSlowTest : public QObject {
 
 void DataCommSlowTest::aodiOkWithoutAnswerSlow() {
   AdapterBench bench(true);
-  CDataCommDlg dlg;
+  CDataCommDlg dlg(bench.state);
   const TimedBox box = OkWithoutAnswer(bench, dlg);
   QCOMPARE(box.caption, QStringLiteral("Quorvel Program"));
   QCOMPARE(box.text, QStringLiteral("Can not write to TA!."));
@@ -62,7 +62,7 @@ void DataCommSlowTest::aodiOkWithoutAnswerSlow() {
 
 void DataCommSlowTest::mlpppOkWithoutAnswerSlow() {
   AdapterBench bench(false);
-  CMlpppCommDlg dlg;
+  CMlpppCommDlg dlg(bench.state);
   const TimedBox box = OkWithoutAnswer(bench, dlg);
   QCOMPARE(box.text, QStringLiteral("2.TA에 쓸수가 없습니다."));
   QVERIFY2(box.at >= 1000 && box.at < 2500, qPrintable(QString::number(box.at)));

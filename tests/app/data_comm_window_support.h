@@ -31,19 +31,19 @@ class AdapterBench {
   explicit AdapterBench(bool aodi, sim::Options options = AdapterOn("COM1")) {
     options.aodiModel = aodi;
     setup = std::make_unique<SimulatedSetup>(std::move(options));
-    currentPort = 1;
-    currentSpeed = 115200;
-    aodiCapable = aodi ? 1 : 0;
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
+    state.aodiCapable = aodi ? 1 : 0;
     platform::SetWaitHook(&hook);
     platform::SetNotifier(&notifier);
   }
   ~AdapterBench() {
     platform::SetWaitHook(nullptr);
     platform::SetNotifier(nullptr);
-    currentPort = 0;
-    aodiCapable = 0;
   }
   sim::SimAdapter& Adapter() { return setup->Adapter(); }
+  // The program's shared values, pointed at the adapter.
+  ProgramState state;
   std::string Sent() const { return setup->Adapter().RawBytes("COM1"); }
 
  private:

@@ -36,8 +36,8 @@ constexpr qint64 kSchedulingMs = 2000;
 // The link's owner as a dialog builds it: its boxes belong to the dialog.
 class DialogSession final : public CDataCommSession {
  public:
-  explicit DialogSession(QWidget* dialog)
-      : CDataCommSession(DataCommVariant::Mlppp), notifier(dialog) {}
+  DialogSession(const ProgramState& state, QWidget* dialog)
+      : CDataCommSession(state, DataCommVariant::Mlppp), notifier(dialog) {}
   platform::Notifier& Notifier() override { return notifier; }
 
  private:
@@ -87,9 +87,8 @@ void ErrorBoxSlowTest::slowErrorBoxLeftOpenNeverHoldsTheWait() {
   options.aodiModel = false;
   options.errorCommands = {"AT$Z"};
   SimulatedSetup setup(options);
-  currentPort = 1;
-  currentSpeed = kDefaultSpeed;
-  aodiCapable = 0;
+  ProgramState state;
+  state.currentPort = 1;
 
   QMainWindow mainWindow;
   mainWindow.resize(400, 150);
@@ -99,7 +98,7 @@ void ErrorBoxSlowTest::slowErrorBoxLeftOpenNeverHoldsTheWait() {
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   InstalledHooks hooks(&mainWindow);
-  DialogSession session(&dialog);
+  DialogSession session(state, &dialog);
 
   std::vector<ErrorBoxSeen> errorBoxes;
   std::vector<MessageSeen> messages;

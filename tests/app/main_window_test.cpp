@@ -22,7 +22,6 @@
 #include "app/quorvel_app.h"
 #include "app/quorvel_view.h"
 #include "settings/port_settings.h"
-#include "ui/selected_phone_port.h"
 #include "app_test_support.h"
 #include "phone/phone_setup_dlg.h"
 #include "phone_test_support.h"
@@ -46,6 +45,7 @@ struct RunningProgram {
     return QTest::qWaitFor([] { return CLogoWnd::Current() == nullptr; }, 5000);
   }
   CMainFrame& Frame() { return *app->MainFrame(); }
+  ProgramState& State() { return app->State(); }
   QAction* Action(const char* name) { return Frame().findChild<QAction*>(QString::fromLatin1(name)); }
   QStringList Checked() {
     QStringList names;
@@ -106,8 +106,8 @@ void MainWindowTest::firstRunScansFindsCom2AndStoresIt() {
            QStringList({"COM1 115200 AT*MRNIX", "COM2 115200 AT*MRNIX", "COM2 115200 AT$AODI"}));
   QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(2));
   QCOMPARE(StoredValue(kPortSpeedValue), std::optional<std::int32_t>(115200));
-  QCOMPARE(currentPort, 2);
-  QCOMPARE(aodiCapable.load(), 1);
+  QCOMPARE(program.State().currentPort, 2);
+  QCOMPARE(program.State().aodiCapable, 1);
   QVERIFY(boxes.boxes.isEmpty());
   QCOMPARE(program.Checked(), QStringList({"112K", "COM2"}));
   QVERIFY(program.Frame().isVisible());
@@ -122,7 +122,7 @@ void MainWindowTest::rememberedPortAnswersAtOnce() {
   QVERIFY(program.Start());
   QCOMPARE(Traffic(program.setup.Adapter()),
            QStringList({"COM2 115200 AT*MRNIX", "COM2 115200 AT$AODI"}));
-  QCOMPARE(aodiCapable.load(), 0);
+  QCOMPARE(program.State().aodiCapable, 0);
   QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(2));
 }
 
@@ -281,8 +281,8 @@ void MainWindowTest::portAndSpeedCommandsStoreWithoutTraffic() {
   program.Action("speedAction230400")->trigger();
   QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(3));
   QCOMPARE(StoredValue(kPortSpeedValue), std::optional<std::int32_t>(230400));
-  QCOMPARE(currentPort, 3);
-  QCOMPARE(currentSpeed, 230400);
+  QCOMPARE(program.State().currentPort, 3);
+  QCOMPARE(program.State().currentSpeed, 230400);
   QCOMPARE(program.Checked(), QStringList({"230K", "COM3"}));
 
   QTest::qWait(300);
@@ -306,8 +306,8 @@ void MainWindowTest::checkMarksFollowSettings() {
   QFETCH(QStringList, checked);
   RunningProgram program(true);
   QVERIFY(program.Start());
-  currentPort = port;
-  currentSpeed = speed;
+  program.State().currentPort = port;
+  program.State().currentSpeed = speed;
   // The marks are brought up to date as the menu opens.
   emit program.Frame().findChild<QMenu*>(QStringLiteral("setupMenu"))->aboutToShow();
   QCOMPARE(program.Checked(), checked);
@@ -332,7 +332,7 @@ void MainWindowTest::resetModem() {
   RunningProgram program(true);
   QVERIFY(program.Start());
   program.setup.Adapter().ClearLog();
-  currentPort = port;
+  program.State().currentPort = port;
 
   BoxRecorder boxes({static_cast<QMessageBox::StandardButton>(answer)});
   program.Action("resetAction")->trigger();
@@ -359,7 +359,7 @@ void MainWindowTest::resetModem() {
 void MainWindowTest::resetQuestionAnswersNoToEnterAndEsc() {
   RunningProgram program(true);
   QVERIFY(program.Start());
-  currentPort = 2;
+  program.State().currentPort = 2;
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     program.setup.Adapter().ClearLog();
     bool noIsDefault = false;
@@ -407,28 +407,28 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
   auto last = [&] { return opened.takeLast().at(0).value<W>(); };
 
   program.Action("phone2Action")->trigger();
-  QCOMPARE(selectedPhonePort, 2);
+  QCOMPARE(program.State().selectedPhonePort, 2);
   QCOMPARE(last(), W::PhoneSetup);
   program.Action("phone1Action")->trigger();
-  QCOMPARE(selectedPhonePort, 1);
+  QCOMPARE(program.State().selectedPhonePort, 1);
   QCOMPARE(last(), W::PhoneSetup);
   QTest::mouseClick(panel->Phone2Button(), Qt::LeftButton);
-  QCOMPARE(selectedPhonePort, 2);
+  QCOMPARE(program.State().selectedPhonePort, 2);
   QCOMPARE(last(), W::PhoneSetup);
   QTest::mouseClick(panel->Phone1Button(), Qt::LeftButton);
-  QCOMPARE(selectedPhonePort, 1);
+  QCOMPARE(program.State().selectedPhonePort, 1);
   QCOMPARE(last(), W::PhoneSetup);
   // The telephone window opened each time on the tab of the chosen port.
   QCOMPARE(closer.openedOnTabs, QList<int>({1, 0, 1, 0}));
 
   // The data-communication window that aodiCapable names opens (and is closed here).
   WindowCloser dataCommCloser;
-  aodiCapable = 1;
+  program.State().aodiCapable = 1;
   program.Action("dataCommAction")->trigger();
   QCOMPARE(last(), W::DataCommAodi);
   QTest::mouseClick(panel->DataCommButton(), Qt::LeftButton);
   QCOMPARE(last(), W::DataCommAodi);
-  aodiCapable = 0;
+  program.State().aodiCapable = 0;
   program.Action("dataCommAction")->trigger();
   QCOMPARE(last(), W::DataCommMlppp);
   QTest::mouseClick(panel->DataCommButton(), Qt::LeftButton);
@@ -456,16 +456,16 @@ void MainWindowTest::acceleratorsReachTheView() {
   PhoneWindowCloser closer(*frame.View()->PhoneSetup());
 
   QTest::keyClick(&frame, Qt::Key_2, Qt::ControlModifier);
-  QCOMPARE(selectedPhonePort, 2);
+  QCOMPARE(program.State().selectedPhonePort, 2);
   // The telephone window came and went; the main window is active again.
   frame.activateWindow();
   QTRY_COMPARE(QApplication::activeWindow(), &frame);
   QTest::keyClick(&frame, Qt::Key_1, Qt::ControlModifier);
-  QCOMPARE(selectedPhonePort, 1);
+  QCOMPARE(program.State().selectedPhonePort, 1);
   QCOMPARE(closer.openedOnTabs, QList<int>({1, 0}));
   frame.activateWindow();
   QTRY_COMPARE(QApplication::activeWindow(), &frame);
-  aodiCapable = 1;
+  program.State().aodiCapable = 1;
   WindowCloser dataCommCloser;
   QTest::keyClick(&frame, Qt::Key_D, Qt::ControlModifier);
   QCOMPARE(dataCommCloser.closed, QStringList({"CDataCommDlg"}));

@@ -79,14 +79,15 @@ class MonitorDlgTest : public QObject {
 
  private:
   std::unique_ptr<SimulatedSetup> setup;
+  ProgramState state;
   std::unique_ptr<CMonitorDlg> dialog;
   QtWaitHook waitHook;
 
   void Open(sim::Options options = AdapterOn("COM1")) {
     setup = std::make_unique<SimulatedSetup>(std::move(options));
-    currentPort = 1;
-    currentSpeed = 115200;
-    dialog = std::make_unique<CMonitorDlg>();
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
+    dialog = std::make_unique<CMonitorDlg>(state);
     QVERIFY(dialog->OpenConsole());
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -171,8 +172,8 @@ class MonitorDlgTest : public QObject {
   void noPortShowsTheMessageAndDoesNotOpen() {
     setup = std::make_unique<SimulatedSetup>(AdapterOn("COM1"));
     BoxRecorder boxes;
-    currentPort = 0;
-    CMonitorDlg console;
+    state.currentPort = 0;
+    CMonitorDlg console(state);
     QCOMPARE(console.DoModal(), 0);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Quorvel Program"));
@@ -359,8 +360,8 @@ class MonitorDlgTest : public QObject {
 
   void theMenuOpensTheConsole() {
     setup = std::make_unique<SimulatedSetup>(AdapterOn("COM1"));
-    currentPort = 1;
-    CMainFrame frame;
+    state.currentPort = 1;
+    CMainFrame frame(state);
     frame.CreateView();
     QTimer::singleShot(300, [] {
       auto* console = qobject_cast<CMonitorDlg*>(QApplication::activeModalWidget());

@@ -94,7 +94,7 @@ void NoAdapterTest::warnsStoresPortZeroAndKeepsPainting() {
 
   QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(0));
   QCOMPARE(StoredValue(kPortSpeedValue), std::optional<std::int32_t>(115200));
-  QCOMPARE(currentPort, 0);
+  QCOMPARE(app->State().currentPort, 0);
   QStringList checked;
   for (QAction* action : app->MainFrame()->findChildren<QAction*>())
     if (action->isChecked()) checked << action->text();
@@ -113,9 +113,9 @@ void NoAdapterTest::warnsStoresPortZeroAndKeepsPainting() {
 void NoAdapterTest::missingPortsDirectoryWarnsAndTriesNothing() {
   SimulatedSetup setup(AdapterOn("COM1"));
   CRegistryKey key;
-  currentPort = 1;
-  SavePortSettings(key);
-  currentPort = 0;
+  ProgramState remembered;
+  remembered.currentPort = 1;
+  SavePortSettings(key, remembered);
   const QByteArray typo = (setup.PortsDir() + QStringLiteral("-typo")).toLocal8Bit();
   ScopedEnvironment ports("QUORVEL_PORTS_DIR", typo);
   BoxRecorder boxes;
@@ -129,7 +129,7 @@ void NoAdapterTest::missingPortsDirectoryWarnsAndTriesNothing() {
            QStringLiteral("the ports directory %1 (QUORVEL_PORTS_DIR) does not exist; "
                           "no port was tried").arg(QString::fromLocal8Bit(typo)));
   QCOMPARE(Traffic(setup.Adapter()), QStringList());
-  QCOMPARE(currentPort, 0);
+  QCOMPARE(app->State().currentPort, 0);
   QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(1));
 }
 

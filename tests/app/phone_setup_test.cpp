@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "ui/selected_phone_port.h"
 #include "phone/core/phone_help_texts.h"
 #include "phone/number_list.h"
 #include "phone/phone_page.h"
@@ -139,7 +138,7 @@ void PhoneSetupTest::closeBoxWritesNothingAndReopeningReadsAnew() {
 
 void PhoneSetupTest::noPortShowsTheMessageOncePerPage() {
   PhoneWindowSetup w;
-  currentPort = 0;
+  w.state.currentPort = 0;
   bool shown = false;
   w.OpenAndRun(1, [&] { shown = true; });
   QVERIFY(!shown);

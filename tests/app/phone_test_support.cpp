@@ -6,7 +6,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "ui/selected_phone_port.h"
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
 #include "platform/auto_reset_event.h"
@@ -37,9 +36,9 @@ PhoneWindowCloser::~PhoneWindowCloser() { QObject::disconnect(connection); }
 
 PhoneWindowSetup::PhoneWindowSetup(sim::Options options) : setup(std::move(options)) {
   platform::SetWaitHook(&waitHook);
-  currentPort = 1;
-  currentSpeed = 115200;
-  window = std::make_unique<CPhoneSetupDlg>();
+  state.currentPort = 1;
+  state.currentSpeed = 115200;
+  window = std::make_unique<CPhoneSetupDlg>(state);
 }
 
 PhoneWindowSetup::~PhoneWindowSetup() {
@@ -48,7 +47,7 @@ PhoneWindowSetup::~PhoneWindowSetup() {
 }
 
 int PhoneWindowSetup::OpenAndRun(int port, const std::function<void()>& steps) {
-  selectedPhonePort = port;
+  state.selectedPhonePort = port;
   auto connection = std::make_shared<QMetaObject::Connection>();
   *connection = QObject::connect(window.get(), &CPhoneSetupDlg::opened, window.get(), [this, steps, connection] {
     QObject::disconnect(*connection);

@@ -11,6 +11,7 @@
 #include "ui/qt_wait_hook.h"
 #include "app_test_support.h"
 #include "phone/core/phone_page_model.h"
+#include "settings/program_state.h"
 
 class CPhoneSetupDlg;
 class CPhonePage;
@@ -57,6 +58,8 @@ class PhoneWindowSetup {
   QStringList Commands();
 
   BoxRecorder boxes;
+  // The program's shared values, pointed at the adapter.
+  ProgramState state;
 
  private:
   SimulatedSetup setup;

@@ -116,18 +116,17 @@ void QtHooksTest::registryLockHeldElsewhereKeepsTimersRunning() {
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
   timer.start();
 
-  currentPort = 0;
-  currentSpeed = kDefaultSpeed;
+  ProgramState state;
   CRegistryKey key;
   QElapsedTimer clock;
   clock.start();
-  LoadPortSettings(key);
+  LoadPortSettings(key, state);
   const qint64 took = clock.elapsed();
 
   QVERIFY2(took >= platform::kHiveLockWait.count() && took < platform::kHiveLockWait.count() + 1500,
            qPrintable(QString::number(took)));
   QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
-  QCOMPARE(currentPort, 0);
+  QCOMPARE(state.currentPort, 0);
   QCOMPARE(reports.Lines().size(), std::size_t{1});
 }
 

@@ -76,6 +76,7 @@ class SettingsFileTest : public QObject {
 
  private:
   std::unique_ptr<SimulatedSetup> setup;
+  ProgramState state;
   std::unique_ptr<QWidget> window;
   QtWaitHook waitHook;
 
@@ -85,9 +86,9 @@ class SettingsFileTest : public QObject {
     sim::Options options = AdapterOn("COM1");
     options.aodiModel = aodi;
     setup = std::make_unique<SimulatedSetup>(std::move(options));
-    currentPort = 1;
-    currentSpeed = 115200;
-    aodiCapable = aodi ? 1 : 0;
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
+    state.aodiCapable = aodi ? 1 : 0;
     window = std::make_unique<QWidget>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -105,7 +106,7 @@ class SettingsFileTest : public QObject {
     Start();
     QVERIFY(SetNonFactoryValues());
     const auto settings = setup->Adapter().Settings();
-    CSettingsFileCommands commands(window.get());
+    CSettingsFileCommands commands(state, window.get());
     BoxRecorder boxes;
     FileAnswer answer(File("saved.json"));
     commands.Save();
@@ -132,7 +133,7 @@ class SettingsFileTest : public QObject {
     QCOMPARE(Cli({"backup", File("cli.json")}), 0);
     QCOMPARE(Cli({"reset", "--yes"}), 0);
 
-    CSettingsFileCommands commands(window.get());
+    CSettingsFileCommands commands(state, window.get());
     int rows = 0;
     bool allColumnsShown = false;  // the long labels need no sideways scrolling
     connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
@@ -160,7 +161,7 @@ class SettingsFileTest : public QObject {
     const auto settings = setup->Adapter().Settings();
     setup->Adapter().ClearLog();
 
-    CSettingsFileCommands commands(window.get());
+    CSettingsFileCommands commands(state, window.get());
     QStringList cells;
     QStringList buttons;
     QStringList tabbedTo;
@@ -224,7 +225,7 @@ class SettingsFileTest : public QObject {
       other.write(QByteArray::fromStdString(BackupText(BackupDocument{}, "2026-12-12T14:35:20+09:00")));
     }
     setup->Adapter().ClearLog();
-    CSettingsFileCommands commands(window.get());
+    CSettingsFileCommands commands(state, window.get());
     bool differencesShown = false;
     connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
       differencesShown = true;
@@ -273,7 +274,7 @@ class SettingsFileTest : public QObject {
     setup->Adapter().SetOptions(options);
     setup->Adapter().ClearLog();
 
-    CSettingsFileCommands commands(window.get());
+    CSettingsFileCommands commands(state, window.get());
     connect(&commands, &CSettingsFileCommands::differencesShown, this,
             [](CSettingsDiffDlg* dialog) { dialog->accept(); });
     BoxRecorder boxes;
@@ -297,7 +298,7 @@ class SettingsFileTest : public QObject {
     QCOMPARE(Cli({"reset", "--yes"}), 0);
     const int stores = setup->Adapter().StoreCount();
 
-    CSettingsFileCommands commands(window.get());
+    CSettingsFileCommands commands(state, window.get());
     connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
       sim::Options options = AdapterOn("COM1");
       options.hangUpAfter = 16 + 20;  // data communication, then half of port 1

@@ -110,7 +110,7 @@ void WindowKeysTest::phoneRadioGroupsTakeArrowsAndOneTab() {
 void WindowKeysTest::idleTimeRadiosTakeArrows() {
   AdapterBench bench(false);
   bench.Adapter().SetSetting("AT$DISC", "1");
-  CMlpppCommDlg dlg;
+  CMlpppCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   dlg.activateWindow();
@@ -270,7 +270,7 @@ void WindowKeysTest::focusCueRepaintsTheFocusedControl() {
 
 void WindowKeysTest::checkableFrameTipShowsOnItsCheckBoxOnly() {
   AdapterBench bench(false);
-  CMlpppCommDlg dlg;
+  CMlpppCommDlg dlg(bench.state);
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));

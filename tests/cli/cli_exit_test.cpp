@@ -207,10 +207,10 @@ TEST(CliExitTest, ErrorSplitAcrossTwoPiecesMarksTheAdapterMlppp) {
   EXPECT_TRUE(Has(result.out, "\naodi=0\n")) << result.out;
   EXPECT_TRUE(Has(env.Adapter().RawBytes("COM1"), "AT$AODI\r")) << env.Adapter().RawBytes("COM1");
 
-  aodiCapable = 1;
-  EXPECT_EQ(StartAsProgram(), kExitOk);
-  EXPECT_EQ(aodiCapable.load(), 0);
-  aodiCapable = 0;
+  ProgramState state;
+  state.aodiCapable = 1;
+  EXPECT_EQ(StartAsProgram(state), kExitOk);
+  EXPECT_EQ(state.aodiCapable, 0);
 }
 
 // Every command given --json prints one JSON object, on success and on failure.

@@ -181,14 +181,15 @@ TEST(MissingPortsDirectoryTest, NothingIsOpenedAnywhere) {
   ScopedEnv ports("QUORVEL_PORTS_DIR", (folders.Root() / "prots").string());
   OpenRecorder recorder;
 
-  EXPECT_EQ(StartAsProgram(), kExitUsage);
+  ProgramState state;
+  EXPECT_EQ(StartAsProgram(state), kExitUsage);
   // The detection asked directly (as the port-finder library does) opens nothing either,
   // the remembered port included: no /dev/ttyS* fallback.
-  currentPort = 2;
-  currentSpeed = 57600;
+  state.currentPort = 2;
+  state.currentSpeed = 57600;
   CCommLink link;
   DetectionReport report;
-  EXPECT_EQ(DetectAdapter(link, &report), 0);
+  EXPECT_EQ(DetectAdapter(link, state, &report), 0);
   EXPECT_EQ(recorder.Paths(), std::vector<std::string>{});
   EXPECT_EQ(report.size(), 9u);
   EXPECT_EQ(DescribeDetection(report),
@@ -200,11 +201,10 @@ TEST(MissingPortsDirectoryTest, AnExistingDirectoryIsTriedPortByPort) {
   IsolatedFolders folders;
   for (const char* port : {"COM1", "COM2", "COM3", "COM4"}) folders.LinkPort(port, kNowhere);
   OpenRecorder recorder;
-  currentPort = 0;
-  currentSpeed = 115200;
+  ProgramState state;
 
   CCommLink link;
-  EXPECT_EQ(DetectAdapter(link), 0);
+  EXPECT_EQ(DetectAdapter(link, state), 0);
 
   const std::vector<std::string> paths = recorder.Paths();
   ASSERT_EQ(paths.size(), 8u);

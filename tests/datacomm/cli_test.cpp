@@ -18,7 +18,7 @@ class DatacommCliTest : public SimTest {
     CliOptions options;
     options.json = json;
     testing::internal::CaptureStdout();
-    const int status = RunDatacomm(args, options);
+    const int status = RunDatacomm(state, args, options);
     const std::string printed = testing::internal::GetCapturedStdout();
     if (out) *out = printed;
     return status;
@@ -47,7 +47,7 @@ TEST_F(DatacommCliTest, SetSendsWhatTheCoreWriteSendsForTheChangedRecord) {
   // The same change made through the session, as the dialog's OK makes it.
   for (const auto& [key, value] : factory) adapter->SetSetting(key, value);
   adapter->ClearLog();
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
   std::int32_t on = 0;
   ASSERT_TRUE(session.ReadTaData(settings, on));
@@ -90,7 +90,7 @@ TEST_F(DatacommCliTest, ShowPrintsTheVariantsFields) {
     options.aodiModel = false;
     return options;
   }());
-  aodiCapable = 0;
+  state.aodiCapable = 0;
   ASSERT_EQ(Run({"show"}, &out, true), kExitOk);
   EXPECT_EQ(out,
             "{\"callBump\":0,\"idleDisconnect\":2,\"trafficLinkControl\":0,"
@@ -177,7 +177,7 @@ TEST_F(DatacommCliTest, IdleDisconnectBox) {
 TEST_F(DatacommCliTest, ClockSetsDateAndTime) {
   StartSim({});
   testing::internal::CaptureStdout();
-  const int status = RunClock({}, CliOptions{});
+  const int status = RunClock(state, {}, CliOptions{});
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, kExitOk);
   const std::vector<std::string> commands = adapter->Commands();
@@ -190,9 +190,9 @@ TEST_F(DatacommCliTest, ClockSetsDateAndTime) {
   EXPECT_TRUE(out.starts_with("clock=")) << out;
 
   // No port to set the clock on: a failure, never reported as done.
-  currentPort = 0;
+  state.currentPort = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(RunClock({}, CliOptions{}), kExitFailed);
+  EXPECT_EQ(RunClock(state, {}, CliOptions{}), kExitFailed);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Can not write to TA!."});
 }

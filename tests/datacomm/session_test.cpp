@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "datacomm/core/data_comm_session.h"
+#include "platform/auto_reset_event.h"
 #include "box_left_open_notifier.h"
 #include "sim_fixture.h"
 
@@ -61,7 +62,7 @@ TEST_P(ReadOutEcho, ReadsAndParsesTheAdapterSettings) {
   adapter->SetSetting("AT$MLSCTM", "600");
   adapter->SetSetting("AT$HFML", "1");
 
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
   std::int32_t on = 0;
   ASSERT_TRUE(session.ReadTaData(settings, on));
@@ -88,7 +89,7 @@ TEST_F(SessionTest, MlpppReadTakesOnlyItsKeysAndKeepsTheRest) {
   StartSim(options);
   adapter->SetSetting("AT$MLTHP", "080020");
   adapter->SetSetting("AT$ATHP", "010010");
-  CDataCommSession session(DataCommVariant::Mlppp);
+  CDataCommSession session(state, DataCommVariant::Mlppp);
   DataCommSettings settings;
   settings.openThreshold[0] = 77;  // not an ML-PPP key: kept
   std::int32_t on = 1;
@@ -103,7 +104,7 @@ TEST_F(SessionTest, WrongChecksumsFailThreeAttemptsThenTheReadErrorBox) {
   sim::Options options;
   options.wrongChecksum = true;
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings = Sample();
   std::int32_t on = 0;
   EXPECT_FALSE(session.ReadTaData(settings, on));
@@ -120,7 +121,7 @@ TEST_F(SessionTest, LongSettingLineIsVerifiedByItsChecksum) {
   adapter->SetSetting("AT$SCTM", "180");
   adapter->SetSetting("AT%AB3", std::string(31, '5'));  // "AT%AB3=" + 31 digits = 38
   adapter->SetSetting("AT%AA0", std::string(25, '5'));  // 32
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
   std::int32_t on = 0;
   ASSERT_TRUE(session.ReadTaData(settings, on));
@@ -137,7 +138,7 @@ TEST_F(SessionTest, ReadOutOverTheBufferIsRefused) {
   for (const char* prefix : {"AT%AA", "AT%AB", "AT%SA", "AT%SB"}) {
     for (int i = 0; i < 10; ++i) adapter->SetSetting(prefix + std::to_string(i), std::string(90, '1'));
   }
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
   std::int32_t on = 0;
   EXPECT_FALSE(session.ReadTaData(settings, on));
@@ -149,8 +150,8 @@ TEST_F(SessionTest, ReadOutOverTheBufferIsRefused) {
 
 TEST_F(SessionTest, ReadWithoutAPortSendsNothing) {
   StartSim({});
-  currentPort = 0;
-  CDataCommSession session(DataCommVariant::Aodi);
+  state.currentPort = 0;
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
   std::int32_t on = 0;
   EXPECT_FALSE(session.ReadTaData(settings, on));
@@ -159,11 +160,48 @@ TEST_F(SessionTest, ReadWithoutAPortSendsNothing) {
   EXPECT_EQ(adapter->RawBytes("COM1"), "");
 }
 
+// Counts the waits of the thread that installs it; each ends as a plain wait would.
+class CountingWaits final : public platform::WaitHook {
+ public:
+  CountingWaits() { platform::SetWaitHook(this); }
+  ~CountingWaits() override { platform::SetWaitHook(nullptr); }
+  bool Wait(platform::AutoResetEvent& event, Clock::time_point deadline) override {
+    ++waits;
+    while (!event.TryConsume()) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  void Wake() override {}
+  int waits = 0;
+};
+
+// A device that is not there: every request fails at once (none waits out its bound), the
+// read error keeps its words and says why on a second line.
+TEST_F(SessionTest, MissingDeviceFailsEachRequestAtOnceAndSaysWhy) {
+  StartSim({});
+  state.currentPort = 3;
+  folders.LinkPort("COM3", folders.PortsDir() / "gone");  // a link to nothing
+  CDataCommSession session(state, DataCommVariant::Aodi);
+  DataCommSettings settings;
+  std::int32_t on = 0;
+  CountingWaits counted;
+  EXPECT_FALSE(session.ReadTaData(settings, on));
+  EXPECT_EQ(counted.waits, 0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Reading TA DATA Error!!!\nCOM3 (" +
+                                                     (folders.PortsDir() / "COM3").string() +
+                                                     "): no such device"});
+  EXPECT_FALSE(session.Link().IsOpen());
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(adapter->RawBytes("COM1"), "");
+}
+
 TEST_F(DataCommSlowTest, SilentAdapterCostsSixReadOutRequests) {
   sim::Options options;
   options.dropAfter = 0;
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
   std::int32_t on = 0;
   const auto start = Clock::now();
@@ -182,7 +220,7 @@ TEST_F(DataCommSlowTest, SilentAdapterCostsSixReadOutRequests) {
 
 TEST_F(SessionTest, AodiWriteSendsTheSixteenCommandsByteForByte) {
   StartSim({});
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings = Sample();
   EXPECT_EQ(session.WriteTaData(settings, 1), 1);
   EXPECT_EQ(adapter->Commands(), kSampleAodiCommands);
@@ -203,7 +241,7 @@ TEST_F(SessionTest, MlpppWriteSendsTheEightCommandsByteForByte) {
   sim::Options options;
   options.aodiModel = false;
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Mlppp);
+  CDataCommSession session(state, DataCommVariant::Mlppp);
   DataCommSettings settings = Sample();
   EXPECT_EQ(session.WriteTaData(settings, 1), 1);
   EXPECT_EQ(adapter->RawBytes("COM1"), Joined(kSampleMlpppCommands, "\r"));
@@ -212,7 +250,7 @@ TEST_F(SessionTest, MlpppWriteSendsTheEightCommandsByteForByte) {
 
 TEST_F(SessionTest, IdleDisconnectBoxOffWritesZero) {
   StartSim({});
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
   settings.idleDisconnect = 3;
   EXPECT_EQ(session.WriteTaData(settings, 0), 1);
@@ -226,7 +264,7 @@ TEST_F(SessionTest, ErrorReplyShowsTheErrorBoxAndTheSequenceGoesOn) {
   sim::Options options;
   options.errorCommands = {"AT$SCTM"};
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings = Sample();
   EXPECT_EQ(session.WriteTaData(settings, 1), 1);
   EXPECT_EQ(adapter->Commands(), kSampleAodiCommands);
@@ -239,7 +277,7 @@ TEST_F(DataCommSlowTest, NoAnswerToAtwGivesStepSeven) {
   sim::Options options;
   options.silentCommands = {"ATW"};
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings = Sample();
   const auto start = Clock::now();
   EXPECT_EQ(session.WriteTaData(settings, 1), 0);
@@ -257,7 +295,7 @@ TEST_F(DataCommSlowTest, MlpppWithoutAdapterGivesStepTwoAfterASecond) {
   options.aodiModel = false;
   options.adapterPort = "";  // every port silent
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Mlppp);
+  CDataCommSession session(state, DataCommVariant::Mlppp);
   DataCommSettings settings;
   const auto start = Clock::now();
   EXPECT_EQ(session.WriteTaData(settings, 0), 0);
@@ -278,7 +316,7 @@ TEST_F(DataCommSlowTest, LateErrorAnswerDoesNotAnswerTheNextWrite) {
   options.aodiModel = false;
   options.errorCommands = {"AT$Z"};
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Mlppp);
+  CDataCommSession session(state, DataCommVariant::Mlppp);
   DataCommSettings settings = Sample();
   {
     testsupport::BoxLeftOpenNotifier userAway;
@@ -303,7 +341,7 @@ TEST_F(DataCommSlowTest, NoAnswerAtAStepStopsThereAndClosesTheLink) {
   sim::Options options;
   options.silentCommands = {"AT$ATHP"};
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings = Sample();
   const auto start = Clock::now();
   EXPECT_EQ(session.WriteTaData(settings, 1), 0);
@@ -323,8 +361,8 @@ TEST_F(DataCommSlowTest, NoAnswerAtAStepStopsThereAndClosesTheLink) {
 struct OpenFailureCase {
   const char* name;
   bool clock;
-  int port;             // currentPort
-  int speed;            // currentSpeed
+  int port;             // state.currentPort
+  int speed;            // state.currentSpeed
   bool portHeld;        // another link holds COM1
   const char* message;
 };
@@ -336,12 +374,12 @@ TEST_P(OpenFailures, ShowTheirMessageAndSendNothing) {
   StartSim({});
   CCommLink holder;
   if (c.portHeld) {
-    holder.Configure(1, 115200, 8, 0, 0);
+    holder.Configure(1, 115200);
     ASSERT_EQ(holder.Open(), 1);
   }
-  currentPort = c.port;
-  currentSpeed = c.speed;
-  CDataCommSession session(DataCommVariant::Aodi);
+  state.currentPort = c.port;
+  state.currentSpeed = c.speed;
+  CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings = Sample();
   if (c.clock) {
     EXPECT_FALSE(session.SetTaClock(At(2024, 3, 5, 7, 8, 9)));
@@ -372,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SessionTest, ClockSendsDateAndTimeWithoutAtw) {
   StartSim({});
-  CDataCommSession session(DataCommVariant::Aodi);
+  CDataCommSession session(state, DataCommVariant::Aodi);
   EXPECT_TRUE(session.SetTaClock(At(2024, 3, 5, 7, 8, 9)));
   EXPECT_EQ(adapter->RawBytes("COM1"), "AT$DATE=20240305\rAT$TIME=070809\r");
   EXPECT_EQ(adapter->StoreCount(), 0);
@@ -385,7 +423,7 @@ TEST_F(DataCommSlowTest, ClockTimeoutStopsAfterTheDate) {
   options.aodiModel = false;
   options.silentCommands = {"AT$DATE"};
   StartSim(options);
-  CDataCommSession session(DataCommVariant::Mlppp);
+  CDataCommSession session(state, DataCommVariant::Mlppp);
   const auto start = Clock::now();
   EXPECT_FALSE(session.SetTaClock(At(2024, 3, 5, 7, 8, 9)));
   const auto elapsed = Clock::now() - start;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A simulated adapter on COM1 of an isolated ports directory, the link globals pointing
+// A simulated adapter on COM1 of an isolated ports directory, the program's state pointing
 // at it and a notifier that records the boxes.
 #pragma once
 
@@ -25,12 +25,8 @@ using namespace std::chrono_literals;
 class SimTest : public testsupport::AdapterOnCom1Test {
  protected:
   void StartSim(sim::Options options) {
-    aodiCapable = options.aodiModel ? 1 : 0;
+    state.aodiCapable = options.aodiModel ? 1 : 0;
     StartAdapter(std::move(options));
-  }
-  void TearDown() override {
-    AdapterOnCom1Test::TearDown();
-    aodiCapable = 0;
   }
 };
 

@@ -30,9 +30,10 @@ sim::Options AdapterOn(std::string port, std::set<std::uint32_t> speeds) {
 class DetectionTest : public ::testing::Test {
  protected:
   void Remember(std::int32_t port, std::int32_t speed) {
-    currentPort = port;
-    currentSpeed = speed;
+    state.currentPort = port;
+    state.currentSpeed = speed;
   }
+  ProgramState state;
   CCommLink link;
 };
 
@@ -40,12 +41,12 @@ TEST_F(DetectionTest, RememberedPortThatAnswersCostsOneProbeAndTheAodiQuery) {
   AdapterEnvironment env(AdapterOn("COM3", {57600}));
   ASSERT_TRUE(env.Started());
   Remember(3, 57600);
-  aodiCapable = 0;
+  state.aodiCapable = 0;
 
-  EXPECT_EQ(DetectAdapter(link), 3);
+  EXPECT_EQ(DetectAdapter(link, state), 3);
 
-  EXPECT_EQ(currentSpeed, 57600);
-  EXPECT_EQ(aodiCapable.load(), 1);
+  EXPECT_EQ(state.currentSpeed, 57600);
+  EXPECT_EQ(state.aodiCapable, 1);
   EXPECT_FALSE(link.IsOpen());
   EXPECT_EQ(env.Probes(), (std::vector<PortAndSpeed>{{"COM3", 57600}}));
   EXPECT_EQ(quorvel_test::WhereOnly(env.LinesWith("AT$AODI")),
@@ -58,9 +59,9 @@ TEST_F(DetectionTest, SlowRememberedPortSilentFallsBackToTheScanInOrder) {  // 2
   ASSERT_TRUE(env.Started());
   Remember(3, 57600);
 
-  EXPECT_EQ(DetectAdapter(link), 2);
+  EXPECT_EQ(DetectAdapter(link, state), 2);
 
-  EXPECT_EQ(currentSpeed, 230400);
+  EXPECT_EQ(state.currentSpeed, 230400);
   EXPECT_FALSE(link.IsOpen());
   const std::vector<PortAndSpeed> expected{
       {"COM3", 57600},  {"COM1", 115200}, {"COM2", 115200}, {"COM3", 115200},
@@ -106,11 +107,11 @@ TEST_P(DetectionStartTest, ProbesWhereExpected) {
   Remember(c.rememberedPort, c.rememberedSpeed);
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(DetectAdapter(link), c.expectedPort);
+  EXPECT_EQ(DetectAdapter(link, state), c.expectedPort);
   // A silent port costs 1500 ms at least.
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1450ms) << "a port was waited for";
 
-  EXPECT_EQ(currentSpeed, c.expectedSpeed);
+  EXPECT_EQ(state.currentSpeed, c.expectedSpeed);
   EXPECT_EQ(env.Probes(), c.expectedProbes);
   EXPECT_FALSE(link.IsOpen());
 }
@@ -155,10 +156,10 @@ TEST_P(DetectionAodiTest, AnswerSetsTheFlag) {
   AdapterEnvironment env(options);
   ASSERT_TRUE(env.Started());
   Remember(1, 115200);
-  aodiCapable = c.before;
+  state.aodiCapable = c.before;
 
-  EXPECT_EQ(DetectAdapter(link), 1);  // found, whatever the AODI answer
-  EXPECT_EQ(aodiCapable.load(), c.after);
+  EXPECT_EQ(DetectAdapter(link, state), 1);  // found, whatever the AODI answer
+  EXPECT_EQ(state.aodiCapable, c.after);
   EXPECT_EQ(env.Adapter().Commands(), (std::vector<std::string>{"AT*MRNIX", "AT$AODI"}));
 }
 
@@ -176,7 +177,7 @@ TEST_F(DetectionTest, CommandPromptAloneCountsAsFound) {
   ASSERT_TRUE(env.Started());
   Remember(0, 115200);
 
-  EXPECT_EQ(DetectAdapter(link), 1);
+  EXPECT_EQ(DetectAdapter(link, state), 1);
 }
 
 // The collected text is emptied only when the detection starts and when an answer is
@@ -191,7 +192,7 @@ TEST_F(DetectionTest, SlowTextOfOneCandidateIsSearchedWithTheNext) {  // 1 x 1.5
   ports.LinkPort("COM2", second.SlavePath());
   for (const char* unused : {"COM3", "COM4"}) ports.LinkPort(unused, ports.PortsDir() / "none");
   Remember(0, 115200);
-  aodiCapable = 0;
+  state.aodiCapable = 0;
 
   std::string firstProbe, secondProbe, aodiQuery;
   {
@@ -205,14 +206,14 @@ TEST_F(DetectionTest, SlowTextOfOneCandidateIsSearchedWithTheNext) {  // 1 x 1.5
       aodiQuery = second.ReceiveLine();
       second.Send("\r\nOK\r\n");
     });
-    EXPECT_EQ(DetectAdapter(link), 2);
+    EXPECT_EQ(DetectAdapter(link, state), 2);
   }
 
   EXPECT_EQ(firstProbe, "\rAT*MRNIX\r\n");
   EXPECT_EQ(secondProbe, "\rAT*MRNIX\r\n");
   EXPECT_EQ(aodiQuery, "AT$AODI\r\n");
-  EXPECT_EQ(currentSpeed, 115200);
-  EXPECT_EQ(aodiCapable.load(), 1);
+  EXPECT_EQ(state.currentSpeed, 115200);
+  EXPECT_EQ(state.aodiCapable, 1);
   EXPECT_FALSE(link.IsOpen());
 }
 
@@ -220,13 +221,13 @@ TEST_F(DetectionTest, ScanAloneAsksNothingElseAndChangesNothing) {
   AdapterEnvironment env(AdapterOn("COM1", {115200}));
   ASSERT_TRUE(env.Started());
   Remember(3, 57600);
-  aodiCapable = 0;
+  state.aodiCapable = 0;
 
   EXPECT_EQ(ScanForAdapter(link), 1);
 
-  EXPECT_EQ(currentPort, 3);
-  EXPECT_EQ(currentSpeed, 57600);
-  EXPECT_EQ(aodiCapable.load(), 0);
+  EXPECT_EQ(state.currentPort, 3);
+  EXPECT_EQ(state.currentSpeed, 57600);
+  EXPECT_EQ(state.aodiCapable, 0);
   EXPECT_FALSE(link.IsOpen());
   EXPECT_EQ(env.Adapter().Commands(), (std::vector<std::string>{"AT*MRNIX"}));
 }

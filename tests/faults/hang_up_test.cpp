@@ -45,7 +45,7 @@ struct HangUpCase {
   const char* name;
   bool aodiModel;
   int repliesBeforeHangUp;  // the adapter hangs up halfway through the next reply
-  std::function<bool()> run;  // true when the operation reported success
+  std::function<bool(const ProgramState&)> run;  // true when the operation reported success
   const char* message;  // the last message shown; "" where the page shows it, not the core
   std::chrono::milliseconds atMost;  // the operation's own bound, with room for scheduling
 };
@@ -53,36 +53,36 @@ struct HangUpCase {
 std::vector<HangUpCase> Cases() {
   return {
       {"DataCommReadOut", true, 0,
-       [] {
-         CDataCommSession session(DataCommVariant::Aodi);
+       [](const ProgramState& state) {
+         CDataCommSession session(state, DataCommVariant::Aodi);
          DataCommSettings settings;
          std::int32_t on = 0;
          return session.ReadTaData(settings, on);
        },
        "Reading TA DATA Error!!!", 12000ms},
       {"AodiWrite", true, 4,
-       [] {
-         CDataCommSession session(DataCommVariant::Aodi);
+       [](const ProgramState& state) {
+         CDataCommSession session(state, DataCommVariant::Aodi);
          DataCommSettings settings = DataCommRecord();
          return session.WriteTaData(settings, 1) == 1;
        },
        "Can not write to TA!.", 7000ms},
       {"MlpppWrite", false, 3,
-       [] {
-         CDataCommSession session(DataCommVariant::Mlppp);
+       [](const ProgramState& state) {
+         CDataCommSession session(state, DataCommVariant::Mlppp);
          DataCommSettings settings = DataCommRecord();
          return session.WriteTaData(settings, 1) == 1;
        },
        "Can not write to TA!.", 7000ms},
       {"PhoneReadOut", true, 0,
-       [] {
-         CPhonePageLink page;
+       [](const ProgramState& state) {
+         CPhonePageLink page(state);
          return page.ReadPortSettings();
        },
        "", 12000ms},
       {"PhoneWrite", true, 10,
-       [] {
-         CPhonePageLink page;
+       [](const ProgramState& state) {
+         CPhonePageLink page(state);
          return page.WritePortSettings(1, PhoneRecord(), 0);
        },
        "", 7000ms},
@@ -100,15 +100,13 @@ TEST_P(HangUpSlow, FailsWithinItsWaitWithoutSpinning) {
   options.aodiModel = c.aodiModel;
   options.hangUpAfter = c.repliesBeforeHangUp;
   options.hangUpMidReply = true;
-  aodiCapable = c.aodiModel ? 1 : 0;
   StartAdapter(options);
 
   const auto cpuBefore = ThreadCpuTime();
   const auto start = Clock::now();
-  const bool ok = c.run();
+  const bool ok = c.run(state);
   const auto elapsed = Clock::now() - start;
   const auto cpu = ThreadCpuTime() - cpuBefore;
-  aodiCapable = 0;
 
   EXPECT_FALSE(ok);
   EXPECT_LT(elapsed, c.atMost);

@@ -29,8 +29,7 @@ using LineFaultTest = testsupport::AdapterOnCom1Test;
 TEST_F(LineFaultTest, DeviceGoneBetweenOpenAndWrite) {
   StartAdapter();
   CCommLink link;
-  link.Configure(1, 115200, 8, 0, 0);
-  link.CreateEvents();
+  link.Configure(1, 115200);
   ASSERT_EQ(link.Open(), 1);
   adapter->HangUp();
 
@@ -55,9 +54,8 @@ TEST_F(LineFaultTest, AdapterAtAnotherSpeedFailsTheFirstStepSlow) {
   sim::Options options;
   options.aodiModel = false;
   options.speeds = {230400};
-  aodiCapable = 0;
   StartAdapter(options);
-  CDataCommSession session(DataCommVariant::Mlppp);
+  CDataCommSession session(state, DataCommVariant::Mlppp);
   DataCommSettings settings;
   EXPECT_EQ(session.WriteTaData(settings, 0), 0);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"2.TA에 쓸수가 없습니다."});

@@ -57,12 +57,11 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
   FarEnd far;
   ASSERT_TRUE(far.IsOpen());
   folders.LinkPort("COM1", far.SlavePath());
-  aodiCapable = 1;
   RecordingOwner owner;
+  owner.dataCommKind = OwnerKind::DataCommAodi;
   CCommLink link;
   link.SetOwner(&owner);
-  link.Configure(1, 115200, 8, 0, 0);
-  link.CreateEvents();
+  link.Configure(1, 115200);
   ASSERT_EQ(link.Open(), 1);
   link.SetReceiveMode(c.mode);
 
@@ -102,13 +101,11 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
       break;
     }
     case kModeAodiQuery:
-      aodiCapable = 0;
       ASSERT_TRUE(far.Send("OK\r\n"));
-      EXPECT_TRUE(linktest::WaitUntil([] { return aodiCapable.load() == 1; }));
+      EXPECT_TRUE(linktest::WaitUntil([&] { return link.AodiAnswer() == 1; }));
       break;
   }
   link.Close();
-  aodiCapable = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(

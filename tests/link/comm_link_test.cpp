@@ -25,8 +25,7 @@ class CommLinkTest : public ::testing::Test {
   void OpenLink(std::int32_t mode) {
     link.SetOwner(&owner);
     link.SetReceiveMode(mode);
-    link.Configure(1, 115200, 8, 0, 0);
-    ASSERT_EQ(link.CreateEvents(), 1);
+    link.Configure(1, 115200);
     ASSERT_EQ(link.Open(), 1);
   }
 
@@ -51,9 +50,8 @@ TEST(CommLinkNaming, ConfiguredNumberPicksTheDevice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.configured);
     CCommLink link;
-    link.Configure(c.configured, 115200, 8, 0, 0);
+    link.Configure(c.configured, 115200);
     EXPECT_EQ(link.PortNumber(), c.configured & 0xFF);
-    link.CreateEvents();
     ASSERT_EQ(link.Open(), 1);
     link.Write("x", 1);
     link.Close();
@@ -73,7 +71,7 @@ TEST(CommLinkOpen, ResultsForMissingBusyAndRefusedPorts) {
   ports.LinkPort("COM3", ports.PortsDir() / "plain-file");
 
   CCommLink holder;
-  holder.Configure(1, 115200, 8, 0, 0);
+  holder.Configure(1, 115200);
   ASSERT_EQ(holder.Open(), 1);
 
   const struct {
@@ -89,7 +87,7 @@ TEST(CommLinkOpen, ResultsForMissingBusyAndRefusedPorts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.port);
     CCommLink link;
-    link.Configure(c.port, c.speed, 8, 0, 0);
+    link.Configure(c.port, c.speed);
     EXPECT_EQ(link.Open(), c.expected);
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(link.Close(), 1);
@@ -97,10 +95,10 @@ TEST(CommLinkOpen, ResultsForMissingBusyAndRefusedPorts) {
 
   holder.Close();
   CCommLink refused;
-  refused.Configure(1, 12345, 8, 0, 0);  // not a speed a line can run at
+  refused.Configure(1, 12345);  // not a speed a line can run at
   EXPECT_EQ(refused.Open(), 0);
   EXPECT_FALSE(refused.IsOpen());
-  refused.Configure(1, 115200, 8, 0, 0);
+  refused.Configure(1, 115200);
   EXPECT_EQ(refused.Open(), 1) << "a refused open must leave the port free";
 }
 
@@ -112,7 +110,7 @@ TEST_F(CommLinkTest, WriteSendsExactlyTheGivenBytes) {
 }
 
 TEST_F(CommLinkTest, ClosedLinkReadsAndWritesNothing) {
-  link.Configure(1, 115200, 8, 0, 0);
+  link.Configure(1, 115200);
   char buffer[16] = {};
   EXPECT_EQ(link.ReadQueued(buffer, sizeof buffer), 0u);
   EXPECT_EQ(link.Write("AT\r", 3), 1);
@@ -205,7 +203,7 @@ TEST_F(CommLinkTest, DestroyingAnOpenLinkJoinsItsReader) {
     CCommLink scoped;
     scoped.SetOwner(&owner);
     scoped.SetReceiveMode(kModeConsole);
-    scoped.Configure(1, 115200, 8, 0, 0);
+    scoped.Configure(1, 115200);
     ASSERT_EQ(scoped.Open(), 1);
     line.Send("abc");
     ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() == 1; }));

@@ -7,10 +7,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +114,7 @@ class RecordingOwner : public CLinkOwner, public ConsoleSink {
     return ReplySlot{&k.readOut, &k.reply, &k.done};
   }
   ConsoleSink* Console() override { return this; }
+  std::optional<OwnerKind> DataCommKind() const override { return dataCommKind.load(); }
 
   void AdapterText(std::string_view text) override {
     std::lock_guard lock(mutex);
@@ -133,6 +136,8 @@ class RecordingOwner : public CLinkOwner, public ConsoleSink {
   Kind& Of(OwnerKind kind) { return kinds[static_cast<int>(kind)]; }
 
   Kind kinds[4];
+  // The data-communication session this owner plays for receive modes 2 and 7.
+  std::atomic<OwnerKind> dataCommKind{OwnerKind::DataCommMlppp};
   std::mutex mutex;
   std::vector<std::string> console;
 };

@@ -20,9 +20,8 @@ class LinkCommandsTest : public testsupport::IsolatedTest {
   void Start(sim::Options options) {
     adapter = std::make_unique<sim::SimAdapter>(std::move(options), folders.PortsDir());
     ASSERT_TRUE(adapter->Start());
-    currentPort = 1;
-    currentSpeed = 115200;
-    aodiCapable = 0;
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
     link.SetOwner(&owner);
   }
   void TearDown() override {
@@ -30,20 +29,20 @@ class LinkCommandsTest : public testsupport::IsolatedTest {
     if (adapter) adapter->Stop();
   }
   void OpenLink() {
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     ASSERT_EQ(link.Open(), 1);
   }
 
   std::unique_ptr<sim::SimAdapter> adapter;
+  ProgramState state;
   RecordingOwner owner;
   CCommLink link;
 };
 
 TEST_F(LinkCommandsTest, ReadOutBringsTheWholeReadOut) {
   Start({});
-  aodiCapable = 1;
-  ASSERT_EQ(link.ReadOut(kModeDataCommReadOut), 1);
+  owner.dataCommKind = OwnerKind::DataCommAodi;
+  ASSERT_EQ(link.ReadOut(state, kModeDataCommReadOut), 1);
   EXPECT_FALSE(link.IsOpen());
   EXPECT_EQ(adapter->RawBytes("COM1"), "\rAT$OUTCUR\r\n");
   const std::string text = owner.Of(OwnerKind::DataCommAodi).readOut.data();
@@ -57,7 +56,7 @@ TEST_F(LinkCommandsTest, ReadOutSplitIntoPiecesStillCompletes) {
   options.splitReplies = 7;
   options.splitGap = 1ms;
   Start(options);
-  ASSERT_EQ(link.ReadOut(kModePhoneReadOut), 1);
+  ASSERT_EQ(link.ReadOut(state, kModePhoneReadOut), 1);
   const std::string text = owner.Of(OwnerKind::PhonePage).readOut.data();
   EXPECT_EQ(text.substr(text.size() - 4), "OK\r\n");
 }
@@ -68,7 +67,7 @@ TEST_F(LinkCommandsTest, SlowReadOutWithoutAdapterTimesOutAndClosesThePort) {
   Start(options);
   const std::size_t descriptorsBefore = OpenDescriptorCount();
   const auto start = Clock::now();
-  EXPECT_EQ(link.ReadOut(kModePhoneReadOut), 0);
+  EXPECT_EQ(link.ReadOut(state, kModePhoneReadOut), 0);
   const auto took = Clock::now() - start;
   EXPECT_GE(took, 1400ms);
   EXPECT_LT(took, 3000ms);
@@ -82,7 +81,7 @@ TEST_F(LinkCommandsTest, SlowReadOutWithoutAdapterTimesOutAndClosesThePort) {
 
 TEST_F(LinkCommandsTest, SendResetWritesTheResetAndCloses) {
   Start({});
-  link.SendReset();
+  link.SendReset(state);
   EXPECT_FALSE(link.IsOpen());
   EXPECT_EQ(link.ReceiveModeValue(), kModeDot);
   ASSERT_TRUE(WaitUntil([&] { return adapter->ResetCount() == 1; }));
@@ -91,9 +90,9 @@ TEST_F(LinkCommandsTest, SendResetWritesTheResetAndCloses) {
 
 TEST_F(LinkCommandsTest, SendResetOnAMissingPortSendsNothing) {
   Start({});
-  currentPort = 9;  // TELNET: no adapter there
+  state.currentPort = 9;  // TELNET: no adapter there
   std::filesystem::remove(folders.PortsDir() / "TELNET");
-  link.SendReset();
+  link.SendReset(state);
   EXPECT_FALSE(link.IsOpen());
   EXPECT_EQ(adapter->ResetCount(), 0);
 }
@@ -104,10 +103,10 @@ TEST_F(LinkCommandsTest, QueryAodiFollowsTheModel) {
     sim::Options options;
     options.aodiModel = aodiModel;
     Start(options);
-    aodiCapable = aodiModel ? 0 : 1;
+    state.aodiCapable = aodiModel ? 0 : 1;
     OpenLink();
-    link.QueryAodi();
-    EXPECT_EQ(aodiCapable.load(), aodiModel ? 1 : 0);
+    link.QueryAodi(state.aodiCapable);
+    EXPECT_EQ(state.aodiCapable, aodiModel ? 1 : 0);
     EXPECT_EQ(adapter->RawBytes("COM1"), "AT$AODI\r\n");
     link.Close();
     adapter->Stop();
@@ -118,14 +117,14 @@ TEST_F(LinkCommandsTest, SlowQueryAodiWithoutAnswerKeepsTheFlag) {
   sim::Options options;
   options.noAodiAnswer = true;
   Start(options);
-  aodiCapable = 1;  // 0 would not tell "kept" from "set to 0"
+  state.aodiCapable = 1;  // 0 would not tell "kept" from "set to 0"
   OpenLink();
   const auto start = Clock::now();
-  link.QueryAodi();
+  link.QueryAodi(state.aodiCapable);
   const auto took = Clock::now() - start;
   EXPECT_GE(took, 1400ms);
   EXPECT_LT(took, 3000ms);
-  EXPECT_EQ(aodiCapable.load(), 1);
+  EXPECT_EQ(state.aodiCapable, 1);
 }
 
 TEST_F(LinkCommandsTest, ProbeFindsTheAdapterAndThePrompt) {
@@ -146,7 +145,7 @@ TEST_F(LinkCommandsTest, ProbeFindsTheAdapterAndThePrompt) {
 
 TEST_F(LinkCommandsTest, ProbeAtASpeedTheAdapterDoesNotAnswerTimesOut) {
   Start({});
-  link.Configure(1, 230400, 8, 0, 0);
+  link.Configure(1, 230400);
   ASSERT_EQ(link.Open(), 1);
   EXPECT_FALSE(link.Probe(300ms));
 }

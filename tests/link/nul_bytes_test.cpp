@@ -49,15 +49,13 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
   void SetUp() override {
     ASSERT_TRUE(line.IsOpen());
     ports.LinkPort("COM1", line.SlavePath());
-    currentPort = 1;
-    currentSpeed = 115200;
-    aodiCapable = 1;
-    monitorLineLength = 0;
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
+    owner.dataCommKind = OwnerKind::DataCommAodi;
     link.SetOwner(&owner);
   }
   void TearDown() override {
     link.Close();
-    aodiCapable = 0;
   }
 
   // Before the next chunk goes out the reader has taken the last one (seen by its
@@ -82,8 +80,7 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
 
   void OpenLink(std::int32_t mode) {
     link.SetReceiveMode(mode);
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     ASSERT_EQ(link.Open(), 1);
   }
 
@@ -128,7 +125,7 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
         const auto& buffer = owner.Of(c.mode == kModePhoneReadOut ? OwnerKind::PhonePage
                                                                   : OwnerKind::DataCommAodi)
                                  .readOut;
-        if (link.ReadOut(c.mode) == 0) return "(no reply)";
+        if (link.ReadOut(state, c.mode) == 0) return "(no reply)";
         return std::string(ReceivedText(buffer.data(), buffer.size()));
       }
     }
@@ -136,6 +133,7 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
 
   testsupport::IsolatedFolders ports;
   FarEnd line;
+  ProgramState state;
   RecordingOwner owner;
   CCommLink link;
 };

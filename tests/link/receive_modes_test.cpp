@@ -26,19 +26,15 @@ class ReceiveModeTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(line.IsOpen());
     ports.LinkPort("COM1", line.SlavePath());
-    currentPort = 1;
-    currentSpeed = 115200;
-    aodiCapable = 0;
-    monitorLineLength = 0;
-    std::memset(monitorLine, 0, sizeof monitorLine);
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
     link.SetOwner(&owner);
   }
   void TearDown() override { link.Close(); }
 
   void OpenLink(std::int32_t mode) {
     link.SetReceiveMode(mode);
-    link.Configure(1, 115200, 8, 0, 0);
-    link.CreateEvents();
+    link.Configure(1, 115200);
     ASSERT_EQ(link.Open(), 1);
   }
 
@@ -70,6 +66,7 @@ class ReceiveModeTest : public ::testing::Test {
 
   testsupport::IsolatedFolders ports;
   FarEnd line;
+  ProgramState state;
   RecordingOwner owner;
   CCommLink link;
 };
@@ -91,7 +88,7 @@ class OwnerReplyModes : public ReceiveModeTest,
 TEST_P(OwnerReplyModes, DeliversCompleteReplyToTheRightOwner) {
   const OwnerReplyCase& c = GetParam();
   testsupport::RecordingNotifier notifier;
-  aodiCapable = c.aodi;
+  owner.dataCommKind = c.aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
   OpenLink(c.mode);
   SendChunks(c.chunks);
 
@@ -238,7 +235,7 @@ TEST_P(ConsoleMode, HandsTextOverPerChunkAndSpotsTheDownloadLine) {
   ASSERT_TRUE(Handled(0, size));
   link.Close();
   EXPECT_EQ(owner.ConsoleCalls(), c.calls);
-  EXPECT_EQ(monitorLineLength, c.lineLength);
+  EXPECT_EQ(link.MonitorLineLength(), c.lineLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,13 +270,13 @@ TEST_F(ReceiveModeTest, ConsoleCollectsTheFirstFourteenCharactersOfALongLine) {
   ASSERT_TRUE(line.Send("ABCDEFGHIJKLMNOPQRST"));
   ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() == 1; }));
   link.Close();
-  EXPECT_EQ(monitorLineLength, 20);
-  EXPECT_EQ(std::string(monitorLine, kMonitorLineSize), "ABCDEFGHIJKLMN");
+  EXPECT_EQ(link.MonitorLineLength(), 20);
+  EXPECT_EQ(std::string(link.MonitorLine()), "ABCDEFGHIJKLMN");
   OpenLink(kModeConsole);
   ASSERT_TRUE(line.Send("\n"));
   ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() == 2; }));
   link.Close();
-  EXPECT_EQ(monitorLineLength, 0);
+  EXPECT_EQ(link.MonitorLineLength(), 0);
 }
 
 // Mode 5 through the probe.
@@ -362,13 +359,13 @@ class ReadOutMode : public ReceiveModeTest, public ::testing::WithParamInterface
 
 TEST_P(ReadOutMode, FillsTheReceiveBufferOfTheRightOwner) {
   const ReadOutCase& c = GetParam();
-  aodiCapable = c.aodi;
+  owner.dataCommKind = c.aodi ? OwnerKind::DataCommAodi : OwnerKind::DataCommMlppp;
   const std::string reply = "AT$OUTCUR\r\nAT$ATHP=1\r\n34567\r\nO";
   std::string command;
   int result = 0;
   {
     auto farEnd = Answer({reply, "K\r\n"}, command);
-    result = link.ReadOut(c.mode);
+    result = link.ReadOut(state, c.mode);
   }
   EXPECT_EQ(result, 1);
   EXPECT_EQ(command, "\rAT$OUTCUR\r\n");
@@ -395,7 +392,7 @@ TEST_F(ReceiveModeTest, OversizedReadOutIsCutAtTheBuffer) {
   int result = 0;
   {
     auto farEnd = Answer({reply}, command);
-    result = link.ReadOut(kModePhoneReadOut);
+    result = link.ReadOut(state, kModePhoneReadOut);
   }
   EXPECT_EQ(result, 1);
   const auto& kind = owner.Of(OwnerKind::PhonePage);
@@ -418,7 +415,7 @@ TEST_F(ReceiveModeTest, ReadOutIgnoresASignalLeftByALateReply) {
   int result = 0;
   {
     auto farEnd = Answer({"new\r\nOK\r\n"}, command);
-    result = link.ReadOut(kModePhoneReadOut);
+    result = link.ReadOut(state, kModePhoneReadOut);
   }
   EXPECT_EQ(result, 1);
   EXPECT_STREQ(page.readOut.data(), "new\r\nOK\r\n");
@@ -437,16 +434,16 @@ class AodiMode : public ReceiveModeTest, public ::testing::WithParamInterface<Ao
 TEST_P(AodiMode, SetsTheFlagFromTheAnswer) {
   const AodiCase& c = GetParam();
   OpenLink(kModeProbe);
-  aodiCapable = c.before;
+  state.aodiCapable = c.before;
   std::string command;
   {
     auto farEnd = Answer(c.chunks, command);
     const auto start = Clock::now();
-    link.QueryAodi();
+    link.QueryAodi(state.aodiCapable);
     EXPECT_LT(Clock::now() - start, 1000ms) << "answered, so no time-out";
   }
   EXPECT_EQ(command, "AT$AODI\r\n");
-  EXPECT_EQ(aodiCapable.load(), c.after);
+  EXPECT_EQ(state.aodiCapable, c.after);
   EXPECT_EQ(link.PendingReply(), "");
 }
 

@@ -61,7 +61,7 @@ class TransferTest : public testsupport::AdapterOnCom1Test {
   }
 
   ConsoleRecorder console;
-  CMonitorLink monitor{&console};
+  CMonitorLink monitor{state, &console};
 };
 
 struct SizeCase {
@@ -265,7 +265,7 @@ TEST_F(TransferTest, ConsoleEchoesTypedCharactersAndPrompts) {
 }
 
 TEST_F(TransferTest, OpeningWithoutPortFails) {
-  currentPort = 0;
+  state.currentPort = 0;
   EXPECT_EQ(monitor.Open(), CMonitorLink::OpenOutcome::Failed);
 }
 

@@ -20,7 +20,7 @@ TEST_F(PhoneSimTest, CliShowPrintsThePortsFields) {
   adapter->SetSetting("AT#P", "1");
   adapter->SetSetting("AT#ICFNB", "12");
   testing::internal::CaptureStdout();
-  const int status = RunPhone({"show", "2"}, {});
+  const int status = RunPhone(state, {"show", "2"}, {});
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, kExitOk);
   EXPECT_TRUE(out.starts_with("pcmLaw=1\nforwardNumber=\nforwardWait=12\nmultipleNumber=\n")) << out;
@@ -36,7 +36,7 @@ TEST_F(PhoneSimTest, CliShowJsonKeepsDiallingNumbersAsText) {
   Start();
   adapter->SetSetting("AT%AA3", "0512345678");
   testing::internal::CaptureStdout();
-  ASSERT_EQ(RunPhone({"show", "1"}, {.json = true}), kExitOk);
+  ASSERT_EQ(RunPhone(state, {"show", "1"}, {.json = true}), kExitOk);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(out.starts_with("{\"pcmLaw\":0,")) << out;
   EXPECT_NE(out.find("\"speedDial[3]\":\"0512345678\""), std::string::npos) << out;
@@ -45,7 +45,7 @@ TEST_F(PhoneSimTest, CliShowJsonKeepsDiallingNumbersAsText) {
 TEST_F(PhoneSimTest, CliSetAppliesChangesAndWritesThePort) {
   Start();
   adapter->SetSetting("AT#SPB", "0");  // read and written back unchanged
-  const int status = RunPhone({"set", "2", "speedDial[3]=0512345678", "multipleNumber=5551234",
+  const int status = RunPhone(state, {"set", "2", "speedDial[3]=0512345678", "multipleNumber=5551234",
                                "callWaitingMode=2", "pcmLaw=1", "forwardWait=20"},
                               {});
   ASSERT_EQ(status, kExitOk);
@@ -65,7 +65,7 @@ TEST_F(PhoneSimTest, CliSetAppliesChangesAndWritesThePort) {
 TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
   Start();
   adapter->SetSetting("AT%AB3", "0512345678901234567890123456789");
-  ASSERT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitOk);
+  ASSERT_EQ(RunPhone(state, {"set", "2", "pcmLaw=1"}, {}), kExitOk);
   const std::string sent = Sent();
   EXPECT_NE(sent.find("\nAT%AB3=0512345678901234567890123456789\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\nAT#P=1\r\n"), std::string::npos) << sent;
@@ -77,7 +77,7 @@ TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
 TEST_F(PhoneSimTest, CliCallWaitingOffSendsZero) {
   Start();
   adapter->SetSetting("AT#AA", "2");
-  ASSERT_EQ(RunPhone({"set", "1", "callWaitingOn=0"}, {}), kExitOk);
+  ASSERT_EQ(RunPhone(state, {"set", "1", "callWaitingOn=0"}, {}), kExitOk);
   EXPECT_NE(Sent().find("\nAT#AA=0\r\n"), std::string::npos);
 }
 
@@ -129,7 +129,7 @@ TEST_F(PhoneSimTest, CliRefusesBadArgumentsBeforeAnythingIsSent) {
     EXPECT_EQ(CheckPhoneArgs(c.args), kExitUsage) << shown;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << shown;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunPhone(c.args, {}), kExitUsage) << shown;
+    EXPECT_EQ(RunPhone(state, c.args, {}), kExitUsage) << shown;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << shown;
   }
   EXPECT_EQ(Sent(), "");
@@ -140,7 +140,7 @@ TEST_F(PhoneSimTest, CliReadFailureIsTheReadMessageAndExit1) {
   sim::Options options;
   options.wrongChecksum = true;
   Start(options);
-  EXPECT_EQ(RunPhone({"set", "1", "pcmLaw=1"}, {}), kExitFailed);
+  EXPECT_EQ(RunPhone(state, {"set", "1", "pcmLaw=1"}, {}), kExitFailed);
   ASSERT_EQ(notifier.Count(), 1u);
   EXPECT_EQ(notifier.Messages()[0].text, "Reading TA DATA Error!!!");
   EXPECT_EQ(adapter->StoreCount(), 0);
@@ -150,7 +150,7 @@ TEST_F(PhoneSimTest, CliReadFailureIsTheReadMessageAndExit1) {
 TEST_F(PhoneSimTest, CliWriteFailureIsExit1) {
   Start();
   adapter->SetSetting("AT%AB3", std::string(60, '5'));
-  EXPECT_EQ(RunPhone({"set", "2", "pcmLaw=1"}, {}), kExitFailed);
+  EXPECT_EQ(RunPhone(state, {"set", "2", "pcmLaw=1"}, {}), kExitFailed);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{
                                 "번호가 너무 길거나 올바르지 않아 TA에 쓸 수가 없습니다. (speedDial[3])"});
   EXPECT_EQ(adapter->Commands(), std::vector<std::string>{"AT$OUTCUR"});

@@ -19,7 +19,7 @@ class PhoneSimTest : public testsupport::AdapterOnCom1Test {
  protected:
   void Start(sim::Options options = {}) {
     StartAdapter(std::move(options));
-    page = std::make_unique<CPhonePageLink>();
+    page = std::make_unique<CPhonePageLink>(state);
   }
   void TearDown() override {
     page.reset();  // closes its link before the adapter goes

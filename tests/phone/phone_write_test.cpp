@@ -233,7 +233,7 @@ TEST_F(PhoneSimTest, SlowLateErrorAcknowledgementDoesNotAnswerTheNextWrite) {
 
 TEST_F(PhoneSimTest, NoPortChosenSendsNothing) {
   Start();
-  currentPort = 0;
+  state.currentPort = 0;
   EXPECT_FALSE(page->WritePortSettings(1, Sample(), 0));
   EXPECT_EQ(Sent(), "");
   ASSERT_EQ(notifier.Count(), 1u);
@@ -257,7 +257,7 @@ TEST_F(PhoneSimTest, LineSettingsRefusedIsStep1) {
   std::ofstream(notATerminal) << "";
   std::filesystem::remove(folders.PortsDir() / "COM2");
   folders.LinkPort("COM2", notATerminal);
-  currentPort = 2;
+  state.currentPort = 2;
   EXPECT_FALSE(page->WritePortSettings(1, Sample(), 0));
   EXPECT_FALSE(page->Link().IsOpen());
   ASSERT_EQ(notifier.Count(), 1u);

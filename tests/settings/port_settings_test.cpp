@@ -27,23 +27,18 @@ constexpr const char* kHiveHeader =
 
 class PortSettingsTest : public testsupport::IsolatedTest {
  protected:
-  // Globals as at program start.
-  void SetUp() override {
-    currentPort = 0;
-    currentSpeed = kDefaultSpeed;
-  }
-  void TearDown() override { SetUp(); }
 
   fs::path Persistent() const { return folders.RegistryDir() / "persistent.reg"; }
   fs::path Volatile() const { return folders.RegistryDir() / "volatile.reg"; }
 
+  ProgramState state;  // as at program start
   CRegistryKey key;
 };
 
 TEST_F(PortSettingsTest, NoKeyLeavesProgramStartValues) {
-  LoadPortSettings(key);
-  EXPECT_EQ(currentPort, 0);
-  EXPECT_EQ(currentSpeed, 115200);
+  LoadPortSettings(key, state);
+  EXPECT_EQ(state.currentPort, 0);
+  EXPECT_EQ(state.currentSpeed, 115200);
   EXPECT_FALSE(key.IsOpen());
   EXPECT_EQ(key.KeyPath(), "SOFTWARE\\MARONIX");
   // Opening created the key, as a volatile one.
@@ -56,21 +51,21 @@ TEST_F(PortSettingsTest, SavedValuesLoadAgain) {
       {2, 230400}, {0, 115200}, {4, 57600}, {7, 12345}, {-1, 2147483647}, {255, -2147483647 - 1},
   };
   for (const auto& [port, speed] : cases) {
-    currentPort = port;
-    currentSpeed = speed;
-    SavePortSettings(key);
-    currentPort = 99;
-    currentSpeed = 99;
-    LoadPortSettings(key);
-    EXPECT_EQ(currentPort, port);
-    EXPECT_EQ(currentSpeed, speed);
+    state.currentPort = port;
+    state.currentSpeed = speed;
+    SavePortSettings(key, state);
+    state.currentPort = 99;
+    state.currentSpeed = 99;
+    LoadPortSettings(key, state);
+    EXPECT_EQ(state.currentPort, port);
+    EXPECT_EQ(state.currentSpeed, speed);
   }
 }
 
 TEST_F(PortSettingsTest, StoresTheFullPathValueNames) {
-  currentPort = 2;
-  currentSpeed = 230400;
-  SavePortSettings(key);
+  state.currentPort = 2;
+  state.currentSpeed = 230400;
+  SavePortSettings(key, state);
   EXPECT_EQ(ReadText(Volatile()), std::string(kHiveHeader) +
                                        "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000002\n"
                                        "\"SOFTWARE\\\\MARONIX\\\\PortSpeed\"=dword:00038400\n"
@@ -82,9 +77,9 @@ TEST_F(PortSettingsTest, PlainValueNamesAreNotRead) {
   WriteText(Volatile(), std::string(kHiveHeader) +
                             "\"ComNum\"=dword:00000003\n"
                             "\"PortSpeed\"=dword:0000e100\n");
-  LoadPortSettings(key);
-  EXPECT_EQ(currentPort, 0);
-  EXPECT_EQ(currentSpeed, 115200);
+  LoadPortSettings(key, state);
+  EXPECT_EQ(state.currentPort, 0);
+  EXPECT_EQ(state.currentSpeed, 115200);
 }
 
 TEST_F(PortSettingsTest, OnlyFourByteValuesAreTaken) {
@@ -104,18 +99,18 @@ TEST_F(PortSettingsTest, OnlyFourByteValuesAreTaken) {
   };
   for (const auto& c : cases) {
     WriteText(Volatile(), std::string(kHiveHeader) + "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=" + c.data + "\n");
-    currentPort = 3;
-    LoadPortSettings(key);
-    EXPECT_EQ(currentPort, c.expected) << c.data;
-    EXPECT_EQ(currentSpeed, 115200) << c.data;
+    state.currentPort = 3;
+    LoadPortSettings(key, state);
+    EXPECT_EQ(state.currentPort, c.expected) << c.data;
+    EXPECT_EQ(state.currentSpeed, 115200) << c.data;
   }
 }
 
 TEST_F(PortSettingsTest, ExistingPersistentKeyKeepsItsKind) {
   WriteText(Persistent(), kHiveHeader);
-  currentPort = 1;
-  currentSpeed = 57600;
-  SavePortSettings(key);
+  state.currentPort = 1;
+  state.currentSpeed = 57600;
+  SavePortSettings(key, state);
   EXPECT_NE(ReadText(Persistent()).find("\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000001"),
             std::string::npos);
   EXPECT_EQ(ReadText(Volatile()).find("MARONIX"), std::string::npos);
@@ -124,13 +119,13 @@ TEST_F(PortSettingsTest, ExistingPersistentKeyKeepsItsKind) {
 TEST_F(PortSettingsTest, UnusableStoreIsSilent) {
   WriteText(folders.Root() / "file", "x");
   testsupport::ScopedEnv dir("QUORVEL_REGISTRY_DIR", (folders.Root() / "file" / "sub").string());
-  currentPort = 3;
-  SavePortSettings(key);
-  currentPort = 4;
-  currentSpeed = 57600;
-  LoadPortSettings(key);
-  EXPECT_EQ(currentPort, 4);
-  EXPECT_EQ(currentSpeed, 57600);
+  state.currentPort = 3;
+  SavePortSettings(key, state);
+  state.currentPort = 4;
+  state.currentSpeed = 57600;
+  LoadPortSettings(key, state);
+  EXPECT_EQ(state.currentPort, 4);
+  EXPECT_EQ(state.currentSpeed, 57600);
 
   key.OpenKey(RegistryRoot::LocalMachine, "SOFTWARE\\MARONIX");
   EXPECT_FALSE(key.IsOpen());
@@ -190,13 +185,13 @@ TEST_P(PortSettingsForeignHiveTest, ReadsAndWritesItsValuesAndKeepsEveryOtherByt
   testsupport::RecordingReporter reports;
   WriteText(Own(), FileBytes(hive, hive.text));
 
-  LoadPortSettings(key);
-  EXPECT_EQ(currentPort, 3);
-  EXPECT_EQ(currentSpeed, 230400);
+  LoadPortSettings(key, state);
+  EXPECT_EQ(state.currentPort, 3);
+  EXPECT_EQ(state.currentSpeed, 230400);
 
-  currentPort = 2;
-  currentSpeed = 115200;
-  SavePortSettings(key);
+  state.currentPort = 2;
+  state.currentSpeed = 115200;
+  SavePortSettings(key, state);
   const std::string saved = testsupport::Replaced(
       testsupport::Replaced(hive.text, "ComNum\"=dword:00000003", "ComNum\"=dword:00000002"),
       "PortSpeed\"=dword:00038400", "PortSpeed\"=dword:0001c200");
@@ -205,11 +200,11 @@ TEST_P(PortSettingsForeignHiveTest, ReadsAndWritesItsValuesAndKeepsEveryOtherByt
   EXPECT_FALSE(fs::exists(fs::path(Own()) += ".corrupt"));
   EXPECT_EQ(reports.Lines(), std::vector<std::string>{});
 
-  currentPort = 0;
-  currentSpeed = 0;
-  LoadPortSettings(key);
-  EXPECT_EQ(currentPort, 2);
-  EXPECT_EQ(currentSpeed, 115200);
+  state.currentPort = 0;
+  state.currentSpeed = 0;
+  LoadPortSettings(key, state);
+  EXPECT_EQ(state.currentPort, 2);
+  EXPECT_EQ(state.currentSpeed, 115200);
 }
 
 std::string ForeignCaseName(const ::testing::TestParamInfo<ForeignCase>& row) {
@@ -228,13 +223,13 @@ TEST_F(PortSettingsTest, FolderInPlaceOfAHive) {
     fs::remove_all(folders.RegistryDir());
     const fs::path broken = persistentBroken ? Persistent() : Volatile();
     fs::create_directories(broken);
-    currentPort = 0;
-    currentSpeed = kDefaultSpeed;
-    LoadPortSettings(key);
-    EXPECT_EQ(currentPort, 0);
-    EXPECT_EQ(currentSpeed, 115200);
-    currentPort = 4;
-    SavePortSettings(key);
+    state.currentPort = 0;
+    state.currentSpeed = kDefaultSpeed;
+    LoadPortSettings(key, state);
+    EXPECT_EQ(state.currentPort, 0);
+    EXPECT_EQ(state.currentSpeed, 115200);
+    state.currentPort = 4;
+    SavePortSettings(key, state);
     EXPECT_TRUE(fs::is_directory(broken));
     // No copy of the key appears in the other hive.
     EXPECT_FALSE(fs::exists(persistentBroken ? Volatile() : Persistent()) &&
@@ -257,11 +252,11 @@ TEST_F(PortSettingsTest, LockHeldElsewhereForAMinuteSlow) {
   ASSERT_TRUE(holder.Holding());
 
   const auto start = Clock::now();
-  LoadPortSettings(key);
-  SavePortSettings(key);
+  LoadPortSettings(key, state);
+  SavePortSettings(key, state);
   const auto took = Clock::now() - start;
-  EXPECT_EQ(currentPort, 0);
-  EXPECT_EQ(currentSpeed, 115200);
+  EXPECT_EQ(state.currentPort, 0);
+  EXPECT_EQ(state.currentSpeed, 115200);
   EXPECT_FALSE(fs::exists(Volatile()));
   // Once for the load and once for the save, each within the bound.
   EXPECT_GE(took, 2 * platform::kHiveLockWait);

@@ -22,13 +22,11 @@ class AdapterOnCom1Test : public IsolatedTest {
   void StartAdapter(sim::Options options = {}) {
     adapter = std::make_unique<sim::SimAdapter>(std::move(options), folders.PortsDir());
     ASSERT_TRUE(adapter->Start());
-    currentPort = 1;
-    currentSpeed = 115200;
+    state.currentPort = 1;
+    state.currentSpeed = 115200;
   }
   void TearDown() override {
     if (adapter) adapter->Stop();
-    currentPort = 0;
-    currentSpeed = kDefaultSpeed;
   }
 
   // What reached the adapter, byte for byte.
@@ -40,6 +38,8 @@ class AdapterOnCom1Test : public IsolatedTest {
   }
 
   RecordingNotifier notifier;
+  // The program's shared values, pointed at the adapter by StartAdapter.
+  ProgramState state;
   std::unique_ptr<sim::SimAdapter> adapter;
 };
 

@@ -89,8 +89,7 @@ Figures Raw(int rounds) {
 
 Figures Link(int rounds) {
   CCommLink link;
-  link.Configure(1, 115200, 8, 0, 0);
-  link.CreateEvents();
+  link.Configure(1, 115200);
   if (link.Open() != 1) return {0, 0, rounds};
   std::vector<double> ms;
   int failed = 0;
