@@ -10,10 +10,13 @@
 
 #include "ui/pictures.h"
 
+// One start-up picture in the process, whichever window asks for it.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 bool CLogoWnd::enabled = false;
 CLogoWnd* CLogoWnd::current = nullptr;
 bool CLogoWnd::held = false;
 bool CLogoWnd::tickWhileHeld = false;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 namespace {
 constexpr int kLogoMilliseconds = 1000;

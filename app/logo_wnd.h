@@ -42,8 +42,10 @@ class CLogoWnd : public QWidget {
   QBasicTimer timer;
   QWidget* owner;
 
+  // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): one picture a process
   static bool enabled;
   static CLogoWnd* current;
   static bool held;
   static bool tickWhileHeld;
+  // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 };

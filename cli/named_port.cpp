@@ -21,7 +21,8 @@ namespace {
 // A device path rides on this port number; what the ports directory says of it is ignored.
 constexpr std::int32_t kPathPortNumber = 1;
 
-NamedPort named;
+// This run's --port and --speed, set once while the options are read.
+NamedPort named;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 struct SpeedName {
   std::string_view text;

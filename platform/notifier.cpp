@@ -25,6 +25,9 @@ StderrNotifier& DefaultNotifier() {
   return notifier;
 }
 
+// The shell installs its notifier once; owners without a window of their own and the
+// library reach it.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<Notifier*> installed{nullptr};
 
 }  // namespace

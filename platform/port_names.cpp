@@ -9,9 +9,13 @@
 namespace platform {
 
 namespace {
+// The command line's --port device, read where a port name becomes a path, below every
+// caller that opens a port.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::mutex overrideMutex;
 std::string overriddenName;
 std::filesystem::path overridingDevice;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 }  // namespace
 
 void OverridePortPath(const std::string& portName, const std::filesystem::path& device) {

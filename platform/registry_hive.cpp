@@ -35,6 +35,8 @@ class StderrHiveReporter final : public HiveReporter {
   }
 };
 
+// The library's C calls reach the hives with no handle to carry a reporter.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<HiveReporter*> installedReporter{nullptr};
 
 // Every operation reads the hives afresh; a problem is told once, not at every read.

@@ -81,6 +81,8 @@ bool ApplyLineSettings(int fd, speed_t speed) {
          (applied.c_cflag & CSIZE) == CS8 && (applied.c_cflag & (PARENB | CSTOPB | CRTSCTS)) == 0;
 }
 
+// Set by tests only, to see each open.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<OpenListener> openListener{nullptr};
 
 // Ports open in this process with the settings to put back, for a fatal signal's handler,
