@@ -21,7 +21,6 @@
 #include "platform/serial_port.h"
 #include "ui_main_frame.h"
 
-
 CMainFrame::CMainFrame(ProgramState& programState)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -80,16 +79,18 @@ void CMainFrame::CreateView() {
       {ui->dataCommAction, &CQuorvelView::OnDataComm},
       {ui->monitorAction, &CQuorvelView::OnMonitor},
   };
-  for (const auto& command : viewCommands) connect(command.first, &QAction::triggered, view, command.second);
+  for (const auto& command : viewCommands)
+    connect(command.first, &QAction::triggered, view, command.second);
   FixGeometry();
 }
 
 void CMainFrame::ConnectMenu() {
-  portActions = {{1, ui->portAction1}, {2, ui->portAction2}, {3, ui->portAction3},
-                 {4, ui->portAction4}};
+  portActions = {
+      {1, ui->portAction1}, {2, ui->portAction2}, {3, ui->portAction3}, {4, ui->portAction4}};
   for (const auto& [port, action] : portActions)
     connect(action, &QAction::triggered, this, [this, port = port] { OnPort(port); });
-  speedActions = {{57600, ui->speedAction57600}, {115200, ui->speedAction115200},
+  speedActions = {{57600, ui->speedAction57600},
+                  {115200, ui->speedAction115200},
                   {230400, ui->speedAction230400}};
   for (const auto& [speed, action] : speedActions)
     connect(action, &QAction::triggered, this, [this, speed = speed] { OnSpeed(speed); });
@@ -170,8 +171,7 @@ bool CMainFrame::event(QEvent* event) {
       if (view && isVisible() && frameGeometry().size() - geometry().size() != frameExtra)
         QTimer::singleShot(0, this, &CMainFrame::FixGeometry);
       break;
-    default:
-      break;
+    default: break;
   }
   return handled;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // CQuorvelApp: the program's start-up. InitInstance installs the message boxes and the
-// wait hook for the core and Qt's translations, creates the main window (which shows the start-up picture and
-// finds the adapter before it is first shown), its view, and shows it centred.
-// The QApplication itself belongs to main(), so the tests can run all of this in-process.
+// wait hook for the core and Qt's translations, creates the main window (which shows the start-up
+// picture and finds the adapter before it is first shown), its view, and shows it centred. The
+// QApplication itself belongs to main(), so the tests can run all of this in-process.
 #pragma once
 
 #include <QObject>

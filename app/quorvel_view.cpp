@@ -16,12 +16,34 @@ namespace {
 // In view coordinates. The panel covers most of the view, so only their lower parts can
 // be reached; the cursor still changes there.
 const std::array<QPolygon, 3> kHotRegions = {
-    QPolygon({{154, 109}, {172, 110}, {176, 114}, {205, 123}, {205, 136}, {158, 167},
-              {108, 155}, {108, 148}}),
-    QPolygon({{79, 156}, {97, 157}, {101, 161}, {130, 170}, {130, 183}, {83, 214},
-              {33, 202}, {33, 195}}),
-    QPolygon({{322, 95}, {380, 119}, {374, 203}, {341, 237}, {356, 240}, {358, 259},
-              {316, 284}, {154, 223}, {185, 191}, {217, 202}, {246, 185}, {257, 108}}),
+    QPolygon({{154, 109},
+              {172, 110},
+              {176, 114},
+              {205, 123},
+              {205, 136},
+              {158, 167},
+              {108, 155},
+              {108, 148}}),
+    QPolygon({{79, 156},
+              {97, 157},
+              {101, 161},
+              {130, 170},
+              {130, 183},
+              {83, 214},
+              {33, 202},
+              {33, 195}}),
+    QPolygon({{322, 95},
+              {380, 119},
+              {374, 203},
+              {341, 237},
+              {356, 240},
+              {358, 259},
+              {316, 284},
+              {154, 223},
+              {185, 191},
+              {217, 202},
+              {246, 185},
+              {257, 108}}),
 };
 
 }  // namespace
@@ -81,9 +103,9 @@ void CQuorvelView::ShowMonitor() {
 
 void CQuorvelView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  const bool inHotRegion = std::any_of(hotRegions.begin(), hotRegions.end(), [&](const QPolygon& r) {
-    return r.containsPoint(point, Qt::WindingFill);
-  });
+  const bool inHotRegion =
+      std::any_of(hotRegions.begin(), hotRegions.end(),
+                  [&](const QPolygon& r) { return r.containsPoint(point, Qt::WindingFill); });
   if (inHotRegion && !hotCursorShown) {
     setCursor(Qt::PointingHandCursor);
     hotCursorShown = true;

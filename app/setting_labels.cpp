@@ -18,29 +18,40 @@ struct LabelRow {
 constexpr LabelRow kLabels[] = {
     {"datacomm", "callBump", "128K통신중 전화 착발신 가능 (Call Bump)"},
     {"datacomm", "secondChannelOff", "두번째 B-채널 사용안함"},
-    {"datacomm", "idleDisconnect", "통신 미사용시 연결 해제 - 시간 (1 = 10 min, 2 = 20 min, 3 = 30 min)"},
+    {"datacomm", "idleDisconnect",
+     "통신 미사용시 연결 해제 - 시간 (1 = 10 min, 2 = 20 min, 3 = 30 min)"},
     {"datacomm", "idleDisconnectOn", "통신 미사용시 연결 해제"},
     {"datacomm", "trafficLinkControl", "통신량에 따른 Link 관리"},
     {"datacomm", "billingInterval[0]", "AODI Setting - 전화요금 단위시간 (secs)"},
     {"datacomm", "billingInterval[1]", "MODEM 128k Setting - 전화요금 단위시간 (secs)",
      "통신량에 따른 Link 관리 - 전화요금 단위시간 (secs)"},
-    {"datacomm", "openMonitorTime[0]", "AODI Setting - 1st B-Channel - 채널 열기 조건 - 데이타량 감시시간 (secs)"},
-    {"datacomm", "openMonitorTime[1]", "AODI Setting - 2nd B-Channel - 채널 열기 조건 - 데이타량 감시시간 (secs)"},
+    {"datacomm", "openMonitorTime[0]",
+     "AODI Setting - 1st B-Channel - 채널 열기 조건 - 데이타량 감시시간 (secs)"},
+    {"datacomm", "openMonitorTime[1]",
+     "AODI Setting - 2nd B-Channel - 채널 열기 조건 - 데이타량 감시시간 (secs)"},
     {"datacomm", "openMonitorTime[2]",
      "MODEM 128k Setting - 2nd B-Channel - 채널 열기 조건 - 데이타량 감시시간 (secs)",
      "통신량에 따른 Link 관리 - 두번째 채널 열기 조건 - 데이타량 감시시간 (secs)"},
-    {"datacomm", "closeMonitorTime[0]", "AODI Setting - 1st B-Channel - 채널 닫기 조건 - 데이타량 감시시간 (secs)"},
-    {"datacomm", "closeMonitorTime[1]", "AODI Setting - 2nd B-Channel - 채널 닫기 조건 - 데이타량 감시시간 (secs)"},
+    {"datacomm", "closeMonitorTime[0]",
+     "AODI Setting - 1st B-Channel - 채널 닫기 조건 - 데이타량 감시시간 (secs)"},
+    {"datacomm", "closeMonitorTime[1]",
+     "AODI Setting - 2nd B-Channel - 채널 닫기 조건 - 데이타량 감시시간 (secs)"},
     {"datacomm", "closeMonitorTime[2]",
      "MODEM 128k Setting - 2nd B-Channel - 채널 닫기 조건 - 데이타량 감시시간 (secs)",
      "통신량에 따른 Link 관리 - 두번째 채널 닫기 조건 - 데이타량 감시시간 (secs)"},
-    {"datacomm", "openThreshold[0]", "AODI Setting - 1st B-Channel - 채널 열기 조건 - 데이타량 기준치(%)"},
-    {"datacomm", "openThreshold[1]", "AODI Setting - 2nd B-Channel - 채널 열기 조건 - 데이타량 기준치(%)"},
-    {"datacomm", "openThreshold[2]", "MODEM 128k Setting - 2nd B-Channel - 채널 열기 조건 - 데이타량 기준치(%)",
+    {"datacomm", "openThreshold[0]",
+     "AODI Setting - 1st B-Channel - 채널 열기 조건 - 데이타량 기준치(%)"},
+    {"datacomm", "openThreshold[1]",
+     "AODI Setting - 2nd B-Channel - 채널 열기 조건 - 데이타량 기준치(%)"},
+    {"datacomm", "openThreshold[2]",
+     "MODEM 128k Setting - 2nd B-Channel - 채널 열기 조건 - 데이타량 기준치(%)",
      "통신량에 따른 Link 관리 - 두번째 채널 열기 조건 - 데이타량 기준치(%)"},
-    {"datacomm", "closeThreshold[0]", "AODI Setting - 1st B-Channel - 채널 닫기 조건 - 데이타량 기준치(%)"},
-    {"datacomm", "closeThreshold[1]", "AODI Setting - 2nd B-Channel - 채널 닫기 조건 - 데이타량 기준치(%)"},
-    {"datacomm", "closeThreshold[2]", "MODEM 128k Setting - 2nd B-Channel - 채널 닫기 조건 - 데이타량 기준치(%)",
+    {"datacomm", "closeThreshold[0]",
+     "AODI Setting - 1st B-Channel - 채널 닫기 조건 - 데이타량 기준치(%)"},
+    {"datacomm", "closeThreshold[1]",
+     "AODI Setting - 2nd B-Channel - 채널 닫기 조건 - 데이타량 기준치(%)"},
+    {"datacomm", "closeThreshold[2]",
+     "MODEM 128k Setting - 2nd B-Channel - 채널 닫기 조건 - 데이타량 기준치(%)",
      "통신량에 따른 Link 관리 - 두번째 채널 닫기 조건 - 데이타량 기준치(%)"},
 
     {"phone", "pcmLaw", "PCM Mode (0 = A_LAW, 1 = U_LAW)"},
@@ -61,7 +72,8 @@ constexpr LabelRow kLabels[] = {
     {"phone", "threeParty", "3자 통화"},
     {"phone", "callTransfer", "통화중 호 전환"},
     {"phone", "ownCallWaiting", "자체 호 대기"},
-    {"phone", "callWaitingMode", "통화중 호 대기 - 방식 (0 = 끔, 1 = 켬, 2 = 전화2가 통화중일 때만)",
+    {"phone", "callWaitingMode",
+     "통화중 호 대기 - 방식 (0 = 끔, 1 = 켬, 2 = 전화2가 통화중일 때만)",
      "통화중 호 대기 - 방식 (0 = 끔, 1 = 켬, 2 = 전화1이 통화중일 때만)"},
     {"phone", "callWaitingOn", "통화중 호 대기"},
     {"phone", "onlyWhenOtherBusy", "통화중 호 대기 - 전화2가 통화중일 때만",
@@ -75,13 +87,15 @@ constexpr LabelRow kLabels[] = {
 
 }  // namespace
 
-std::string SettingLabel(DataCommVariant variant, const std::string& part, const std::string& field) {
+std::string SettingLabel(DataCommVariant variant, const std::string& part,
+                         const std::string& field) {
   const bool phone = part.starts_with("phone");
   const bool second = phone ? part == "phone2" : variant == DataCommVariant::Mlppp;
   // A list entry "speedDial[3]" is named by its list and the row number the list shows.
   std::string_view name = field;
   std::string entry;
-  if (const std::size_t open = field.find('['); phone && open != std::string::npos && field.back() == ']') {
+  if (const std::size_t open = field.find('[');
+      phone && open != std::string::npos && field.back() == ']') {
     name = std::string_view(field).substr(0, open);
     entry = field.substr(open + 1, field.size() - open - 2);
     if (entry.size() == 1) entry = "0" + entry;  // insert(0, ...) trips a false gcc 12 -Wrestrict

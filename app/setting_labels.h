@@ -13,4 +13,5 @@
 
 // `part` and `field` as a settings difference names them ("datacomm", "phone1",
 // "phone2"; "callBump", "speedDial[3]"). A field no window shows keeps its own name.
-std::string SettingLabel(DataCommVariant variant, const std::string& part, const std::string& field);
+std::string SettingLabel(DataCommVariant variant, const std::string& part,
+                         const std::string& field);

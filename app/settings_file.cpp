@@ -127,8 +127,8 @@ void CSettingsDiffDlg::showEvent(QShowEvent* event) {
   QHeaderView* header = table->horizontalHeader();
   header->setStretchLastSection(false);
   table->resizeColumnsToContents();
-  const int contents = header->length() + 2 * table->frameWidth() +
-                       table->verticalScrollBar()->sizeHint().width();
+  const int contents =
+      header->length() + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
   header->setStretchLastSection(true);
   const QMargins margins = layout()->contentsMargins();
   const QScreen* shown = screen();
@@ -162,9 +162,9 @@ QString CSettingsFileCommands::AskFile(bool save) {
   QString file = chooser.selectedFiles().constFirst();
   const QByteArray folder = QFileInfo(file).absolutePath().toUtf8();
   platform::RegistryStore::CreateKey(kStoreKey, platform::HiveKind::Persistent);
-  platform::RegistryStore::SetValue(
-      kStoreKey, kFolderValue,
-      {platform::RegistryValue::Type::Binary, std::vector<std::uint8_t>(folder.begin(), folder.end())});
+  platform::RegistryStore::SetValue(kStoreKey, kFolderValue,
+                                    {platform::RegistryValue::Type::Binary,
+                                     std::vector<std::uint8_t>(folder.begin(), folder.end())});
   return file;
 }
 
@@ -185,22 +185,26 @@ void CSettingsFileCommands::Save() {
     read = ReadAdapterSettings(state, document, readOut);
   }
   if (!read) {
-    Tell(QStringLiteral("어댑터의 설정을 읽지 못했습니다. 파일은 만들지 않았습니다.\n(read failed: %1 was not written)")
+    Tell(QStringLiteral("어댑터의 설정을 읽지 못했습니다. 파일은 만들지 않았습니다.\n(read failed: "
+                        "%1 was not written)")
              .arg(file),
          true);
     return;
   }
   document.missing = MissingSettings(document, readOut);
-  const std::string problem = platform::WriteUserFile(file.toStdString(), BackupText(document, IsoNow()));
+  const std::string problem =
+      platform::WriteUserFile(file.toStdString(), BackupText(document, IsoNow()));
   if (!problem.empty()) {
-    Tell(QStringLiteral("파일을 쓰지 못했습니다: %1\n(write failed: %2)").arg(file, Q(problem)), true);
+    Tell(QStringLiteral("파일을 쓰지 못했습니다: %1\n(write failed: %2)").arg(file, Q(problem)),
+         true);
     return;
   }
   QString text = QStringLiteral("설정을 저장했습니다: %1").arg(file);
   if (!document.missing.empty()) {
     QStringList names;
     for (const std::string& name : document.missing) names << Q(name);
-    text += QStringLiteral("\n어댑터가 알려 주지 않은 설정(기본값으로 저장): %1").arg(names.join(", "));
+    text +=
+        QStringLiteral("\n어댑터가 알려 주지 않은 설정(기본값으로 저장): %1").arg(names.join(", "));
   }
   Tell(text, false);
 }
@@ -209,7 +213,8 @@ void CSettingsFileCommands::Load() {
   const QString file = AskFile(false);
   if (file.isEmpty()) return;
   std::string text;
-  if (const std::string problem = platform::ReadUserFile(file.toStdString(), kBackupFileLimit, text);
+  if (const std::string problem =
+          platform::ReadUserFile(file.toStdString(), kBackupFileLimit, text);
       !problem.empty()) {
     Tell(QStringLiteral("파일을 읽지 못했습니다: %1\n(%2)").arg(file, Q(problem)), true);
     return;
@@ -225,7 +230,8 @@ void CSettingsFileCommands::Load() {
   }
   const DataCommVariant adapter = VariantFor(state.aodiCapable);
   if (const std::string refusal = KindRefusal(wanted, adapter); !refusal.empty()) {
-    Tell(QStringLiteral("이 어댑터에 쓸 수 없는 파일입니다. 아무것도 보내지 않았습니다.\n(%1)").arg(Q(refusal)),
+    Tell(QStringLiteral("이 어댑터에 쓸 수 없는 파일입니다. 아무것도 보내지 않았습니다.\n(%1)")
+             .arg(Q(refusal)),
          true);
     return;
   }
@@ -240,8 +246,8 @@ void CSettingsFileCommands::Load() {
   if (!read) return;  // the read's own message was shown; nothing was sent
 
   CSettingsDiffDlg differences(window, file, adapter, Differences(current, wanted));
-  QMetaObject::invokeMethod(this, [this, &differences] { emit differencesShown(&differences); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, &differences] { emit differencesShown(&differences); }, Qt::QueuedConnection);
   if (differences.exec() != QDialog::Accepted) return;
 
   QProgressDialog progress(QStringLiteral("설정을 쓰는 중..."), QString(), 0, 3, window);
@@ -252,7 +258,8 @@ void CSettingsFileCommands::Load() {
   {
     BusyCursor busy;
     outcome = WriteAdapterSettings(state, wanted, [&](int part) {
-      progress.setLabelText(QStringLiteral("설정을 쓰는 중: %1").arg(QString::fromUtf8(PartHeading(kRestoreParts[part]))));
+      progress.setLabelText(QStringLiteral("설정을 쓰는 중: %1")
+                                .arg(QString::fromUtf8(PartHeading(kRestoreParts[part]))));
       progress.setValue(part);
     });
     progress.setValue(3);
@@ -267,12 +274,17 @@ void CSettingsFileCommands::Load() {
     stored << QString::fromUtf8(PartHeading(part));
     storedNames << Q(part);
   }
-  Tell(QStringLiteral("%1 쓰기에 실패했습니다%2.\n이미 저장된 부분: %3\n(restore stopped at %4%5; stored before it: %6)")
+  Tell(QStringLiteral("%1 쓰기에 실패했습니다%2.\n이미 저장된 부분: %3\n(restore stopped at %4%5; "
+                      "stored before it: %6)")
            .arg(QString::fromUtf8(PartHeading(kRestoreParts[outcome.failedPart])),
-                outcome.FailedCommand().empty() ? QString() : QStringLiteral(" (%1)").arg(Q(outcome.FailedCommand())),
+                outcome.FailedCommand().empty()
+                    ? QString()
+                    : QStringLiteral(" (%1)").arg(Q(outcome.FailedCommand())),
                 stored.isEmpty() ? QStringLiteral("없음") : stored.join(", "),
                 QString::fromUtf8(kRestoreParts[outcome.failedPart]),
-                outcome.FailedCommand().empty() ? QString() : QStringLiteral(" at ") + Q(outcome.FailedCommand()),
+                outcome.FailedCommand().empty()
+                    ? QString()
+                    : QStringLiteral(" at ") + Q(outcome.FailedCommand()),
                 storedNames.isEmpty() ? QStringLiteral("none") : storedNames.join(", ")),
        true);
 }

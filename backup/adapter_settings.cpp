@@ -67,8 +67,8 @@ PartWrite WritePort(const ProgramState& state, const BackupDocument& document, i
   PartWrite write;
   write.sequenceEnded = pageLink.WritePortSettings(port, document.ports[port - 1], document.pcmLaw);
   for (const PortCommand& refused : pageLink.Refusals()) {
-    write.refusals.push_back({refused.line.substr(0, refused.line.find_last_not_of("\r\n") + 1),
-                              refused.field});
+    write.refusals.push_back(
+        {refused.line.substr(0, refused.line.find_last_not_of("\r\n") + 1), refused.field});
   }
   return write;
 }

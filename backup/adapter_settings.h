@@ -15,8 +15,7 @@
 
 // Reads all three records into `document` (of document.variant); `readOut` receives every
 // read-out text, for MissingSettings. False after the failing read's message was shown.
-bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
-                         std::string& readOut);
+bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document, std::string& readOut);
 
 // A command of a part's write that the adapter answered with ERROR (the sequence goes on
 // after one, as the windows' do).
@@ -26,7 +25,7 @@ struct RestoreRefusal {
 };
 
 struct RestoreOutcome {
-  int failedPart = -1;             // index into kRestoreParts, -1 when all were stored
+  int failedPart = -1;  // index into kRestoreParts, -1 when all were stored
   // The failed part's sequence ran to its end (the adapter answered every line); when it
   // did not, the reason has been shown through the notifier.
   bool sequenceEnded = true;
@@ -34,7 +33,9 @@ struct RestoreOutcome {
   std::vector<std::string> stored;       // the parts written through, each ending with ATW
 
   // The first line the adapter refused, or "" (no answer).
-  std::string FailedCommand() const { return refusals.empty() ? std::string() : refusals.front().command; }
+  std::string FailedCommand() const {
+    return refusals.empty() ? std::string() : refusals.front().command;
+  }
 };
 
 // Writes the three parts in order and stops at the first that fails (a line the adapter

@@ -51,8 +51,10 @@ int Nesting(std::string_view text) {
   for (std::size_t i = 0; i < text.size() && deepest <= kNestingLimit; ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -101,7 +103,8 @@ void CheckDataComm(const Json& object, BackupDocument& backup, Problems& problem
       field.slot(backup.dataComm) = *value;
     } else {
       problems.push_back("datacomm: bad value " + Shown(object[name]) + " for " + name + " (" +
-                         std::to_string(field.minimum) + ".." + std::to_string(field.maximum) + ")");
+                         std::to_string(field.minimum) + ".." + std::to_string(field.maximum) +
+                         ")");
     }
   }
   if (object.contains(kBoxName)) {

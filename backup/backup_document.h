@@ -62,7 +62,7 @@ std::vector<std::string> MissingSettings(const BackupDocument& document, std::st
 
 // One setting whose value on the adapter differs from the document's.
 struct SettingDifference {
-  std::string part;  // "datacomm", "phone1", "phone2"
+  std::string part;   // "datacomm", "phone1", "phone2"
   std::string field;  // as `datacomm show` / `phone show` name it; pcmLaw under phone1
   std::string current;
   std::string file;

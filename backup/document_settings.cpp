@@ -25,12 +25,14 @@ namespace {
 
 // Each part's lines by the part's name, in the order of the write plan, without the
 // CR/LF that ends them.
-std::vector<std::pair<std::string, std::vector<std::string>>> PartLines(const BackupDocument& backup) {
+std::vector<std::pair<std::string, std::vector<std::string>>> PartLines(
+    const BackupDocument& backup) {
   std::vector<std::pair<std::string, std::vector<std::string>>> parts;
   parts.emplace_back(kDataCommPart,
                      WriteCommands(backup.variant, backup.dataComm, backup.idleDisconnectOn));
   for (std::size_t port = 0; port < std::size(kPorts); ++port) {
-    std::vector<std::string>& lines = parts.emplace_back(kPorts[port].part, std::vector<std::string>{}).second;
+    std::vector<std::string>& lines =
+        parts.emplace_back(kPorts[port].part, std::vector<std::string>{}).second;
     for (const PortCommand& command :
          BuildPortCommands(backup.ports[port], PortLetter(kPorts[port].number), backup.pcmLaw)) {
       lines.push_back(command.line);
@@ -44,7 +46,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> PartLines(const Ba
 
 bool HoldsKey(std::string_view readOut, const std::string& key) {
   const std::string atLineStart = "\n" + key + "=";
-  return readOut.starts_with(atLineStart.substr(1)) || readOut.find(atLineStart) != std::string_view::npos;
+  return readOut.starts_with(atLineStart.substr(1)) ||
+         readOut.find(atLineStart) != std::string_view::npos;
 }
 
 // Every setting of a document as (part, field, value text), in the order of the write
@@ -54,10 +57,12 @@ std::vector<SettingDifference> FieldValues(const BackupDocument& backup) {
   DataCommSettings settings = backup.dataComm;  // the slots hand out references
   for (const DataCommField& field : DataCommFields()) {
     if (HeldBy(field, backup.variant)) {
-      values.push_back({kDataCommPart, std::string(field.name), std::to_string(field.slot(settings)), {}});
+      values.push_back(
+          {kDataCommPart, std::string(field.name), std::to_string(field.slot(settings)), {}});
     }
   }
-  values.push_back({kDataCommPart, std::string(kBoxName), std::to_string(backup.idleDisconnectOn), {}});
+  values.push_back(
+      {kDataCommPart, std::string(kBoxName), std::to_string(backup.idleDisconnectOn), {}});
   values.push_back({kPcmLawPart, std::string(kPcmLaw), std::to_string(backup.pcmLaw), {}});
   for (std::size_t port = 0; port < std::size(kPorts); ++port) {
     for (const PhonePortValue& field : PhonePortValues(backup.ports[port])) {
@@ -151,8 +156,8 @@ std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
     backup.idleDisconnectOn = IdleDisconnectOnFor(backup.dataComm);
   }
   if (backup.pcmLaw < 0 || backup.pcmLaw > 1) {
-    invalid.push_back(Invalid(kPcmLawPart, std::string(kPcmLaw), std::to_string(backup.pcmLaw),
-                              range(0, 1)));
+    invalid.push_back(
+        Invalid(kPcmLawPart, std::string(kPcmLaw), std::to_string(backup.pcmLaw), range(0, 1)));
     backup.pcmLaw = 0;
   }
   const std::vector<PhonePortValue> portDefaults = PhonePortValues(PhonePortSettings{});
@@ -164,8 +169,9 @@ std::vector<InvalidSetting> SettleInvalidSettings(BackupDocument& backup) {
       const auto bad = RestorePhoneField(held.name, held.value, scratch, pcmLaw);
       if (!bad) continue;
       invalid.push_back(Invalid(kPorts[port].part, held.name, held.value, bad->rule));
-      const auto fresh = std::find_if(portDefaults.begin(), portDefaults.end(),
-                                      [&](const PhonePortValue& field) { return field.name == held.name; });
+      const auto fresh =
+          std::find_if(portDefaults.begin(), portDefaults.end(),
+                       [&](const PhonePortValue& field) { return field.name == held.name; });
       if (fresh != portDefaults.end()) RestorePhoneField(fresh->name, fresh->value, record, pcmLaw);
     }
   }

@@ -91,11 +91,16 @@ void BM_CliConsoleStream(benchmark::State& state) {
     posix_spawn_file_actions_adddup2(&actions, keys[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, shown[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(QUORVEL_CLI_PROGRAM), const_cast<char*>("--port"),
-                            const_cast<char*>("COM1"), const_cast<char*>("--speed"),
-                            const_cast<char*>("115200"), const_cast<char*>("console"), nullptr};
+    std::vector<char*> argv{const_cast<char*>(QUORVEL_CLI_PROGRAM),
+                            const_cast<char*>("--port"),
+                            const_cast<char*>("COM1"),
+                            const_cast<char*>("--speed"),
+                            const_cast<char*>("115200"),
+                            const_cast<char*>("console"),
+                            nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, QUORVEL_CLI_PROGRAM, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        ::posix_spawn(&pid, QUORVEL_CLI_PROGRAM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(keys[0]);
     ::close(shown[1]);
@@ -127,7 +132,8 @@ void BM_CliConsoleStream(benchmark::State& state) {
     for (std::size_t sent = 0; sent < lines; sent += kLinesPerEmit) {
       line.adapter.Emit(Lines(std::min(kLinesPerEmit, lines - sent), sent));
       // Keep the simulator's queue short: what is measured is the console, not the queue.
-      while (received.load() + 4 * kLinesPerEmit * (kLineLength + 2) < (sent + kLinesPerEmit) * (kLineLength + 2) &&
+      while (received.load() + 4 * kLinesPerEmit * (kLineLength + 2) <
+                 (sent + kLinesPerEmit) * (kLineLength + 2) &&
              Clock::now() - start < 600s) {
         std::this_thread::sleep_for(1ms);
         peak = std::max(peak, ResidentKiB(pid));
@@ -158,7 +164,13 @@ void BM_CliConsoleStream(benchmark::State& state) {
   std::filesystem::remove_all(registry);
 }
 
-BENCHMARK(BM_CliConsoleStream)->Arg(10'000)->Arg(100'000)->Arg(400'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CliConsoleStream)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(400'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

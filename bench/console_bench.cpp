@@ -41,7 +41,8 @@ std::string Lines(std::size_t bytes, int& serial) {
   std::string text;
   while (text.size() < bytes) {
     char line[96];
-    std::snprintf(line, sizeof line, "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij\r\n",
+    std::snprintf(line, sizeof line,
+                  "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij\r\n",
                   serial++);
     text += line;
   }
@@ -167,8 +168,16 @@ void BM_ConsoleAtLineRate(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ConsoleIngest)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_ConsoleAtLineRate)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_ConsoleIngest)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_ConsoleAtLineRate)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7);
 
 double ResidentMegabytes() {
   std::ifstream status("/proc/self/status");
@@ -186,16 +195,18 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Console console;
   theConsole = &console;
-  const int result = bench::RunThenPrint(
-      argc, argv,
-      [](const bench::Timings& timings) {
-        if (auto ns = timings.RealNs("BM_ConsoleIngest")) {
-          const double bytesPerSecond = static_cast<double>(kIngestBytes) / (*ns / 1e9);
-          std::printf("console ingest = %.0f bytes/s = %.1f times the 230400 bit/s line rate (aim: at least 10)\n",
-                      bytesPerSecond, bytesPerSecond / kLineRateBytes);
-        }
-      },
-      {"--benchmark_report_aggregates_only=true"});
+  const int result = bench::RunThenPrint(argc, argv,
+                                         [](const bench::Timings& timings) {
+                                           if (auto ns = timings.RealNs("BM_ConsoleIngest")) {
+                                             const double bytesPerSecond =
+                                                 static_cast<double>(kIngestBytes) / (*ns / 1e9);
+                                             std::printf(
+                                                 "console ingest = %.0f bytes/s = %.1f times the "
+                                                 "230400 bit/s line rate (aim: at least 10)\n",
+                                                 bytesPerSecond, bytesPerSecond / kLineRateBytes);
+                                           }
+                                         },
+                                         {"--benchmark_report_aggregates_only=true"});
   // The history full: 12 000 lines more than fill its 10 000.
   std::string text = Lines(12000 * 80, serial);
   const std::string last = LastLine(text);

@@ -246,8 +246,7 @@ int main(int argc, char** argv) {
     }
     std::printf("run %d: program CPU %.2f %% of one core over %.0f s at %u bit/s; page %s%s\n",
                 i + 1, outcome->cpuShare * 100, seconds, kRate,
-                outcome->everyByte ? "shows every byte" : "INCOMPLETE: ",
-                outcome->problem.c_str());
+                outcome->everyByte ? "shows every byte" : "INCOMPLETE: ", outcome->problem.c_str());
     std::fflush(stdout);
     shares.push_back(outcome->cpuShare);
     everyByte = everyByte && outcome->everyByte;
@@ -257,9 +256,10 @@ int main(int argc, char** argv) {
   fs::remove_all(dir, ignored);
   if (shares.empty()) return 1;
   std::sort(shares.begin(), shares.end());
-  std::printf("program CPU at the line rate: median %.2f %%, worst %.2f %% of one core "
-              "(%zu runs; aim: at most 2 %%); every byte shown: %s\n",
-              shares[shares.size() / 2] * 100, shares.back() * 100, shares.size(),
-              everyByte ? "yes" : "NO");
+  std::printf(
+      "program CPU at the line rate: median %.2f %%, worst %.2f %% of one core "
+      "(%zu runs; aim: at most 2 %%); every byte shown: %s\n",
+      shares[shares.size() / 2] * 100, shares.back() * 100, shares.size(),
+      everyByte ? "yes" : "NO");
   return everyByte ? 0 : 1;
 }

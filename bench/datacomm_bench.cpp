@@ -28,10 +28,10 @@ std::string FullReadOut() {
   auto add = [&text](const std::string& line) {
     text += line + "\r\n" + std::to_string(Crc16X25(line)) + "\r\n";
   };
-  for (const char* line : {"AT$Z=0", "AT$MLSCTM=600", "AT$MLTHP=080020", "AT$MLOND=5",
-                           "AT$MLCLD=6", "AT$MLTPF=1", "AT$DISC=2", "AT$SCTM=180",
-                           "AT$ATHP=050030", "AT$BTHP=070010", "AT$AOND=10", "AT$BOND=11",
-                           "AT$ACLD=12", "AT$BCLD=13", "AT$HFML=0"}) {
+  for (const char* line :
+       {"AT$Z=0", "AT$MLSCTM=600", "AT$MLTHP=080020", "AT$MLOND=5", "AT$MLCLD=6", "AT$MLTPF=1",
+        "AT$DISC=2", "AT$SCTM=180", "AT$ATHP=050030", "AT$BTHP=070010", "AT$AOND=10", "AT$BOND=11",
+        "AT$ACLD=12", "AT$BCLD=13", "AT$HFML=0"}) {
     add(line);
   }
   for (int i = 0;; ++i) {

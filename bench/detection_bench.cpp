@@ -57,9 +57,10 @@ BENCHMARK(BM_DetectAdapterRemembered)->UseRealTime()->Unit(benchmark::kMicroseco
 int main(int argc, char** argv) {
   return bench::RunThenPrint(argc, argv, [](const bench::Timings& timings) {
     if (auto ratio = timings.Ratio("BM_DetectAdapterRemembered", "BM_RawProbeRoundTrip")) {
-      std::printf("detection on the remembered port / raw probe round trip = %.2f "
-                  "(about 2: the probe and the AODI query, plus open and close)\n",
-                  *ratio);
+      std::printf(
+          "detection on the remembered port / raw probe round trip = %.2f "
+          "(about 2: the probe and the AODI query, plus open and close)\n",
+          *ratio);
     }
   });
 }

@@ -51,9 +51,9 @@ class AckingAdapter {
 
  private:
   void Serve(std::stop_token stop) {
-    std::size_t need = 2;     // bytes still missing from the current field
-    int field = 0;            // 0 length, 1 data, 2 check, 3 end marker
-    bool last = false;        // the block is shorter than 4000 bytes
+    std::size_t need = 2;  // bytes still missing from the current field
+    int field = 0;         // 0 length, 1 data, 2 check, 3 end marker
+    bool last = false;     // the block is shorter than 4000 bytes
     std::string length;
     char buffer[8192];
     while (!stop.stop_requested()) {
@@ -76,7 +76,8 @@ class AckingAdapter {
         need -= take;
         if (need > 0) break;
         if (field == 0) {
-          need = static_cast<unsigned char>(length[0]) | (static_cast<unsigned char>(length[1]) << 8);
+          need =
+              static_cast<unsigned char>(length[0]) | (static_cast<unsigned char>(length[1]) << 8);
           length.clear();
           last = need < kBlock;
           field = need == 0 ? 2 : 1;
@@ -110,7 +111,8 @@ struct Setup {
     std::mt19937 random(1);
     image.resize(kImageSize);
     for (char& c : image) c = static_cast<char>(random() & 0xFF);
-    std::ofstream(dir / "image.bin", std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+    std::ofstream(dir / "image.bin", std::ios::binary)
+        .write(image.data(), static_cast<std::streamsize>(image.size()));
   }
   ~Setup() {
     std::error_code ignored;
@@ -132,7 +134,8 @@ bool AwaitDot(int fd) {
     pollfd in{fd, POLLIN, 0};
     if (platform::RetryOnEintr([&] { return ::poll(&in, 1, 1000); }) <= 0) return false;
     const ssize_t n = platform::RetryOnEintr([&] { return ::read(fd, buffer, sizeof buffer); });
-    if (n > 0 && std::string_view(buffer, static_cast<std::size_t>(n)).find('.') != std::string_view::npos) {
+    if (n > 0 &&
+        std::string_view(buffer, static_cast<std::size_t>(n)).find('.') != std::string_view::npos) {
       return true;
     }
   }
@@ -141,7 +144,8 @@ bool AwaitDot(int fd) {
 // The floor: the same writes and waits, nothing else.
 void BM_RawBlocksFloor(benchmark::State& state) {
   Setup& setup = TheSetup();
-  const int fd = ::open(setup.adapter.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      ::open(setup.adapter.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return state.SkipWithError("cannot open the pseudo-terminal");
   termios settings{};
   ::tcgetattr(fd, &settings);
@@ -255,9 +259,21 @@ void BM_XmodemOneK(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageSize));
 }
 
-BENCHMARK(BM_RawBlocksFloor)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(10);
-BENCHMARK(BM_FirmwareTransfer)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(10);
-BENCHMARK(BM_XmodemOneK)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_RawBlocksFloor)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
+    ->Repetitions(10);
+BENCHMARK(BM_FirmwareTransfer)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2)
+    ->Repetitions(10);
+BENCHMARK(BM_XmodemOneK)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 
@@ -269,7 +285,8 @@ int main(int argc, char** argv) {
           std::printf("1 MB transfer / raw floor = %.2f (aim: at most 1.2)\n", *ratio);
         }
         if (auto ratio = timings.Ratio("BM_XmodemOneK", "BM_FirmwareTransfer")) {
-          std::printf("XMODEM-1K (lrzsz) / 1 MB transfer = %.1f times (aim: at least 100)\n", *ratio);
+          std::printf("XMODEM-1K (lrzsz) / 1 MB transfer = %.1f times (aim: at least 100)\n",
+                      *ratio);
         }
       },
       {"--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"});

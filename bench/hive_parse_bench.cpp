@@ -15,8 +15,9 @@
 namespace {
 
 std::string Blob(std::size_t bytes, bool wrapped) {
-  std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\FOREIGN]\r\n"
-                     "\"Blob\"=hex:";
+  std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\FOREIGN]\r\n"
+      "\"Blob\"=hex:";
   text.reserve(bytes * 3 + bytes / 8 + 200);
   for (std::size_t i = 0; i < bytes; ++i) {
     static const char kDigits[] = "0123456789abcdef";

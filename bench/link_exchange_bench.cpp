@@ -58,7 +58,8 @@ class EchoAdapter {
 // The adapter on COM1 of a private ports directory, for the whole run.
 struct Line {
   Line() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
     portsDir = ::mkdtemp(pattern.data());
     std::filesystem::create_symlink(adapter.SlavePath(), portsDir / "COM1");
     ::setenv("QUORVEL_PORTS_DIR", portsDir.c_str(), 1);

@@ -153,8 +153,10 @@ std::optional<double> FloorOf(const std::vector<std::string>& commands, const Co
       pollfd in{fd, POLLIN, 0};
       char buffer[4096];
       const ssize_t n = ::poll(&in, 1, 2000) > 0 ? ::read(fd, buffer, sizeof buffer) : -1;
-      if (n <= 0) ok = false;
-      else reply.append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0)
+        ok = false;
+      else
+        reply.append(buffer, static_cast<std::size_t>(n));
     }
     if (!ok) break;
   }
@@ -284,7 +286,8 @@ std::optional<Run> RunOnce(const Job& job, Context& c) {
   if (!job.run(c, start)) return std::nullopt;
   Run run;
   run.elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-  const std::uint64_t bytes = ReceivedByAdapter(c.adapter) + c.adapter.SentBytes("COM1") - sentBefore;
+  const std::uint64_t bytes =
+      ReceivedByAdapter(c.adapter) + c.adapter.SentBytes("COM1") - sentBefore;
   run.wire = static_cast<double>(bytes) * 10.0 / c.rate;
   if (job.floor) {
     const std::vector<std::string> commands = CommandsOf(c.adapter.RawBytes("COM1"));
@@ -300,7 +303,8 @@ void WriteImage(const fs::path& path) {
   std::mt19937 random(1);
   std::string image(kImageSize, '\0');
   for (char& c : image) c = static_cast<char>(random() & 0xFF);
-  std::ofstream(path, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(image.data(), static_cast<std::streamsize>(image.size()));
 }
 
 constexpr const char* kUsage =
@@ -341,7 +345,8 @@ int main(int argc, char** argv) {
               "ratio", "worst", "floor", "added", "worst", "protocol wait counted as wire time");
   int failures = 0;
   for (std::uint32_t rate : {115200u, 230400u}) {
-    const ProgramState remembered{.currentPort = 1, .currentSpeed = static_cast<std::int32_t>(rate)};
+    const ProgramState remembered{.currentPort = 1,
+                                  .currentSpeed = static_cast<std::int32_t>(rate)};
     {
       CRegistryKey key;  // what the command line starts from
       SavePortSettings(key, remembered);

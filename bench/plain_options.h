@@ -12,8 +12,8 @@
 namespace bench {
 
 struct PlainOption {
-  const char* name;                          // "--runs"
-  std::function<void(const char*)> take;     // given the option's value
+  const char* name;                       // "--runs"
+  std::function<void(const char*)> take;  // given the option's value
 };
 
 // Empty to go on; otherwise the exit code: 0 after --help, 2 for an unknown option or one

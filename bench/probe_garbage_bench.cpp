@@ -103,10 +103,14 @@ void BM_ProbeScannerFeed(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ProbeGarbageThroughTheLink)
-    ->RangeMultiplier(16)->Range(1 << 10, 4 << 20)
-    ->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+    ->RangeMultiplier(16)
+    ->Range(1 << 10, 4 << 20)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProbeScannerFeed)
-    ->RangeMultiplier(16)->Range(1 << 10, 4 << 20)->Unit(benchmark::kMicrosecond);
+    ->RangeMultiplier(16)
+    ->Range(1 << 10, 4 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -163,13 +163,15 @@ int RunBackup(ProgramState& state, const Args& args, const CliOptions& options) 
   // A value the document could not hold would make the backup one restore refuses.
   for (const InvalidSetting& bad : SettleInvalidSettings(backup)) {
     const std::string value = Quoted(bad.value);
-    std::cerr << TextForTerminal(ShownText("quorvel-cli: the adapter reported " + bad.name + " as '" +
-                                           value + "', outside " + bad.rule +
-                                           "; the backup holds its default and lists it under \"missing\""))
+    std::cerr << TextForTerminal(
+                     ShownText("quorvel-cli: the adapter reported " + bad.name + " as '" + value +
+                               "', outside " + bad.rule +
+                               "; the backup holds its default and lists it under \"missing\""))
               << '\n';
     backup.missing.push_back(bad.name);
   }
-  if (const std::string problem = platform::WriteUserFile(args[0], BackupText(backup, IsoTime(now)));
+  if (const std::string problem =
+          platform::WriteUserFile(args[0], BackupText(backup, IsoTime(now)));
       !problem.empty()) {
     return Failure("cannot write " + args[0] + ": " + problem);
   }
@@ -202,8 +204,9 @@ int RunRestore(ProgramState& state, const Args& args, const CliOptions& options)
   if (const int loaded = LoadBackup(file, backup); loaded != kExitOk) return loaded;
 
   for (const std::string& name : backup.missing) {
-    std::cerr << TextForTerminal(ShownText("quorvel-cli: " + file + ": the adapter did not report " +
-                                           name + " when this backup was made; its default is written"))
+    std::cerr << TextForTerminal(ShownText("quorvel-cli: " + file +
+                                           ": the adapter did not report " + name +
+                                           " when this backup was made; its default is written"))
               << '\n';
   }
   if (dryRun) {
@@ -230,7 +233,8 @@ int RunRestore(ProgramState& state, const Args& args, const CliOptions& options)
     // `datacomm set` and `phone set` name theirs.
     if (outcome.sequenceEnded) {
       const int port = PartPort(failed);
-      const std::string record = port == 0 ? std::string("datacomm") : "phone " + std::to_string(port);
+      const std::string record =
+          port == 0 ? std::string("datacomm") : "phone " + std::to_string(port);
       for (const RestoreRefusal& refused : outcome.refusals) {
         ReportRefusal(refused.command, refused.field, record);
       }

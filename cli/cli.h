@@ -39,10 +39,10 @@ struct CliOptions {
 
 // The port and speed of --port and --speed; all empty when neither was given.
 struct NamedPort {
-  std::optional<std::int32_t> port;    // the state's currentPort to use
-  std::optional<std::int32_t> speed;   // the state's currentSpeed to use
-  std::optional<std::string> device;   // --port /dev/PATH
-  std::string label;                   // as the user named it ("COM2", "/dev/ttyUSB0")
+  std::optional<std::int32_t> port;   // the state's currentPort to use
+  std::optional<std::int32_t> speed;  // the state's currentSpeed to use
+  std::optional<std::string> device;  // --port /dev/PATH
+  std::string label;                  // as the user named it ("COM2", "/dev/ttyUSB0")
   bool Given() const { return port || speed; }
 };
 // Checks and keeps --port and --speed; kExitUsage (reported) for a bad value.
@@ -119,11 +119,14 @@ int RunDetect(ProgramState& state, const Args& args, const CliOptions& options);
 int RunPort(ProgramState& state, const Args& args, const CliOptions& options);
 int RunSpeed(ProgramState& state, const Args& args, const CliOptions& options);
 int RunReset(ProgramState& state, const Args& args, const CliOptions& options);
-int RunDatacomm(ProgramState& state, const Args& args, const CliOptions& options);  // show | set field=value...
+int RunDatacomm(ProgramState& state, const Args& args,
+                const CliOptions& options);  // show | set field=value...
 int RunClock(ProgramState& state, const Args& args, const CliOptions& options);
-int RunPhone(ProgramState& state, const Args& args, const CliOptions& options);     // show 1|2 | set 1|2 field=value...
+int RunPhone(ProgramState& state, const Args& args,
+             const CliOptions& options);  // show 1|2 | set 1|2 field=value...
 int RunBackup(ProgramState& state, const Args& args, const CliOptions& options);
-int RunRestore(ProgramState& state, const Args& args, const CliOptions& options);   // detects itself unless --dry-run
+int RunRestore(ProgramState& state, const Args& args,
+               const CliOptions& options);  // detects itself unless --dry-run
 
 // Shared by datacomm, phone, backup and restore.
 // The data-communication record as `datacomm show` prints it (fields of the variant,
@@ -147,8 +150,8 @@ int RefuseInvalidHeld(DataCommVariant variant, const DataCommSettings& settings,
 
 // Telephone-port fields by name: phone/core/phone_fields.h.
 // Reads one port as its page does; false after the message was shown.
-bool ReadPhonePort(const ProgramState& state, CPhonePageLink& pageLink, int port, PhonePortSettings& record,
-                   std::int32_t& pcmLaw);
+bool ReadPhonePort(const ProgramState& state, CPhonePageLink& pageLink, int port,
+                   PhonePortSettings& record, std::int32_t& pcmLaw);
 // Writes one port's whole sequence; kExitFailed (the reason said) unless all went well.
 int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
                    std::int32_t pcmLaw);

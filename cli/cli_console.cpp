@@ -12,7 +12,8 @@
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    const ssize_t n =
+        platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
     if (n <= 0) {
       if (n == 0) errno = EIO;
       return false;
@@ -33,8 +34,7 @@ CliConsole::~CliConsole() { monitor.Close(); }
 
 bool CliConsole::Open() {
   switch (monitor.Open()) {
-    case CMonitorLink::OpenOutcome::Opened:
-      return true;
+    case CMonitorLink::OpenOutcome::Opened: return true;
     case CMonitorLink::OpenOutcome::LineRefused:
       platform::CurrentNotifier().Show(kLineSettingsRefused);
       return false;
@@ -70,7 +70,8 @@ void CliConsole::AdapterText(std::string_view bytes) {
 void CliConsole::DownloadRequested(Announcement which) {
   AdapterText("\n");
   std::lock_guard lock(mutex);
-  pending = which == Announcement::CDownload ? FirmwareVariant::CDownload : FirmwareVariant::Download;
+  pending =
+      which == Announcement::CDownload ? FirmwareVariant::CDownload : FirmwareVariant::Download;
   announced.notify_all();
 }
 
@@ -139,7 +140,8 @@ void DrawProgressBar(std::uint64_t remaining, std::uint64_t total) {
 TransferFailure DescribeFailure(const TransferReport& report, bool hungUp) {
   const std::size_t failedBlock = report.blocksAcknowledged + 1;
   if (hungUp) return {failedBlock, "the line hung up"};
-  if (report.outcome == TransferOutcome::ReadError) return {failedBlock, "the image file could not be read"};
+  if (report.outcome == TransferOutcome::ReadError)
+    return {failedBlock, "the image file could not be read"};
   return {failedBlock, "no acknowledgement within 5 s"};
 }
 

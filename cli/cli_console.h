@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // CliConsole: the adapter's console for the command line (console, flash). The console's
 // link (CMonitorLink) writes the adapter's text to a file descriptor as it comes, and
-// tells of the line that asks for a firmware image. What reaches the terminal passes AdapterToTerminal first (console only;
-// flash echoes raw); a log file gets every byte as it came: in the console's mode the
-// chunks as read (NUL included), during a transfer the text the console shows. RawTerminal puts the user's
-// terminal in raw mode, can give it back for a while (a prompt, a stop) and restores it
-// when it goes out of scope.
+// tells of the line that asks for a firmware image. What reaches the terminal passes
+// AdapterToTerminal first (console only; flash echoes raw); a log file gets every byte as it came:
+// in the console's mode the chunks as read (NUL included), during a transfer the text the console
+// shows. RawTerminal puts the user's terminal in raw mode, can give it back for a while (a prompt,
+// a stop) and restores it when it goes out of scope.
 #pragma once
 
 #include <termios.h>
@@ -36,7 +36,8 @@ class CliConsole final : public ConsoleSink {
 
   // The variant of an announcement that has come since the last call, if any.
   std::optional<FirmwareVariant> TakeAnnouncement();
-  std::optional<FirmwareVariant> WaitForAnnouncement(std::chrono::steady_clock::time_point deadline);
+  std::optional<FirmwareVariant> WaitForAnnouncement(
+      std::chrono::steady_clock::time_point deadline);
   // When the adapter last wrote something.
   std::chrono::steady_clock::time_point LastText();
   // The output could not take the adapter's text (a closed pipe, a full disk): nothing is
@@ -54,7 +55,7 @@ class CliConsole final : public ConsoleSink {
 
   int outputFd;
   int logFd;
-  int logError = 0;  // guarded by mutex, as both descriptors
+  int logError = 0;     // guarded by mutex, as both descriptors
   bool logRaw = false;  // the chunk being handed on went to the log as read (reader thread)
   std::mutex mutex;
   AdapterToTerminal shown;  // guarded by mutex

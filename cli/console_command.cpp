@@ -55,10 +55,12 @@ class ConsoleSignals {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      ::sigaction(kSignals[i], &action, &previous[i]);
   }
   ~ConsoleSignals() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      ::sigaction(kSignals[i], &previous[i], nullptr);
     for (int& fd : signalPipe) {
       if (fd >= 0) ::close(fd);
       fd = -1;
@@ -84,7 +86,8 @@ class ConsoleSignals {
   }
 
  private:
-  static constexpr std::array<int, 6> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+  static constexpr std::array<int, 6> kSignals = {SIGINT,  SIGTERM, SIGHUP,
+                                                  SIGQUIT, SIGTSTP, SIGCONT};
   std::array<struct sigaction, 6> previous{};
 };
 
@@ -217,11 +220,11 @@ void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs
     return;
   }
   const bool bar = ::isatty(STDERR_FILENO) != 0;
-  const TransferReport report = RunFirmwareTransfer(
-      console.Monitor().Link(), console.Monitor().AckEvent(), variant, *image,
-      [bar](std::uint64_t remaining, std::uint64_t total) {
-        if (bar) DrawProgressBar(remaining, total);
-      });
+  const TransferReport report =
+      RunFirmwareTransfer(console.Monitor().Link(), console.Monitor().AckEvent(), variant, *image,
+                          [bar](std::uint64_t remaining, std::uint64_t total) {
+                            if (bar) DrawProgressBar(remaining, total);
+                          });
   if (report.outcome == TransferOutcome::Done) {
     WriteAll(STDERR_FILENO, "\rquorvel-cli: sent " + std::to_string(report.bytesAcknowledged) +
                                 " bytes in " + std::to_string(report.blocksAcknowledged) +
@@ -299,7 +302,8 @@ int RunConsole(ProgramState& state, const Args& args, const CliOptions&) {
       if (!inputOpen && std::chrono::steady_clock::now() - console.LastText() >= kQuietAfterInput) {
         break;
       }
-      std::array<pollfd, 2> fds{{{inputOpen ? STDIN_FILENO : -1, POLLIN, 0}, {signals.Fd(), POLLIN, 0}}};
+      std::array<pollfd, 2> fds{
+          {{inputOpen ? STDIN_FILENO : -1, POLLIN, 0}, {signals.Fd(), POLLIN, 0}}};
       const int ready = ::poll(fds.data(), fds.size(), 100);
       if (ready < 0 && errno != EINTR) break;
       if (fds[1].revents & POLLIN) {
@@ -315,7 +319,8 @@ int RunConsole(ProgramState& state, const Args& args, const CliOptions&) {
       }
       if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       std::array<char, 256> keys;
-      const ssize_t n = platform::RetryOnEintr([&] { return ::read(STDIN_FILENO, keys.data(), keys.size()); });
+      const ssize_t n =
+          platform::RetryOnEintr([&] { return ::read(STDIN_FILENO, keys.data(), keys.size()); });
       if (n <= 0) {
         inputOpen = false;
         continue;

@@ -41,8 +41,8 @@ std::string PageName(std::string_view array, std::size_t page) {
 // Each page's closing threshold may not exceed its opening one, as in the dialogs.
 int CheckThresholdOrder(std::size_t page, std::int32_t open, std::int32_t close) {
   if (close <= open) return kExitOk;
-  return UsageError(PageName("closeThreshold", page) + " " + std::to_string(close) +
-                    " exceeds " + PageName("openThreshold", page) + " " + std::to_string(open));
+  return UsageError(PageName("closeThreshold", page) + " " + std::to_string(close) + " exceeds " +
+                    PageName("openThreshold", page) + " " + std::to_string(open));
 }
 
 const Change* Given(const Changes& changes, std::string_view name) {
@@ -80,8 +80,8 @@ int ParseChanges(const Args& assignments, Changes& changes) {
       std::vector<std::string> names;
       for (const DataCommField& known : DataCommFields()) names.emplace_back(known.name);
       names.emplace_back(kBoxName);
-      return UsageError("unknown data-communication field '" + name + "' (fields: " +
-                        NameList(names) + ")");
+      return UsageError("unknown data-communication field '" + name +
+                        "' (fields: " + NameList(names) + ")");
     }
     if (Given(changes, name) || (field == nullptr && changes.idleDisconnectOn)) {
       return UsageError("field '" + name + "' given twice");
@@ -104,7 +104,8 @@ int ParseChanges(const Args& assignments, Changes& changes) {
     const Change* open = Given(changes, PageName("openThreshold", page));
     const Change* close = Given(changes, PageName("closeThreshold", page));
     if (open && close) {
-      if (const int check = CheckThresholdOrder(page, open->value, close->value); check != kExitOk) {
+      if (const int check = CheckThresholdOrder(page, open->value, close->value);
+          check != kExitOk) {
         return check;
       }
     }

@@ -105,7 +105,8 @@ int RunFlash(ProgramState& state, const Args& args, const CliOptions& options) {
   CliConsole console(state, STDERR_FILENO);
   if (!console.Open()) return kExitFailed;
   if (parsed->send) console.Monitor().WriteTyped(*parsed->send + "\r");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(parsed->waitSeconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(parsed->waitSeconds);
   const std::optional<FirmwareVariant> variant = console.WaitForAnnouncement(deadline);
   if (!variant) {
     std::cerr << "quorvel-cli: no line beginning \"Download\" or \"C_Download\" came within "
@@ -115,11 +116,11 @@ int RunFlash(ProgramState& state, const Args& args, const CliOptions& options) {
 
   const bool bar = ::isatty(STDERR_FILENO) != 0;
   const auto start = std::chrono::steady_clock::now();
-  const TransferReport report = RunFirmwareTransfer(
-      console.Monitor().Link(), console.Monitor().AckEvent(), *variant, *image,
-      [bar](std::uint64_t remaining, std::uint64_t total) {
-        if (bar) DrawProgressBar(remaining, total);
-      });
+  const TransferReport report =
+      RunFirmwareTransfer(console.Monitor().Link(), console.Monitor().AckEvent(), *variant, *image,
+                          [bar](std::uint64_t remaining, std::uint64_t total) {
+                            if (bar) DrawProgressBar(remaining, total);
+                          });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool hungUp = console.Monitor().Link().HungUp();
@@ -147,9 +148,8 @@ int RunFlash(ProgramState& state, const Args& args, const CliOptions& options) {
   if (options.json) {
     std::cout << JsonText(document) << '\n';
   } else {
-    std::cout << "flashed " << report.bytesAcknowledged << " bytes in "
-              << report.blocksAcknowledged << " blocks (" << variantName << ") in " << secondsText
-              << " s\n";
+    std::cout << "flashed " << report.bytesAcknowledged << " bytes in " << report.blocksAcknowledged
+              << " blocks (" << variantName << ") in " << secondsText << " s\n";
   }
   return kExitOk;
 }

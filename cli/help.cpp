@@ -66,7 +66,8 @@ constexpr Meaning kMeanings[] = {
     {"endOfDialTime", "end of dialling after 0 = 5 s, 1 = 7 s, 2 = 9 s"},
 };
 
-constexpr std::string_view kCommands = R"(usage: quorvel-cli [--json] [--port P] [--speed S] <command> [arguments]
+constexpr std::string_view kCommands =
+    R"(usage: quorvel-cli [--json] [--port P] [--speed S] <command> [arguments]
        quorvel-cli --help | --version
 
 Commands (all but port, speed, ports and restore --dry-run first look for the

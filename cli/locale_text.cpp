@@ -33,7 +33,8 @@ constexpr EnglishForm kEnglish[] = {
 bool IsUtf8(const std::string& codeset) {
   std::string lower;
   for (char c : codeset) {
-    if (c != '-' && c != '_') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return lower == "utf8";
 }
@@ -80,8 +81,9 @@ std::string English(std::string_view text) {
 }  // namespace
 
 std::string TextForCodeset(std::string_view text, const std::string& codeset) {
-  if (IsUtf8(codeset) ||
-      std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+  if (IsUtf8(codeset) || std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+      })) {
     return std::string(text);
   }
   if (auto converted = Convert(text, codeset)) return *converted;

@@ -40,31 +40,35 @@ constexpr Command kCommands[] = {
      false, CheckPortsArgs, RunPorts},
     {"datacomm", "datacomm show | set field=value...", true, true, CheckDatacommArgs, RunDatacomm},
     {"phone", "phone show 1|2 | set 1|2 field=value...", true, true, CheckPhoneArgs, RunPhone},
-    {"clock", "clock                      set the adapter's clock from this computer's", true,
-     true, NoArguments, RunClock},
-    {"reset", "reset --yes                erase every setting of the adapter", true,
-     true, CheckResetArgs, RunReset},
-    {"backup", "backup FILE                all settings to one JSON document", true,
-     true, CheckBackupArgs, RunBackup},
+    {"clock", "clock                      set the adapter's clock from this computer's", true, true,
+     NoArguments, RunClock},
+    {"reset", "reset --yes                erase every setting of the adapter", true, true,
+     CheckResetArgs, RunReset},
+    {"backup", "backup FILE                all settings to one JSON document", true, true,
+     CheckBackupArgs, RunBackup},
     // Looks for the adapter itself (--diff too): a dry run never does.
-    {"restore", "restore FILE [--dry-run|--diff]  all settings back from a backup", false,
-     true, CheckRestoreArgs, RunRestore},
-    {"console", "console                    the adapter's console in this terminal (Ctrl+] ends it)",
-     true, false, CheckConsoleArgs, RunConsole},
+    {"restore", "restore FILE [--dry-run|--diff]  all settings back from a backup", false, true,
+     CheckRestoreArgs, RunRestore},
+    {"console",
+     "console                    the adapter's console in this terminal (Ctrl+] ends it)", true,
+     false, CheckConsoleArgs, RunConsole},
     {"flash", "flash FILE [--send TEXT] [--wait S]  load a firmware image when the adapter asks",
      true, false, CheckFlashArgs, RunFlash},
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("usage: quorvel-cli [--json] [--port P] [--speed S] [--help] [--version]\n"
-             "                   <command> [arguments]\n\ncommands:\n", out);
+  std::fputs(
+      "usage: quorvel-cli [--json] [--port P] [--speed S] [--help] [--version]\n"
+      "                   <command> [arguments]\n\ncommands:\n",
+      out);
   for (const Command& command : kCommands) {
     std::fprintf(out, "  %.*s\n", static_cast<int>(command.synopsis.size()),
                  command.synopsis.data());
   }
-  std::fputs("\nexit status: 0 done, 1 the adapter or the port failed, 2 bad usage or value\n"
-             "(quorvel-cli --help says more)\n",
-             out);
+  std::fputs(
+      "\nexit status: 0 done, 1 the adapter or the port failed, 2 bad usage or value\n"
+      "(quorvel-cli --help says more)\n",
+      out);
 }
 
 const Command* FindCommand(std::string_view name) {

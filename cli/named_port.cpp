@@ -29,9 +29,8 @@ struct SpeedName {
   std::int32_t bitsPerSecond;
 };
 constexpr SpeedName kSpeedNames[] = {
-    {"9600", 9600},     {"19200", 19200},   {"38400", 38400},  {"57600", 57600},
-    {"115200", 115200}, {"230400", 230400}, {"56K", 57600},    {"112K", 115200},
-    {"230K", 230400},
+    {"9600", 9600},     {"19200", 19200}, {"38400", 38400}, {"57600", 57600}, {"115200", 115200},
+    {"230400", 230400}, {"56K", 57600},   {"112K", 115200}, {"230K", 230400},
 };
 
 std::string Upper(std::string text) {
@@ -67,7 +66,8 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
     named.port = 5;
     named.label = upper;
   } else if (port->starts_with("/")) {
-    if (platform::IsOwnTerminal(*port)) return UsageError(OwnTerminalText("--port '" + *port + "'"));
+    if (platform::IsOwnTerminal(*port))
+      return UsageError(OwnTerminalText("--port '" + *port + "'"));
     named.port = kPathPortNumber;
     named.device = *port;
     named.label = *port;
@@ -102,7 +102,8 @@ int StartOnNamedPort(ProgramState& state, bool askAdapter) {
   if (named.speed) state.currentSpeed = *named.speed;
   if (state.currentPort == 0) return UsageError("no port is remembered: name one with --port");
   if (!named.device) {
-    if (const int own = RefuseOwnTerminalEntry(platform::PortName(static_cast<unsigned>(state.currentPort)));
+    if (const int own =
+            RefuseOwnTerminalEntry(platform::PortName(static_cast<unsigned>(state.currentPort)));
         own != kExitOk) {
       return own;
     }
@@ -120,8 +121,8 @@ int StartOnNamedPort(ProgramState& state, bool askAdapter) {
     link.Close();
     return kExitOk;
   }
-  const CandidateResult tried{state.currentPort, state.currentSpeed, link.DevicePath(), link.LastOpenFailure(),
-                              false};
+  const CandidateResult tried{state.currentPort, state.currentSpeed, link.DevicePath(),
+                              link.LastOpenFailure(), false};
   link.Close();
   platform::Warn("MODEM이 꺼있거나 찾을수가 없습니다.");
   const std::string label =

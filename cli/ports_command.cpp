@@ -48,7 +48,7 @@ struct PortLine {
   std::string resolvesTo;  // "" when the name leads to no device
   std::string source;      // "ports directory", "fallback" or "none"
   bool openable = false;
-  std::string why;         // when not openable
+  std::string why;  // when not openable
 };
 
 PortLine Describe(const ProgramState& state, const std::string& name) {
@@ -66,7 +66,8 @@ PortLine Describe(const ProgramState& state, const std::string& name) {
   const std::uint32_t speed =
       state.currentSpeed > 0 ? static_cast<std::uint32_t>(state.currentSpeed) : 115200;
   const bool opened = port.Open(*path, speed) == platform::OpenResult::Opened;
-  CandidateResult result{0, static_cast<std::int32_t>(speed), path->string(), port.LastOpenFailure(), false};
+  CandidateResult result{0, static_cast<std::int32_t>(speed), path->string(),
+                         port.LastOpenFailure(), false};
   port.Close();
   line.openable = opened;
   line.why = opened ? "" : ProblemText(result);
@@ -112,9 +113,8 @@ int List(const ProgramState& state, const CliOptions& options) {
     nlohmann::ordered_json document;
     document["portsDirectory"] = platform::PortsDirectory().string();
     for (const PortLine& line : lines) {
-      nlohmann::ordered_json port{{"device", line.resolvesTo},
-                                  {"source", line.source},
-                                  {"openable", line.openable}};
+      nlohmann::ordered_json port{
+          {"device", line.resolvesTo}, {"source", line.source}, {"openable", line.openable}};
       if (!line.openable) port["why"] = line.why;
       document["ports"][line.name] = port;
     }
@@ -168,8 +168,8 @@ int Set(const std::string& name, const std::string& target, const CliOptions& op
   fs::create_symlink(fs::absolute(target), temporary, error);
   if (!error) fs::rename(temporary, entry, error);
   if (error) {
-    return Refused(name, kExitFailed, "cannot make " + entry.string() + " (" + error.message() + ")",
-                   options);
+    return Refused(name, kExitFailed,
+                   "cannot make " + entry.string() + " (" + error.message() + ")", options);
   }
   if (options.json) {
     std::cout << JsonText({{"name", name}, {"device", fs::absolute(target).string()}}) << '\n';
@@ -184,8 +184,8 @@ int Unset(const std::string& name, const CliOptions& options) {
   std::error_code error;
   const bool removed = fs::remove(entry, error);
   if (!removed && error) {
-    return Refused(name, kExitFailed, "cannot remove " + entry.string() + " (" + error.message() + ")",
-                   options);
+    return Refused(name, kExitFailed,
+                   "cannot remove " + entry.string() + " (" + error.message() + ")", options);
   }
   if (options.json) std::cout << JsonText({{"name", name}, {"removed", removed}}) << '\n';
   return kExitOk;
@@ -202,7 +202,8 @@ int CheckPortsArgs(const Args& args) {
   if (args.empty()) return kExitOk;
   if (args[0] == "set" && args.size() == 3 && IsPortName(Upper(args[1]))) return kExitOk;
   if (args[0] == "unset" && args.size() == 2 && IsPortName(Upper(args[1]))) return kExitOk;
-  return UsageError("usage: ports | ports set COM1..COM4|TELNET PATH | ports unset COM1..COM4|TELNET");
+  return UsageError(
+      "usage: ports | ports set COM1..COM4|TELNET PATH | ports unset COM1..COM4|TELNET");
 }
 
 int RunPorts(ProgramState& state, const Args& args, const CliOptions& options) {

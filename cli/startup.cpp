@@ -22,7 +22,8 @@ int StartAsProgram(ProgramState& state) {
   }
   // The search would make the user's own terminal raw and type the probe on it.
   for (unsigned number = 1; number <= 5; ++number) {
-    if (const int own = RefuseOwnTerminalEntry(platform::PortName(number)); own != kExitOk) return own;
+    if (const int own = RefuseOwnTerminalEntry(platform::PortName(number)); own != kExitOk)
+      return own;
   }
   CRegistryKey key;
   LoadPortSettings(key, state);

@@ -12,11 +12,11 @@ namespace {
 
 void AppendVisible(std::string& out, unsigned char byte) {
   switch (byte) {
-    case '\r': case '\n': case '\t': case '\b':
-      out += static_cast<char>(byte);
-      return;
-    default:
-      break;
+    case '\r':
+    case '\n':
+    case '\t':
+    case '\b': out += static_cast<char>(byte); return;
+    default: break;
   }
   AppendByteAsText(out, byte);
 }

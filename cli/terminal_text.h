@@ -20,7 +20,8 @@ enum class TerminalMode { Raw, Text };
 
 class AdapterToTerminal {
  public:
-  AdapterToTerminal(TerminalMode terminalMode, bool utf8Terminal) : mode(terminalMode), utf8(utf8Terminal) {}
+  AdapterToTerminal(TerminalMode terminalMode, bool utf8Terminal)
+      : mode(terminalMode), utf8(utf8Terminal) {}
   std::string Feed(std::string_view bytes);
 
  private:
@@ -31,7 +32,8 @@ class AdapterToTerminal {
 
 class TypedToAdapter {
  public:
-  TypedToAdapter(TerminalMode terminalMode, bool utf8Terminal) : mode(terminalMode), utf8(utf8Terminal) {}
+  TypedToAdapter(TerminalMode terminalMode, bool utf8Terminal)
+      : mode(terminalMode), utf8(utf8Terminal) {}
   std::string Feed(std::string_view keys);
 
  private:

@@ -11,7 +11,6 @@ long UtcOffsetSeconds(const std::tm& localTime) {
   if (moment == static_cast<std::time_t>(-1)) return 0;
   using namespace std::chrono;
   const sys_days day = year(copy.tm_year + 1900) / month(copy.tm_mon + 1) / copy.tm_mday;
-  const sys_seconds asUtc =
-      day + hours(copy.tm_hour) + minutes(copy.tm_min) + seconds(copy.tm_sec);
+  const sys_seconds asUtc = day + hours(copy.tm_hour) + minutes(copy.tm_min) + seconds(copy.tm_sec);
   return static_cast<long>(asUtc.time_since_epoch().count() - moment);
 }

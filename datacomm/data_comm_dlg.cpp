@@ -9,7 +9,8 @@
 #include "ui_data_comm_dlg.h"
 
 CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
-    : CDataCommWindow(state, DataCommVariant::Aodi, parent), ui(std::make_unique<Ui::CDataCommDlg>()) {
+    : CDataCommWindow(state, DataCommVariant::Aodi, parent),
+      ui(std::make_unique<Ui::CDataCommDlg>()) {
   ui->setupUi(this);
   ui->channelTabs->addTab(QStringLiteral("1st B-Channel"));
   ui->channelTabs->addTab(QStringLiteral("2nd B-Channel"));
@@ -21,10 +22,10 @@ CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
 CDataCommDlg::~CDataCommDlg() = default;
 
 void CDataCommDlg::ConnectControls() {
-  const LinkControlWidgets widgets{ui->billingEdit,    ui->openTimeEdit,   ui->closeTimeEdit,
-                                   ui->billingUpDown,  ui->openTimeUpDown, ui->closeTimeUpDown,
-                                   ui->openSlider,     ui->closeSlider,    ui->openThresholdLabel,
-                                   ui->closeThresholdLabel};
+  const LinkControlWidgets widgets{
+      ui->billingEdit,        ui->openTimeEdit,       ui->closeTimeEdit, ui->billingUpDown,
+      ui->openTimeUpDown,     ui->closeTimeUpDown,    ui->openSlider,    ui->closeSlider,
+      ui->openThresholdLabel, ui->closeThresholdLabel};
   binding = new CLinkControlBinding(
       widgets,
       {[this](EditBox box, const std::string& text) { Do([&] { model.TypeText(box, text); }); },
@@ -59,7 +60,8 @@ void CDataCommDlg::SetUpToolTips() {
       {ui->secondChannelOffCheck,
        "AODI를 통해 통신을 하고있을때 추가 시킬수 있는 링크를 B1으로 할것인지 B1+B2로 할것인지를 "
        "결정."},
-      {ui->idleDisconnectBox, "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
+      {ui->idleDisconnectBox,
+       "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
       {ui->trafficLinkControlCheck,
        "통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다."},
       {ui->billingEdit,
@@ -70,7 +72,8 @@ void CDataCommDlg::SetUpToolTips() {
        "해당 B-채널 링크를 연결 하고자 할때 기준이 되는 통신량 이상으로 지속되어야 하는 시간을 "
        "설정합니다."},
       {ui->closeTimeEdit,
-       "해당 B-채널 링크를 닫고자 할때 기준이 되는 통신량 이하로 지속되어야 하는 시간을 설정합니다."},
+       "해당 B-채널 링크를 닫고자 할때 기준이 되는 통신량 이하로 지속되어야 하는 시간을 "
+       "설정합니다."},
       {ui->openSlider,
        "해당 B-채널 링크를 열고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 통신량에 상관 "
        "없이 첫번째 링크 연결후 무조건 두번째 링크 연결 작업에 들어가지만 Closing Threshold 역시 "
@@ -102,8 +105,9 @@ void CDataCommDlg::Render() {
   ui->idleDisconnectBox->setEnabled(c.idleDisconnectEnabled);
   ui->trafficLinkControlCheck->setEnabled(c.trafficLinkControlEnabled);
   ui->secondChannelOffCheck->setEnabled(c.secondChannelOffEnabled);
-  for (QWidget* billing : {static_cast<QWidget*>(ui->billingLabel), static_cast<QWidget*>(ui->billingEdit),
-                           static_cast<QWidget*>(ui->billingUpDown)})
+  for (QWidget* billing :
+       {static_cast<QWidget*>(ui->billingLabel), static_cast<QWidget*>(ui->billingEdit),
+        static_cast<QWidget*>(ui->billingUpDown)})
     billing->setEnabled(c.billingEnabled);
   ShowConditionFrame(ui->openGroup, ui->openSlider, c.conditionEnabled);
   ShowConditionFrame(ui->closeGroup, ui->closeSlider, c.conditionEnabled);

@@ -3,8 +3,7 @@
 
 #include "datacomm/core/data_comm_commands.h"
 
-CDialogSession::CDialogSession(const ProgramState& state, DataCommVariant variant,
-                               QWidget* window)
+CDialogSession::CDialogSession(const ProgramState& state, DataCommVariant variant, QWidget* window)
     : CDataCommSession(state, variant), notifier(window) {}
 
 CDialogSession::~CDialogSession() {
@@ -19,6 +18,4 @@ int CDialogSession::Write(DataCommSettings& settings, std::int32_t idleDisconnec
   return WriteTaData(settings, idleDisconnectOn);
 }
 
-bool CDialogSession::SetClock() {
-  return SetTaClock(LocalTimeNow());
-}
+bool CDialogSession::SetClock() { return SetTaClock(LocalTimeNow()); }

@@ -7,9 +7,11 @@
 #include "ui_mlppp_comm_dlg.h"
 
 CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
-    : CDataCommWindow(state, DataCommVariant::Mlppp, parent), ui(std::make_unique<Ui::CMlpppCommDlg>()) {
+    : CDataCommWindow(state, DataCommVariant::Mlppp, parent),
+      ui(std::make_unique<Ui::CMlpppCommDlg>()) {
   ui->setupUi(this);
-  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->callBumpCheck});
+  AttachLife(
+      {ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->callBumpCheck});
   ConnectControls();
   SetUpToolTips();
 }
@@ -17,10 +19,10 @@ CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
 CMlpppCommDlg::~CMlpppCommDlg() = default;
 
 void CMlpppCommDlg::ConnectControls() {
-  const LinkControlWidgets widgets{ui->billingEdit,    ui->openTimeEdit,   ui->closeTimeEdit,
-                                   ui->billingUpDown,  ui->openTimeUpDown, ui->closeTimeUpDown,
-                                   ui->openSlider,     ui->closeSlider,    ui->openThresholdLabel,
-                                   ui->closeThresholdLabel};
+  const LinkControlWidgets widgets{
+      ui->billingEdit,        ui->openTimeEdit,       ui->closeTimeEdit, ui->billingUpDown,
+      ui->openTimeUpDown,     ui->closeTimeUpDown,    ui->openSlider,    ui->closeSlider,
+      ui->openThresholdLabel, ui->closeThresholdLabel};
   binding = new CLinkControlBinding(
       widgets,
       {[this](EditBox box, const std::string& text) { Do([&] { model.TypeText(box, text); }); },
@@ -43,7 +45,8 @@ void CMlpppCommDlg::SetUpToolTips() {
        "128K 통신 사용중 호대기 부가 서비스가 신청이 되어 있어 전화 수신이 가능할때 이를 허용할 "
        "것인지의 여부를 설정합니다."},
       {ui->setTimeButton, "단말기의 시간과 날짜를 설정합니다."},
-      {ui->idleDisconnectBox, "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
+      {ui->idleDisconnectBox,
+       "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
       {ui->trafficLinkControlBox,
        "통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다."},
       {ui->billingEdit,

@@ -34,7 +34,8 @@ class CheckBoxOnlyTip final : public QObject {
     option.text = box->title();
     option.lineWidth = 1;
     option.textAlignment = box->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    option.subControls =
+        QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
     if (box->isFlat()) option.features |= QStyleOptionFrame::Flat;
     const QStyle* style = box->style();
     return style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box)

@@ -27,7 +27,8 @@ void CheckPage(const CConsoleText& page) {
     std::size_t next = 0;
     for (const ConsoleCell& cell : SplitCells(text)) {
       // Cells follow each other without gap or overlap and end inside the row.
-      if (cell.column != next || cell.width == 0 || cell.column + cell.width > text.size()) __builtin_trap();
+      if (cell.column != next || cell.width == 0 || cell.column + cell.width > text.size())
+        __builtin_trap();
       next = cell.column + cell.width;
     }
     if (next != text.size()) __builtin_trap();
@@ -48,15 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t argument = data[at + 1];
     at += 2;
     switch (kind) {
-      case 4:
-        page.Scroll(static_cast<ScrollRequest>(argument % 9), argument / 9);
-        break;
-      case 5:
-        page.ReturnToNewest();
-        break;
-      case 6:
-        page.Reset(1 + argument % 90, 1 + argument / 90);
-        break;
+      case 4: page.Scroll(static_cast<ScrollRequest>(argument % 9), argument / 9); break;
+      case 5: page.ReturnToNewest(); break;
+      case 6: page.Reset(1 + argument % 90, 1 + argument / 90); break;
       default: {
         const std::size_t count = std::min<std::size_t>(argument, size - at);
         page.Feed(std::string_view(reinterpret_cast<const char*>(data + at), count));

@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::size_t count = static_cast<std::size_t>(data[0]) | (static_cast<std::size_t>(data[1]) << 8);
+  const std::size_t count =
+      static_cast<std::size_t>(data[0]) | (static_cast<std::size_t>(data[1]) << 8);
   // A heap copy ending exactly at its NUL, so ASan sees any read past it.
   const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
   char* buffer = new char[std::strlen(text.c_str()) + 1];

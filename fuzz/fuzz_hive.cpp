@@ -21,13 +21,16 @@ const platform::RegistryValue kBinary{platform::RegistryValue::Type::Binary, {0x
 const std::string kNewKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\FUZZ\\New";
 
 bool SameValue(const ht::Entry* entry, const platform::RegistryValue& value) {
-  return entry && entry->value && entry->value->type == value.type && entry->value->data == value.data;
+  return entry && entry->value && entry->value->type == value.type &&
+         entry->value->data == value.data;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -75,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ht::Key& key : before.keys) {
     if (!ht::FindKey(*again, key.name)) __builtin_trap();
     for (const ht::Entry& entry : key.entries) {
-      if (entry.name && (SameName(*entry.name, "SOFTWARE\\MARONIX\\ComNum") ||
-                         SameName(*entry.name, "blob"))) {
+      if (entry.name &&
+          (SameName(*entry.name, "SOFTWARE\\MARONIX\\ComNum") || SameName(*entry.name, "blob"))) {
         continue;
       }
       if (!linesAfter.count(WithoutLineEnd(entry.raw))) {

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     feed.Deliver(std::string_view(reinterpret_cast<const char*>(data + at + 2), length));
     at += 2 + length;
 
-    if (::strnlen(owner.readOut.data(), owner.readOut.size()) >= owner.readOut.size()) __builtin_trap();
+    if (::strnlen(owner.readOut.data(), owner.readOut.size()) >= owner.readOut.size())
+      __builtin_trap();
     if (owner.reply.find('\0') != std::string::npos) __builtin_trap();
     if (link.PendingReply().size() > kReceiveBufferSize + 4) __builtin_trap();
   }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BackupDocument document;
   if (!ParseBackup(text, document).empty()) return 0;
   BackupDocument again;
-  if (!ParseBackup(BackupText(document, "2026-12-12T14:35:20+09:00"), again).empty()) __builtin_trap();
+  if (!ParseBackup(BackupText(document, "2026-12-12T14:35:20+09:00"), again).empty())
+    __builtin_trap();
   if (RestoreLines(again) != RestoreLines(document)) __builtin_trap();
   return 0;
 }

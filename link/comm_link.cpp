@@ -59,12 +59,9 @@ int CCommLink::Open() {
   const platform::OpenResult result = port.Open(*path, speed);
   openFailure = port.LastOpenFailure();
   switch (result) {
-    case platform::OpenResult::Failed:
-      return -1;
-    case platform::OpenResult::SettingsRefused:
-      return 0;
-    case platform::OpenResult::Opened:
-      break;
+    case platform::OpenResult::Failed: return -1;
+    case platform::OpenResult::SettingsRefused: return 0;
+    case platform::OpenResult::Opened: break;
   }
   device = true;
   reader = std::jthread([this](std::stop_token stop) { ReaderThread(stop); });
@@ -107,13 +104,11 @@ void CCommLink::ReaderThread(std::stop_token stop) {
   std::array<char, kReaderChunkSize> buffer{};
   while (!stop.stop_requested()) {
     switch (port.WaitForInput()) {
-      case platform::WaitResult::Readable:
-        break;
-      case platform::WaitResult::TimedOut:
-        continue;
+      case platform::WaitResult::Readable: break;
+      case platform::WaitResult::TimedOut: continue;
       case platform::WaitResult::Cancelled:  // the close; it stays cancelled until Open
         return;
-      case platform::WaitResult::HungUp:     // nothing more will come: end, never spin
+      case platform::WaitResult::HungUp:  // nothing more will come: end, never spin
         hungUp.store(true);
         return;
     }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // CCommLink: one serial link to the adapter and the collector of its replies.
 //
-// One exchange: SetOwner, set receiveMode, OpenAt(port, speed), Write and wait, Close. Open starts a reader thread that reads queued input in chunks (at most 2047
-// bytes plus the terminating NUL) until the queue is empty, and hands each chunk, with
-// any NUL bytes in it dropped, to the handler of the current receive mode
-// (receive_modes.cpp). Close stops and joins it.
+// One exchange: SetOwner, set receiveMode, OpenAt(port, speed), Write and wait, Close. Open starts
+// a reader thread that reads queued input in chunks (at most 2047 bytes plus the terminating NUL)
+// until the queue is empty, and hands each chunk, with any NUL bytes in it dropped, to the handler
+// of the current receive mode (receive_modes.cpp). Close stops and joins it.
 //
 // Link-driven exchanges: SendReset, ReadOut(6|7), QueryAodi; the probe of detection.
 // ReadOut, QueryAodi and Probe first drop a signal left by a reply that came after an
@@ -108,9 +108,7 @@ class CCommLink {
 
   // The line receive mode 4 is collecting; read it only with the link closed (the reader
   // owns it while open).
-  std::string_view MonitorLine() const {
-    return {monitorLine, kMonitorLineSize};
-  }
+  std::string_view MonitorLine() const { return {monitorLine, kMonitorLineSize}; }
   std::int32_t MonitorLineLength() const { return monitorLineLength; }
   // The answer receive mode 8 last completed with: 1 "OK", 0 "ERROR".
   std::int32_t AodiAnswer() const { return aodiAnswer.load(); }
@@ -128,7 +126,8 @@ class CCommLink {
   void HandOn(char* bytes, std::size_t length, std::stop_token stop);
   // Receive-mode handlers (receive_modes.cpp), on the reader thread, one call per chunk.
   void Dispatch(std::string_view chunk, std::stop_token stop);
-  void HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view chunk, std::stop_token stop);
+  void HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view chunk,
+                        std::stop_token stop);
   void HandleDot(std::string_view chunk);
   void HandleConsole(std::string_view chunk);
   Announcement MonitorLineAnnouncement() const;
@@ -152,7 +151,7 @@ class CCommLink {
   std::jthread reader;              // running while open; joined by CloseDevice
   mutable std::mutex pendingMutex;  // guards pendingReply (reader and user-interface thread)
   std::string pendingReply;
-  ProbeScanner probeScanner;        // receive mode 5; guarded by pendingMutex
+  ProbeScanner probeScanner;  // receive mode 5; guarded by pendingMutex
   std::atomic<CLinkOwner*> owner{nullptr};
   platform::AutoResetEvent replyEvent;
   std::atomic<std::int32_t> receiveMode{0};

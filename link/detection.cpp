@@ -19,8 +19,14 @@ struct Candidate {
 
 // Speed outer, port inner. 57600 bit/s is never scanned: only a remembered speed uses it.
 constexpr std::array<Candidate, 8> kScanOrder{{
-    {1, 115200}, {2, 115200}, {3, 115200}, {4, 115200},
-    {1, 230400}, {2, 230400}, {3, 230400}, {4, 230400},
+    {1, 115200},
+    {2, 115200},
+    {3, 115200},
+    {4, 115200},
+    {1, 230400},
+    {2, 230400},
+    {3, 230400},
+    {4, 230400},
 }};
 
 // Opens the link on one port and speed and probes it. True when the adapter answered;
@@ -63,8 +69,7 @@ int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report)
   StartProbing(link);
 
   if (state.currentPort != 0 && state.currentSpeed != 0) {
-    if (ProbeCandidate(link, state.currentPort, state.currentSpeed, kRememberedProbeWait,
-                       report)) {
+    if (ProbeCandidate(link, state.currentPort, state.currentSpeed, kRememberedProbeWait, report)) {
       link.QueryAodi(state.aodiCapable);
       link.Close();
       return state.currentPort;

@@ -18,7 +18,7 @@ struct ProgramState;
 struct CandidateResult {
   std::int32_t port = 0;
   std::int32_t speed = 0;
-  std::string path;              // the device tried; "" when the name leads to none
+  std::string path;               // the device tried; "" when the name leads to none
   platform::OpenFailure failure;  // problem None: opened and probed
   bool answered = false;
 };

@@ -19,23 +19,19 @@ using platform::OpenProblem;
 
 std::string ProblemText(const CandidateResult& result) {
   switch (result.failure.problem) {
-    case OpenProblem::None:
-      return "no answer";
-    case OpenProblem::NoSuchDevice:
-      return "no such device";
-    case OpenProblem::NotASerialDevice:
-      return "not a serial device";
+    case OpenProblem::None: return "no answer";
+    case OpenProblem::NoSuchDevice: return "no such device";
+    case OpenProblem::NotASerialDevice: return "not a serial device";
     case OpenProblem::PermissionDenied:
       return "permission denied (add yourself to the dialout group: "
              "sudo usermod -aG dialout $USER, then log in again)";
     case OpenProblem::InUse:
-      return result.failure.holderPid
-                 ? "in use by another program (process " + std::to_string(*result.failure.holderPid) + ")"
-                 : "in use by another program";
+      return result.failure.holderPid ? "in use by another program (process " +
+                                            std::to_string(*result.failure.holderPid) + ")"
+                                      : "in use by another program";
     case OpenProblem::SettingsRefused:
       return "refused the line settings at " + std::to_string(result.speed) + " bit/s";
-    case OpenProblem::OwnTerminal:
-      return "is this program's own terminal, not a port";
+    case OpenProblem::OwnTerminal: return "is this program's own terminal, not a port";
     case OpenProblem::Other:
       return std::string("cannot be opened: ") + std::strerror(result.failure.error);
   }
@@ -95,7 +91,8 @@ std::vector<std::string> DescribeDetection(const DetectionReport& report) {
       if (result.port != port || result.answered) continue;
       last = &result;
       if (result.failure.problem == OpenProblem::None) {
-        if (std::find(silentSpeeds.begin(), silentSpeeds.end(), result.speed) == silentSpeeds.end()) {
+        if (std::find(silentSpeeds.begin(), silentSpeeds.end(), result.speed) ==
+            silentSpeeds.end()) {
           silentSpeeds.push_back(result.speed);
         }
         continue;

@@ -21,5 +21,6 @@ std::string ReadErrorText(const CCommLink& link, bool everOpened);
 // A reply of the owner-reply modes (1 and 2) that refused its command: they complete on
 // "OK" or "ERROR", "OK" winning when both came.
 inline bool IsErrorReply(std::string_view reply) {
-  return reply.find("OK") == std::string_view::npos && reply.find("ERROR") != std::string_view::npos;
+  return reply.find("OK") == std::string_view::npos &&
+         reply.find("ERROR") != std::string_view::npos;
 }

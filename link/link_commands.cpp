@@ -32,7 +32,8 @@ bool CCommLink::Exchange(std::string_view command, std::chrono::milliseconds wai
 
 void CCommLink::SendReset(const ProgramState& state) {
   SetReceiveMode(kModeDot);
-  if (OpenAt(state.currentPort, state.currentSpeed) == 1) Write(kResetCommand.data(), kResetCommand.size());
+  if (OpenAt(state.currentPort, state.currentSpeed) == 1)
+    Write(kResetCommand.data(), kResetCommand.size());
   Close();
 }
 

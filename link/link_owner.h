@@ -37,9 +37,9 @@ inline constexpr std::size_t kReceiveBufferSize = 4000;
 using ReceiveBuffer = std::array<char, kReceiveBufferSize>;
 
 struct ReplySlot {
-  ReceiveBuffer* readOut = nullptr;         // modes 6 and 7
-  std::string* reply = nullptr;             // modes 1, 2 and 3
-  platform::AutoResetEvent* done = nullptr; // modes 1, 2 and 3
+  ReceiveBuffer* readOut = nullptr;          // modes 6 and 7
+  std::string* reply = nullptr;              // modes 1, 2 and 3
+  platform::AutoResetEvent* done = nullptr;  // modes 1, 2 and 3
 };
 
 // Monitor console side of receive mode 4. Called on the reader thread, once per chunk;

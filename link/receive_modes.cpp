@@ -8,7 +8,6 @@
 #include "link/comm_link.h"
 #include "platform/notifier.h"
 
-
 namespace {
 
 bool Contains(std::string_view text, std::string_view word) {
@@ -78,15 +77,15 @@ std::optional<OwnerKind> CCommLink::OwnerDataCommKind() const {
 
 void CCommLink::Dispatch(std::string_view chunk, std::stop_token stop) {
   switch (receiveMode.load()) {
-    case kModePhoneWrite:      HandleOwnerReply(OwnerKind::PhonePage, chunk, stop); break;
-    case kModeDataCommWrite:   HandleOwnerReply(OwnerDataCommKind(), chunk, stop); break;
-    case kModeDot:             HandleDot(chunk); break;
-    case kModeConsole:         HandleConsole(chunk); break;
-    case kModeProbe:           HandleProbe(chunk); break;
-    case kModePhoneReadOut:    HandleReadOut(OwnerKind::PhonePage, chunk); break;
+    case kModePhoneWrite: HandleOwnerReply(OwnerKind::PhonePage, chunk, stop); break;
+    case kModeDataCommWrite: HandleOwnerReply(OwnerDataCommKind(), chunk, stop); break;
+    case kModeDot: HandleDot(chunk); break;
+    case kModeConsole: HandleConsole(chunk); break;
+    case kModeProbe: HandleProbe(chunk); break;
+    case kModePhoneReadOut: HandleReadOut(OwnerKind::PhonePage, chunk); break;
     case kModeDataCommReadOut: HandleReadOut(OwnerDataCommKind(), chunk); break;
-    case kModeAodiQuery:       HandleAodi(chunk); break;
-    default:                   break;  // no mode: the text is discarded
+    case kModeAodiQuery: HandleAodi(chunk); break;
+    default: break;  // no mode: the text is discarded
   }
 }
 
@@ -113,8 +112,7 @@ void CCommLink::HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view
   if (error) {
     CLinkOwner* target = owner.load();
     platform::Notifier& notifier = target ? target->Notifier() : platform::CurrentNotifier();
-    notifier.ShowFromReader(
-        platform::Message{"Error", reply, platform::MessageIcon::None}, stop);
+    notifier.ShowFromReader(platform::Message{"Error", reply, platform::MessageIcon::None}, stop);
     if (stop.stop_requested()) return;
   }
   const ReplySlot slot = SlotFor(kind);

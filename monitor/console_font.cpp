@@ -16,7 +16,8 @@ bool IsFixedPitch(const QFont& font) {
 QFont ConsoleFont(const QFont& preferred) {
   if (IsFixedPitch(preferred)) return preferred;
   // Asked for by name first: fontconfig's "monospace" may have no Hangul of its own.
-  for (const char* family : {"Noto Sans Mono CJK KR", "D2Coding", "NanumGothicCoding", "monospace"}) {
+  for (const char* family :
+       {"Noto Sans Mono CJK KR", "D2Coding", "NanumGothicCoding", "monospace"}) {
     QFont font(preferred);
     font.setFamilies(QStringList{QString::fromLatin1(family)});
     font.setStyleHint(QFont::Monospace);

@@ -20,7 +20,8 @@ bool Printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 }  // namespace
 
 CConsoleView::CConsoleView(CConsoleText& consoleText, QWidget* parent)
-    : QAbstractScrollArea(parent), text(consoleText),
+    : QAbstractScrollArea(parent),
+      text(consoleText),
       pageFont(ConsoleFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::NoFocus);
@@ -170,8 +171,9 @@ void CConsoleView::paintEvent(QPaintEvent* event) {
   // lines to its thread pool, and waking those threads for every frame cost more than the fill.
   const QRect area = event->rect();
   for (int top = area.top(); top <= area.bottom(); top += lineHeightPx) {
-    painter.fillRect(QRect(area.left(), top, area.width(), std::min(lineHeightPx, area.bottom() - top + 1)),
-                     Qt::white);
+    painter.fillRect(
+        QRect(area.left(), top, area.width(), std::min(lineHeightPx, area.bottom() - top + 1)),
+        Qt::white);
   }
   painter.setFont(pageFont);
   painter.setPen(Qt::black);
@@ -217,9 +219,9 @@ void CConsoleView::paintEvent(QPaintEvent* event) {
       const int height = 4;
       const QRect track(0, viewport()->height() - height, viewport()->width(), height);
       painter.fillRect(track, QColor(220, 220, 220));
-      painter.fillRect(QRect(track.topLeft(),
-                             QSize(static_cast<int>(track.width() * progressFraction), height)),
-                       QColor(0, 90, 200));
+      painter.fillRect(
+          QRect(track.topLeft(), QSize(static_cast<int>(track.width() * progressFraction), height)),
+          QColor(0, 90, 200));
     }
   }
   if (CaretShown() && caretBlinkOn) {

@@ -26,7 +26,8 @@ platform::Message ImageRefusal(ImageProblem problem, const std::string& why) {
     case ImageProblem::Empty: return kImageEmpty;
     case ImageProblem::NotRegular: return kImageNotRegular;
     case ImageProblem::TooLarge: return kImageTooLarge;
-    case ImageProblem::CannotOpen: return {kImageUnreadable.caption, kImageUnreadable.text + "\n" + why};
+    case ImageProblem::CannotOpen:
+      return {kImageUnreadable.caption, kImageUnreadable.text + "\n" + why};
     default: return kImageNotFound;
   }
 }
@@ -119,11 +120,11 @@ bool CMonitorDlg::OpenConsole() {
       return false;
     case CMonitorLink::OpenOutcome::LineRefused:
       // The console opens all the same, without a working link.
-      QMetaObject::invokeMethod(this, [this] { Show(this, kLineSettingsRefused, QMessageBox::Warning); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { Show(this, kLineSettingsRefused, QMessageBox::Warning); },
+          Qt::QueuedConnection);
       break;
-    case CMonitorLink::OpenOutcome::Opened:
-      break;
+    case CMonitorLink::OpenOutcome::Opened: break;
   }
   setFocus();
   return true;
@@ -165,18 +166,14 @@ void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
       QDialog::keyPressEvent(event);  // closes the console
       return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      WriteTyped("\r");
-      return;
+    case Qt::Key_Enter: WriteTyped("\r"); return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-      return;  // the dialog's own keys; nothing goes to the adapter
-    default:
-      break;
+    case Qt::Key_Down: return;  // the dialog's own keys; nothing goes to the adapter
+    default: break;
   }
   const QString typed = event->text();
   if (typed.isEmpty()) return;
@@ -185,7 +182,8 @@ void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
 
 // The composition is not drawn: the adapter echoes what it receives, as for keys.
 void CMonitorDlg::inputMethodEvent(QInputMethodEvent* event) {
-  if (!event->commitString().isEmpty()) WriteTyped(Utf8ToCp949(event->commitString().toStdString()));
+  if (!event->commitString().isEmpty())
+    WriteTyped(Utf8ToCp949(event->commitString().toStdString()));
   event->accept();
 }
 

@@ -9,9 +9,10 @@
 // quiet, then once a frame for as long as more keeps coming;
 // typed keys go to the adapter one byte at a time and are not drawn (the adapter echoes).
 //
-// An announcement, as the link tells it (never the text itself), starts DownloadFirmware(): the open-file dialog, then the transfer
-// (monitor/core/firmware_transfer.h) on this thread. Its waits keep the window painting
-// (the program's wait hook) while input waits; the progress line and bar follow each block.
+// An announcement, as the link tells it (never the text itself), starts DownloadFirmware(): the
+// open-file dialog, then the transfer (monitor/core/firmware_transfer.h) on this thread. Its waits
+// keep the window painting (the program's wait hook) while input waits; the progress line and bar
+// follow each block.
 #pragma once
 
 #include <QDialog>

@@ -28,7 +28,8 @@ class NumberRowDelegate final : public QStyledItemDelegate {
     return edit;
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    if (auto* edit = qobject_cast<QLineEdit*>(editor)) emit list->rowEdited(index.row(), edit->text());
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+      emit list->rowEdited(index.row(), edit->text());
   }
 
  private:

@@ -218,8 +218,8 @@ void CPhonePage::ShowRecord() {
 }
 
 void CPhonePage::Warn(std::string_view text) {
-  link->Notifier().Show(
-      platform::Message{platform::kProgramCaption, std::string(text), platform::MessageIcon::Warning});
+  link->Notifier().Show(platform::Message{platform::kProgramCaption, std::string(text),
+                                          platform::MessageIcon::Warning});
 }
 
 bool CPhonePage::Start() {

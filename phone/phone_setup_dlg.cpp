@@ -17,7 +17,8 @@ CPhoneSetupDlg::CPhoneSetupDlg(const ProgramState& programState, QWidget* parent
   ShowFocusFromOpening(this);
   pages = {new CPhonePage(programState, 1, pcmLaw, this),
            new CPhonePage(programState, 2, pcmLaw, this)};
-  for (CPhonePage* page : pages) connect(page, &CPhonePage::closeRequested, this, &CPhoneSetupDlg::CloseFromPage);
+  for (CPhonePage* page : pages)
+    connect(page, &CPhonePage::closeRequested, this, &CPhoneSetupDlg::CloseFromPage);
   PhonePageModel::Pair(pages[0]->Model(), pages[1]->Model());
   pages[0]->SetOtherPage(pages[1]);
   pages[1]->SetOtherPage(pages[0]);

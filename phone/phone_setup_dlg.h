@@ -5,9 +5,9 @@
 //
 // Open() makes both pages read the adapter (port 1 first) and then shows the window on
 // the tab that the state's selectedPhonePort names. A page whose start fails closes the
-// window before it is shown (the other page still reads). The window writes nothing itself: the pages'
-// OK and Apply do; its close box and Esc are Cancel, which puts both pages back to what
-// they held at the opening or the last Apply.
+// window before it is shown (the other page still reads). The window writes nothing itself: the
+// pages' OK and Apply do; its close box and Esc are Cancel, which puts both pages back to what they
+// held at the opening or the last Apply.
 #pragma once
 
 #include <QDialog>

@@ -115,7 +115,8 @@ namespace {
 std::tuple<ino_t, std::int64_t, off_t> HiveStamp(const fs::path& hive) {
   struct stat info {};
   if (::stat(hive.c_str(), &info) != 0) return {0, 0, 0};
-  return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+  return {info.st_ino,
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
           info.st_size};
 }
 

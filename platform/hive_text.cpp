@@ -20,7 +20,9 @@ constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     return lower(x) == lower(y);
   });
 }
@@ -87,10 +89,10 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
     if (data.size() != 8 || status != std::errc() || end != data.data() + data.size()) {
       return std::nullopt;
     }
-    return RegistryValue{RegistryValue::Type::Dword,
-                         {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
-                          static_cast<std::uint8_t>(number >> 16),
-                          static_cast<std::uint8_t>(number >> 24)}};
+    return RegistryValue{
+        RegistryValue::Type::Dword,
+        {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+         static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)}};
   }
   if (data.starts_with("hex")) {
     std::size_t colon = data.find(':');
@@ -155,8 +157,9 @@ std::vector<Line> LogicalLines(std::string_view text) {
     Line& line = lines.back();
     const std::string_view first = joins ? std::string_view(line.content) : content;
     // Only the last three characters before this piece can begin an "=hex" that ends in it.
-    const std::string_view before = std::string_view(line.content).substr(
-        line.content.size() - std::min<std::size_t>(line.content.size(), 3));
+    const std::string_view before =
+        std::string_view(line.content)
+            .substr(line.content.size() - std::min<std::size_t>(line.content.size(), 3));
     hex = hex || (std::string(before) + std::string(content)).find("=hex") != std::string::npos;
     continuing = WrapsOntoNextLine(first, content, hex);
     if (continuing) content.remove_suffix(1);
@@ -271,12 +274,9 @@ std::string SerializeHive(const Hive& hive) {
     for (const auto& entry : key.entries) put(entry.raw);
   }
   switch (hive.encoding) {
-    case Encoding::Utf8:
-      return out;
-    case Encoding::Utf8WithBom:
-      return std::string(kUtf8Bom) + out;
-    case Encoding::Utf16LE:
-      return std::string(kUtf16Bom) + utf16::FromUtf8(out) + hive.undecoded;
+    case Encoding::Utf8: return out;
+    case Encoding::Utf8WithBom: return std::string(kUtf8Bom) + out;
+    case Encoding::Utf16LE: return std::string(kUtf16Bom) + utf16::FromUtf8(out) + hive.undecoded;
   }
   return out;
 }
@@ -286,7 +286,8 @@ bool CanStore(const Hive& hive, std::string_view name) {
 }
 
 Key* FindKey(Hive& hive, std::string_view name) {
-  auto found = std::ranges::find_if(hive.keys, [&](const Key& k) { return SameName(k.name, name); });
+  auto found =
+      std::ranges::find_if(hive.keys, [&](const Key& k) { return SameName(k.name, name); });
   return found == hive.keys.end() ? nullptr : &*found;
 }
 
@@ -299,7 +300,8 @@ void AddKey(Hive& hive, const std::string& name) {
     }
   }
   // With the blank line that ends every key block in an export.
-  hive.keys.push_back(Key{name, "[" + name + "]" + hive.newline, {Entry{hive.newline, {}, {}, false}}});
+  hive.keys.push_back(
+      Key{name, "[" + name + "]" + hive.newline, {Entry{hive.newline, {}, {}, false}}});
 }
 
 const Entry* FindValue(const Key& key, std::string_view name) {

@@ -89,17 +89,17 @@ LoadedHive Load(HiveKind kind) {
   std::string bytes;
   int error = 0;
   switch (hivefile::ReadFileBytes(path, bytes, error)) {
-    case hivefile::ReadStatus::Missing:
-      return {};
+    case hivefile::ReadStatus::Missing: return {};
     case hivefile::ReadStatus::Failed:
       Report(Named(path) + " cannot be read: " + Reason(error));
       return {HiveState::Unreadable, {}};
-    case hivefile::ReadStatus::Read:
-      break;
+    case hivefile::ReadStatus::Read: break;
   }
   if (auto hive = hivetext::ParseHive(bytes)) return {HiveState::Usable, std::move(*hive)};
-  Report(Named(path) + " is not a registry file; its keys read as missing, and the next change sets it aside as " +
-         path.filename().string() + ".corrupt");
+  Report(
+      Named(path) +
+      " is not a registry file; its keys read as missing, and the next change sets it aside as " +
+      path.filename().string() + ".corrupt");
   return {HiveState::Damaged, {}};
 }
 
@@ -140,12 +140,9 @@ class HiveLock {
 std::optional<Hive> LoadForWriting(HiveKind kind) {
   LoadedHive loaded = Load(kind);
   switch (loaded.state) {
-    case HiveState::Usable:
-      return std::move(loaded.hive);
-    case HiveState::Unreadable:
-      return std::nullopt;
-    case HiveState::Damaged:
-      break;
+    case HiveState::Usable: return std::move(loaded.hive);
+    case HiveState::Unreadable: return std::nullopt;
+    case HiveState::Damaged: break;
   }
   const fs::path path = HivePath(kind);
   int error = 0;
@@ -190,7 +187,8 @@ fs::path HivePath(HiveKind kind) {
   const char* file = kind == HiveKind::Persistent ? "persistent.reg" : "volatile.reg";
   if (const char* dir = NonEmptyEnv("QUORVEL_REGISTRY_DIR")) return fs::path(dir) / file;
   if (kind == HiveKind::Persistent) return ConfigFolder() / "quorvel" / file;
-  if (const char* runtime = NonEmptyEnv("XDG_RUNTIME_DIR")) return fs::path(runtime) / "quorvel" / file;
+  if (const char* runtime = NonEmptyEnv("XDG_RUNTIME_DIR"))
+    return fs::path(runtime) / "quorvel" / file;
   return SharedTmpFolder() / file;
 }
 

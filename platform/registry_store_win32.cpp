@@ -115,8 +115,8 @@ std::optional<RegistryValue> RegistryStore::GetValue(const std::string& key,
     RegistryValue value;
     value.type = type == REG_DWORD ? RegistryValue::Type::Dword : RegistryValue::Type::Binary;
     value.data.resize(size);
-    const LONG status = RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type,
-                                         value.data.data(), &size);
+    const LONG status =
+        RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type, value.data.data(), &size);
     if (status == ERROR_MORE_DATA) continue;
     if (status != ERROR_SUCCESS) return std::nullopt;
     value.data.resize(size);

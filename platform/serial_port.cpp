@@ -134,15 +134,14 @@ void ReleaseAndDie(int signal) {
 // Only a terminal counts: a stream on /dev/null or a file is nobody's screen.
 bool SameTerminal(dev_t device, int fd) {
   struct stat info {};
-  return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
-         info.st_rdev == device;
+  return ::isatty(fd) && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device;
 }
 
 bool IsPseudoTerminal(int fd) {
   constexpr unsigned kFirstPtsMajor = 136;  // UNIX98 pseudo-terminal slaves: 136..143
   struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= kFirstPtsMajor &&
-         major(info.st_rdev) < kFirstPtsMajor + 8;
+  return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
+         major(info.st_rdev) >= kFirstPtsMajor && major(info.st_rdev) < kFirstPtsMajor + 8;
 }
 
 bool IsOwnTerminalDevice(dev_t device) {
@@ -161,16 +160,19 @@ bool IsOwnTerminalDevice(dev_t device) {
 
 OpenProblem ProblemOfErrno(int error) {
   switch (error) {
-    case ENOENT: case ENXIO: case ENODEV: case ENOTDIR: case ELOOP:
-      return OpenProblem::NoSuchDevice;
-    case EACCES: case EPERM: case EROFS:
-      return OpenProblem::PermissionDenied;
-    case EBUSY: case EWOULDBLOCK:
-      return OpenProblem::InUse;
-    case EISDIR: case ENOTTY:
-      return OpenProblem::NotASerialDevice;
-    default:
-      return OpenProblem::Other;
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+    case ELOOP: return OpenProblem::NoSuchDevice;
+    case EACCES:
+    case EPERM:
+    case EROFS: return OpenProblem::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK: return OpenProblem::InUse;
+    case EISDIR:
+    case ENOTTY: return OpenProblem::NotASerialDevice;
+    default: return OpenProblem::Other;
   }
 }
 
@@ -316,8 +318,8 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
     return result;
   }
   // Checked on what was opened, so no link or /proc path leads around it.
-  if (struct stat info {}; ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
-                           IsOwnTerminalDevice(info.st_rdev)) {
+  if (struct stat info{};
+      ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && IsOwnTerminalDevice(info.st_rdev)) {
     ::close(fd);
     return fail(OpenProblem::OwnTerminal, 0, OpenResult::Failed);
   }

@@ -144,8 +144,8 @@ class SerialPort {
   bool hasWaitByte_ = false;
 #else
   int fd_ = -1;
-  int cancelFd_ = -1;  // eventfd that CancelWait() signals
-  int exitSlot_ = -1;  // where the port waits to be put back should a signal end us
+  int cancelFd_ = -1;             // eventfd that CancelWait() signals
+  int exitSlot_ = -1;             // where the port waits to be put back should a signal end us
   std::optional<termios> found_;  // the device's settings before Open changed them
 #endif
   OpenFailure lastFailure_;

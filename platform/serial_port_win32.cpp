@@ -29,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr DWORD kQueuedReadLimitMs = 1000;
 
 constexpr std::array<std::uint32_t, 22> kSpeeds{
-    110,    300,    600,    1200,   2400,   4800,    9600,    14400,   19200,   38400,   56000,
-    57600,  115200, 128000, 230400, 256000, 460800, 500000, 921600, 1000000, 2000000, 3000000,
+    110,   300,    600,    1200,   2400,   4800,   9600,   14400,  19200,   38400,   56000,
+    57600, 115200, 128000, 230400, 256000, 460800, 500000, 921600, 1000000, 2000000, 3000000,
 };
 
 HANDLE Native(void* handle) { return static_cast<HANDLE>(handle); }
@@ -85,8 +85,8 @@ bool ApplyLineSettings(HANDLE device, std::uint32_t bitsPerSecond) {
   DCB applied{};
   applied.DCBlength = sizeof applied;
   if (!GetCommState(device, &applied)) return false;
-  return applied.BaudRate == bitsPerSecond && applied.ByteSize == 8 &&
-         applied.Parity == NOPARITY && applied.StopBits == ONESTOPBIT;
+  return applied.BaudRate == bitsPerSecond && applied.ByteSize == 8 && applied.Parity == NOPARITY &&
+         applied.StopBits == ONESTOPBIT;
 }
 
 // Bytes in the input queue; nothing when the device no longer answers (removed, gone).
@@ -108,14 +108,11 @@ OpenFailure FailureOfWin32Error(DWORD code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_UNIT:
-    case ERROR_DEV_NOT_EXIST:
-      return {OpenProblem::NoSuchDevice, ENOENT, std::nullopt};
+    case ERROR_DEV_NOT_EXIST: return {OpenProblem::NoSuchDevice, ENOENT, std::nullopt};
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_BUSY:
-      return {OpenProblem::InUse, EBUSY, std::nullopt};
-    default:
-      return {OpenProblem::Other, EIO, std::nullopt};
+    case ERROR_BUSY: return {OpenProblem::InUse, EBUSY, std::nullopt};
+    default: return {OpenProblem::Other, EIO, std::nullopt};
   }
 }
 
@@ -142,7 +139,8 @@ std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName
 
 // Windows takes the bit rate itself; the "constant" is the rate.
 std::optional<unsigned> SpeedConstant(std::uint32_t bitsPerSecond) {
-  if (std::find(kSpeeds.begin(), kSpeeds.end(), bitsPerSecond) == kSpeeds.end()) return std::nullopt;
+  if (std::find(kSpeeds.begin(), kSpeeds.end(), bitsPerSecond) == kSpeeds.end())
+    return std::nullopt;
   return bitsPerSecond;
 }
 
@@ -215,11 +213,11 @@ std::size_t SerialPort::Write(const void* data, std::size_t length,
   while (written < length) {
     const DWORD chunk = static_cast<DWORD>(
         std::min<std::size_t>(length - written, std::numeric_limits<DWORD>::max()));
-    const DWORD moved = Transfer(Native(handle_), Native(writeEvent_), MillisecondsUntil(deadline),
-                                 [&](OVERLAPPED* overlapped) {
-                                   return WriteFile(Native(handle_), bytes + written, chunk,
-                                                    nullptr, overlapped);
-                                 });
+    const DWORD moved =
+        Transfer(Native(handle_), Native(writeEvent_), MillisecondsUntil(deadline),
+                 [&](OVERLAPPED* overlapped) {
+                   return WriteFile(Native(handle_), bytes + written, chunk, nullptr, overlapped);
+                 });
     written += moved;
     if (moved == 0 || Clock::now() >= deadline) break;
   }
@@ -239,15 +237,16 @@ std::size_t SerialPort::ReadQueued(void* buffer, std::size_t capacity) {
     bytes[taken++] = waitByte_;
     hasWaitByte_ = false;
   }
-  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(
-      {InputQueued(Native(handle_)).value_or(0), capacity - taken, std::numeric_limits<DWORD>::max()}));
+  const DWORD wanted = static_cast<DWORD>(
+      std::min<std::size_t>({InputQueued(Native(handle_)).value_or(0), capacity - taken,
+                             std::numeric_limits<DWORD>::max()}));
   if (wanted == 0) return taken;
   // The bytes are queued, so the read ends at once; the limit is only a backstop.
-  return taken + Transfer(Native(handle_), Native(readEvent_), kQueuedReadLimitMs,
-                          [&](OVERLAPPED* overlapped) {
-                            return ReadFile(Native(handle_), bytes + taken, wanted, nullptr,
-                                            overlapped);
-                          });
+  return taken +
+         Transfer(Native(handle_), Native(readEvent_), kQueuedReadLimitMs,
+                  [&](OVERLAPPED* overlapped) {
+                    return ReadFile(Native(handle_), bytes + taken, wanted, nullptr, overlapped);
+                  });
 }
 
 void SerialPort::Purge() {

@@ -44,9 +44,7 @@ constexpr int kLinkHops = 40;  // as the kernel's own limit (ELOOP)
 
 }  // namespace
 
-std::string SizeText(std::uint64_t bytes) {
-  return std::to_string(bytes / (1024 * 1024)) + " MB";
-}
+std::string SizeText(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
 
 std::string ReadUserFile(const std::string& path, std::uint64_t limit, std::string& bytes) {
   bytes.clear();
@@ -112,7 +110,7 @@ std::string WriteUserFile(const std::string& path, const std::string& bytes) {
   // A replaced file keeps who may read it; a new one is the user's alone (a backup holds
   // their telephone numbers).
   mode_t mode = 0600;
-  if (struct stat info {}; ::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+  if (struct stat info{}; ::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
   // A signal that would end us waits until the temporary file is renamed or removed:
   // none is ever left beside the target.
   sigset_t fatal;
@@ -127,7 +125,8 @@ std::string WriteUserFile(const std::string& path, const std::string& bytes) {
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return std::strerror(error);
   }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && RetryOnEintr([&] { return ::fsync(fd); }) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) &&
+            RetryOnEintr([&] { return ::fsync(fd); }) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     error = errno;

@@ -13,9 +13,7 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-std::string SizeText(std::uint64_t bytes) {
-  return std::to_string(bytes / (1024 * 1024)) + " MB";
-}
+std::string SizeText(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
 
 std::string ReadUserFile(const std::string& path, std::uint64_t limit, std::string& bytes) {
   bytes.clear();

@@ -34,13 +34,14 @@ void CRegistryKey::OpenKey(RegistryRoot /*root: only HKEY_LOCAL_MACHINE exists*/
 
 long CRegistryKey::WriteDword(const std::string& valueName, std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
-  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                  static_cast<std::uint8_t>(bits >> 16),
-                                  static_cast<std::uint8_t>(bits >> 24)};
+  std::vector<std::uint8_t> bytes{
+      static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+      static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
   return Store(hkey, valueName, {platform::RegistryValue::Type::Dword, std::move(bytes)});
 }
 
-long CRegistryKey::WriteBinary(const std::string& valueName, const std::vector<std::uint8_t>& bytes) {
+long CRegistryKey::WriteBinary(const std::string& valueName,
+                               const std::vector<std::uint8_t>& bytes) {
   return Store(hkey, valueName, {platform::RegistryValue::Type::Binary, bytes});
 }
 
@@ -51,10 +52,9 @@ long CRegistryKey::ReadDword(const std::string& valueName, std::int32_t& variabl
   // number undefined, so it is refused like a longer one.
   if (!value || value->data.size() != 4) return kRegistryFailed;
   const auto& d = value->data;
-  variable = static_cast<std::int32_t>(static_cast<std::uint32_t>(d[0]) |
-                                       static_cast<std::uint32_t>(d[1]) << 8 |
-                                       static_cast<std::uint32_t>(d[2]) << 16 |
-                                       static_cast<std::uint32_t>(d[3]) << 24);
+  variable = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(d[0]) | static_cast<std::uint32_t>(d[1]) << 8 |
+      static_cast<std::uint32_t>(d[2]) << 16 | static_cast<std::uint32_t>(d[3]) << 24);
   return kRegistryOk;
 }
 

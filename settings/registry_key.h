@@ -14,7 +14,7 @@
 
 enum class RegistryRoot { LocalMachine };
 
-inline constexpr long kRegistryOk = 0;     // ERROR_SUCCESS
+inline constexpr long kRegistryOk = 0;      // ERROR_SUCCESS
 inline constexpr long kRegistryFailed = 1;  // anything else
 
 class CRegistryKey {

@@ -37,19 +37,13 @@ std::optional<std::string> Reply(std::string_view text) { return std::string(tex
 
 }  // namespace
 
-std::string CommandKey(std::string_view line) {
-  return Upper(line.substr(0, line.find('=')));
-}
+std::string CommandKey(std::string_view line) { return Upper(line.substr(0, line.find('='))); }
 
 const AdapterCommands::Command AdapterCommands::kCommands[] = {
-    {"AT", &AdapterCommands::Attention},
-    {"AT*MRNIX", &AdapterCommands::Probe},
-    {"AT$AODI", &AdapterCommands::QueryAodi},
-    {"AT$OUTCUR", &AdapterCommands::ReadOut},
-    {"ATW", &AdapterCommands::Store},
-    {"AT$RESET", &AdapterCommands::FactoryReset},
-    {"AT$DATE", &AdapterCommands::SetDate},
-    {"AT$TIME", &AdapterCommands::SetTime},
+    {"AT", &AdapterCommands::Attention},      {"AT*MRNIX", &AdapterCommands::Probe},
+    {"AT$AODI", &AdapterCommands::QueryAodi}, {"AT$OUTCUR", &AdapterCommands::ReadOut},
+    {"ATW", &AdapterCommands::Store},         {"AT$RESET", &AdapterCommands::FactoryReset},
+    {"AT$DATE", &AdapterCommands::SetDate},   {"AT$TIME", &AdapterCommands::SetTime},
 };
 
 std::optional<std::string> AdapterCommands::Handle(std::string_view line, const Options& options) {
@@ -87,8 +81,7 @@ std::optional<std::string> AdapterCommands::ReadOut(std::string_view, bool hasVa
   return text;
 }
 
-std::optional<std::string> AdapterCommands::Store(std::string_view, bool hasValue,
-                                                  const Options&) {
+std::optional<std::string> AdapterCommands::Store(std::string_view, bool hasValue, const Options&) {
   if (hasValue) return Reply(kReplyError);
   ++storeCount_;
   return Reply(kReplyOk);

@@ -38,10 +38,13 @@ ConsoleAnswer RunConsoleCommand(std::string_view line, std::string_view announce
     return {AnnouncementLine("C_Download", announceSuffix), "C_Download"};
   }
   if (command == "help") {
-    return {"help        this list\r\n"
-            "ver         loader version\r\n"
-            "download    load firmware (8-bit sum, end marker)\r\n"
-            "c_download  load firmware (check word)" + std::string(kConsolePrompt), {}};
+    return {
+        "help        this list\r\n"
+        "ver         loader version\r\n"
+        "download    load firmware (8-bit sum, end marker)\r\n"
+        "c_download  load firmware (check word)" +
+            std::string(kConsolePrompt),
+        {}};
   }
   if (command == "ver") return {"Quorvel simulated TA loader 1" + std::string(kConsolePrompt), {}};
   return {"Unknown command: " + std::string(line) + std::string(kConsolePrompt), {}};

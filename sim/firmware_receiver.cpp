@@ -8,7 +8,8 @@ namespace {
 constexpr std::size_t kMaxBlock = 4000;
 
 std::size_t LowFirst(std::string_view two) {
-  return static_cast<unsigned char>(two[0]) | (static_cast<std::size_t>(static_cast<unsigned char>(two[1])) << 8);
+  return static_cast<unsigned char>(two[0]) |
+         (static_cast<std::size_t>(static_cast<unsigned char>(two[1])) << 8);
 }
 
 }  // namespace
@@ -104,8 +105,7 @@ FirmwareReceiver::Event FirmwareReceiver::Feed(std::string_view bytes, std::size
         receipt_.endMarker = true;
         receipt_.complete = true;
         return Event::Complete;
-      case State::Idle:
-        break;
+      case State::Idle: break;
     }
   }
   return Event::None;

@@ -18,14 +18,14 @@ namespace sim {
 
 // What the adapter got in one download.
 struct FirmwareReceipt {
-  std::string variant;            // "Download" or "C_Download"
-  std::string image;              // the data of every block that passed its checks
-  std::size_t blocks = 0;         // blocks that passed
-  bool complete = false;          // the last block (and for "Download" the end marker) came
-  bool endMarker = false;         // 0x00 0x00 after the last block
-  std::size_t overrunBytes = 0;   // bytes that came while an acknowledgement was still due
-  std::string error;              // why reception stopped early: "length", "check",
-                                  // "end marker", "timeout"
+  std::string variant;           // "Download" or "C_Download"
+  std::string image;             // the data of every block that passed its checks
+  std::size_t blocks = 0;        // blocks that passed
+  bool complete = false;         // the last block (and for "Download" the end marker) came
+  bool endMarker = false;        // 0x00 0x00 after the last block
+  std::size_t overrunBytes = 0;  // bytes that came while an acknowledgement was still due
+  std::string error;             // why reception stopped early: "length", "check",
+                                 // "end marker", "timeout"
 };
 
 class FirmwareReceiver {
@@ -50,7 +50,7 @@ class FirmwareReceiver {
 
   State state_ = State::Idle;
   bool cVariant_ = false;
-  std::string field_;      // bytes of the current field so far
+  std::string field_;  // bytes of the current field so far
   std::size_t length_ = 0;
   std::string block_;
   FirmwareReceipt receipt_;

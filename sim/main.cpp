@@ -244,24 +244,18 @@ int main(int argc, char** argv) {
            problem = "bad value for " + name + ": '" + v + "'";
          }
        }},
-      {"--reply-delay", number(0, 600'000, [&](long long n) {
-         options.replyDelay = std::chrono::milliseconds(n);
-       })},
-      {"--think", number(0, 600'000, [&](long long n) {
-         options.think = std::chrono::milliseconds(n);
-       })},
-      {"--split", number(0, 1'000'000, [&](long long n) {
-         options.splitReplies = static_cast<std::size_t>(n);
-       })},
-      {"--split-gap", number(0, 600'000, [&](long long n) {
-         options.splitGap = std::chrono::milliseconds(n);
-       })},
-      {"--drop-after", number(0, 1'000'000'000, [&](long long n) {
-         options.dropAfter = static_cast<int>(n);
-       })},
-      {"--hang-up-after", number(0, 1'000'000'000, [&](long long n) {
-         options.hangUpAfter = static_cast<int>(n);
-       })},
+      {"--reply-delay",
+       number(0, 600'000, [&](long long n) { options.replyDelay = std::chrono::milliseconds(n); })},
+      {"--think",
+       number(0, 600'000, [&](long long n) { options.think = std::chrono::milliseconds(n); })},
+      {"--split", number(0, 1'000'000,
+                         [&](long long n) { options.splitReplies = static_cast<std::size_t>(n); })},
+      {"--split-gap",
+       number(0, 600'000, [&](long long n) { options.splitGap = std::chrono::milliseconds(n); })},
+      {"--drop-after",
+       number(0, 1'000'000'000, [&](long long n) { options.dropAfter = static_cast<int>(n); })},
+      {"--hang-up-after",
+       number(0, 1'000'000'000, [&](long long n) { options.hangUpAfter = static_cast<int>(n); })},
       {"--image-file", [&](const std::string&, const std::string& v) { options.imageFile = v; }},
       {"--ack",
        [&](const std::string& name, const std::string& v) {
@@ -275,17 +269,19 @@ int main(int argc, char** argv) {
            problem = "bad value for " + name + ": '" + v + "'";
          }
        }},
-      {"--ack-delay", number(0, 600'000, [&](long long n) {
-         options.ackDelay = std::chrono::milliseconds(n);
-       })},
-      {"--loader-timeout", number(1, 600'000, [&](long long n) {
-         options.loaderTimeout = std::chrono::milliseconds(n);
-       })},
+      {"--ack-delay",
+       number(0, 600'000, [&](long long n) { options.ackDelay = std::chrono::milliseconds(n); })},
+      {"--loader-timeout",
+       number(1, 600'000,
+              [&](long long n) { options.loaderTimeout = std::chrono::milliseconds(n); })},
       {"--announce-suffix",
        [&](const std::string&, const std::string& v) { options.announceSuffix = v; }},
-      {"--silent", [&](const std::string&, const std::string& v) { options.silentCommands.insert(v); }},
-      {"--error", [&](const std::string&, const std::string& v) { options.errorCommands.insert(v); }},
-      {"--omit", [&](const std::string&, const std::string& v) { options.omittedFromReadOut.insert(v); }},
+      {"--silent",
+       [&](const std::string&, const std::string& v) { options.silentCommands.insert(v); }},
+      {"--error",
+       [&](const std::string&, const std::string& v) { options.errorCommands.insert(v); }},
+      {"--omit",
+       [&](const std::string&, const std::string& v) { options.omittedFromReadOut.insert(v); }},
   };
   const std::map<std::string, std::function<void()>> flags = {
       {"--prompt-only", [&] { options.promptOnly = true; }},
@@ -332,8 +328,8 @@ int main(int argc, char** argv) {
   }
   std::cout << adapter.PortsDir().string() << std::endl;
   std::cerr << "quorvel-sim: adapter on "
-            << (options.adapterPort.empty() ? std::string("no port") : options.adapterPort)
-            << " (" << (options.aodiModel ? "aodi" : "mlppp") << ") at";
+            << (options.adapterPort.empty() ? std::string("no port") : options.adapterPort) << " ("
+            << (options.aodiModel ? "aodi" : "mlppp") << ") at";
   for (auto speed : options.speeds) std::cerr << ' ' << speed;
   std::cerr << " bit/s; stop with Ctrl-C" << std::endl;
 

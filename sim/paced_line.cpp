@@ -30,8 +30,8 @@ std::size_t PacedLine::Run::ArrivedBy(Clock::time_point now) const {
   if (now < start) return 0;
   if (bitRate == 0) return bytes.size();
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start).count();
-  const auto inStream = static_cast<std::uint64_t>(
-      static_cast<Wide>(elapsed) * bitRate / (kBitsPerByte * kNsPerSecond));
+  const auto inStream = static_cast<std::uint64_t>(static_cast<Wide>(elapsed) * bitRate /
+                                                   (kBitsPerByte * kNsPerSecond));
   if (inStream <= offset) return 0;
   return static_cast<std::size_t>(std::min<std::uint64_t>(inStream - offset, bytes.size()));
 }
@@ -88,7 +88,8 @@ std::optional<PacedLine::Clock::time_point> PacedLine::NextWake(Clock::time_poin
   const std::string_view rest = std::string_view(run.bytes).substr(run.taken);
   const auto mark = lines_ ? std::find_if(rest.begin(), rest.end(), EndsLine) : rest.end();
   const std::size_t markIndex =
-      run.taken + (mark == rest.end() ? rest.size() - 1 : static_cast<std::size_t>(mark - rest.begin()));
+      run.taken +
+      (mark == rest.end() ? rest.size() - 1 : static_cast<std::size_t>(mark - rest.begin()));
   return std::max(next, std::min(now + kBatch, run.ArrivalOfIndex(markIndex)));
 }
 

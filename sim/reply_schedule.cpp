@@ -10,8 +10,8 @@
 
 namespace sim {
 
-void ReplySchedule::Add(const std::string& bytes, Clock::time_point earliest,
-                        std::size_t pieceSize, std::chrono::milliseconds gap) {
+void ReplySchedule::Add(const std::string& bytes, Clock::time_point earliest, std::size_t pieceSize,
+                        std::chrono::milliseconds gap) {
   Clock::time_point due = std::max(earliest, lastDue_);
   const std::size_t step = pieceSize == 0 ? std::max<std::size_t>(bytes.size(), 1) : pieceSize;
   for (std::size_t pos = 0; pos < bytes.size(); pos += step) {

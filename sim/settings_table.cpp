@@ -18,40 +18,52 @@ KnownSetting Thresholds(std::string key) {
   return {std::move(key), ValueKind::Thresholds, 0, 100, "050050"};
 }
 KnownSetting Digits(std::string key) { return {std::move(key), ValueKind::Digits, 0, 0, ""}; }
-KnownSetting Truth(std::string key, int factory = 0) { return Number(std::move(key), 0, 1, factory); }
+KnownSetting Truth(std::string key, int factory = 0) {
+  return Number(std::move(key), 0, 1, factory);
+}
 
 void AddPhonePort(std::vector<KnownSetting>& table, char letter) {
   const std::string L(1, letter);
-  table.push_back(Digits("AT#ICF" + L));         // forwarding number
+  table.push_back(Digits("AT#ICF" + L));          // forwarding number
   table.push_back(Number("AT#ICFN" + L, 0, 30));  // forwarding wait
-  table.push_back(Digits("AT#Z" + L));           // multiple subscriber number
-  table.push_back(Truth("AT#G" + L, 1));         // main number accepted
-  table.push_back(Digits("AT#H" + L));           // sub-address
-  table.push_back(Truth("AT#O" + L, 1));         // dialling: 0 enbloc, 1 overlap
-  table.push_back(Truth("AT#P" + L));            // priority ring
-  table.push_back(Truth("AT#W" + L, 1));         // extension call
-  table.push_back(Truth("AT&Z" + L));            // speed dialling
+  table.push_back(Digits("AT#Z" + L));            // multiple subscriber number
+  table.push_back(Truth("AT#G" + L, 1));          // main number accepted
+  table.push_back(Digits("AT#H" + L));            // sub-address
+  table.push_back(Truth("AT#O" + L, 1));          // dialling: 0 enbloc, 1 overlap
+  table.push_back(Truth("AT#P" + L));             // priority ring
+  table.push_back(Truth("AT#W" + L, 1));          // extension call
+  table.push_back(Truth("AT&Z" + L));             // speed dialling
   for (int i = 0; i < 10; ++i) table.push_back(Digits("AT%A" + L + std::to_string(i)));
   table.push_back(Truth("AT#S" + L));  // selective incoming
   for (int i = 0; i < 10; ++i) table.push_back(Digits("AT%S" + L + std::to_string(i)));
-  table.push_back(Truth("AT#Y" + L));            // three-party by the exchange
-  table.push_back(Truth("AT#T" + L));            // call transfer
-  table.push_back(Truth("AT#C" + L));            // own call waiting
-  table.push_back(Number("AT#A" + L, 0, 2));     // exchange call waiting
-  table.push_back(Truth("AT#TC" + L));           // call pick-up
-  table.push_back(Truth("AT#SC" + L));           // internal transfer
-  table.push_back(Truth("AT#SP" + L, 1));        // set-up by phone
-  table.push_back(Number("AT#EOD" + L, 0, 2));   // end-of-dial time
-  table.push_back(Truth("AT#IY" + L));           // own three-party
+  table.push_back(Truth("AT#Y" + L));           // three-party by the exchange
+  table.push_back(Truth("AT#T" + L));           // call transfer
+  table.push_back(Truth("AT#C" + L));           // own call waiting
+  table.push_back(Number("AT#A" + L, 0, 2));    // exchange call waiting
+  table.push_back(Truth("AT#TC" + L));          // call pick-up
+  table.push_back(Truth("AT#SC" + L));          // internal transfer
+  table.push_back(Truth("AT#SP" + L, 1));       // set-up by phone
+  table.push_back(Number("AT#EOD" + L, 0, 2));  // end-of-dial time
+  table.push_back(Truth("AT#IY" + L));          // own three-party
 }
 
 std::vector<KnownSetting> MakeTable() {
   std::vector<KnownSetting> table = {
-      Truth("AT$Z"),           Number("AT$MLSCTM", 0, 32000), Thresholds("AT$MLTHP"),
-      Number("AT$MLOND", 0, 60), Number("AT$MLCLD", 0, 60),   Truth("AT$MLTPF"),
-      Number("AT$DISC", 0, 3), Number("AT$SCTM", 0, 32000),   Thresholds("AT$ATHP"),
-      Thresholds("AT$BTHP"),   Number("AT$AOND", 0, 60),      Number("AT$BOND", 0, 60),
-      Number("AT$ACLD", 0, 60), Number("AT$BCLD", 0, 60),     Truth("AT$HFML"),
+      Truth("AT$Z"),
+      Number("AT$MLSCTM", 0, 32000),
+      Thresholds("AT$MLTHP"),
+      Number("AT$MLOND", 0, 60),
+      Number("AT$MLCLD", 0, 60),
+      Truth("AT$MLTPF"),
+      Number("AT$DISC", 0, 3),
+      Number("AT$SCTM", 0, 32000),
+      Thresholds("AT$ATHP"),
+      Thresholds("AT$BTHP"),
+      Number("AT$AOND", 0, 60),
+      Number("AT$BOND", 0, 60),
+      Number("AT$ACLD", 0, 60),
+      Number("AT$BCLD", 0, 60),
+      Truth("AT$HFML"),
       Truth("AT#P"),  // PCM law, common to both ports: 0 A-law, 1 mu-law
   };
   AddPhonePort(table, 'A');
@@ -80,7 +92,8 @@ const std::vector<KnownSetting>& KnownSettings() {
 
 const KnownSetting* FindSetting(std::string_view key) {
   const auto& table = KnownSettings();
-  auto it = std::find_if(table.begin(), table.end(), [&](const KnownSetting& s) { return s.key == key; });
+  auto it =
+      std::find_if(table.begin(), table.end(), [&](const KnownSetting& s) { return s.key == key; });
   return it == table.end() ? nullptr : &*it;
 }
 
@@ -127,7 +140,8 @@ std::optional<std::string> SettingsStore::Get(const std::string& key) const {
   return it->second;
 }
 
-std::string SettingsStore::ReadOutText(bool wrongChecksum, const std::set<std::string>& omitted) const {
+std::string SettingsStore::ReadOutText(bool wrongChecksum,
+                                       const std::set<std::string>& omitted) const {
   std::string text;
   auto addLine = [&](const std::string& key, const std::string& value) {
     if (omitted.contains(key)) return;

@@ -85,16 +85,16 @@ struct PortState {
   std::string name;
   std::unique_ptr<platform::PseudoTerminal> pty;
   std::unique_ptr<CloseWatch> closeWatch;  // on the slave, for the mode a killed opener left
-  fs::path link;        // the ports-directory entry we made
+  fs::path link;                           // the ports-directory entry we made
   fs::path slavePath;
   bool isAdapter = false;
-  std::string raw;      // everything received since the start or ClearLog()
-  std::string line;     // the command being collected
-  std::size_t echoed = 0;  // characters of a console line echoed so far
+  std::string raw;                          // everything received since the start or ClearLog()
+  std::string line;                         // the command being collected
+  std::size_t echoed = 0;                   // characters of a console line echoed so far
   std::optional<std::size_t> lastLogEntry;  // where a CR's following LF is added
   bool lastEndedWithCr = false;
   ReplySchedule schedule;
-  PacedLine toAdapter;    // with Options::paced: bytes still on the wire, each way
+  PacedLine toAdapter;  // with Options::paced: bytes still on the wire, each way
   PacedLine fromAdapter{false};
   std::optional<Clock::time_point> pacedBlockedSince;
   std::uint64_t sent = 0;
@@ -201,9 +201,8 @@ void SimAdapter::Impl::OnCommand(PortState& port, const std::string& line,
                        [&](const std::string& k) { return CommandKey(k) == key; });
   };
   if (listed(options.silentCommands)) return;
-  std::optional<std::string> reply = listed(options.errorCommands)
-                                         ? std::string(kReplyError)
-                                         : commands.Handle(line, options);
+  std::optional<std::string> reply =
+      listed(options.errorCommands) ? std::string(kReplyError) : commands.Handle(line, options);
   if (reply) QueueReply(port, *reply);
 }
 
@@ -301,8 +300,7 @@ std::size_t SimAdapter::Impl::ReceiveFirmware(PortState& port, std::string_view 
   std::size_t consumed = 0;
   const FirmwareReceiver::Event event = receiver.Feed(bytes, consumed);
   switch (event) {
-    case FirmwareReceiver::Event::None:
-      break;
+    case FirmwareReceiver::Event::None: break;
     case FirmwareReceiver::Event::BlockPassed:
       switch (options.firmwareAck) {
         case Options::FirmwareAck::Dot:
@@ -316,9 +314,7 @@ std::size_t SimAdapter::Impl::ReceiveFirmware(PortState& port, std::string_view 
       ackDue = now + options.ackDelay;
       if (receiver.Receipt().complete) EndDownload(port);
       break;
-    case FirmwareReceiver::Event::Complete:
-      EndDownload(port);
-      break;
+    case FirmwareReceiver::Event::Complete: EndDownload(port); break;
     case FirmwareReceiver::Event::Failed:
       Send(port, "\r\n" + receiver.Receipt().error + " error" + std::string(kConsolePrompt));
       EndDownload(port);
@@ -338,8 +334,9 @@ void SimAdapter::Impl::EndDownload(PortState& port) {
     std::ofstream out(options.imageFile, std::ios::binary | std::ios::trunc);
     out.write(receipt.image.data(), static_cast<std::streamsize>(receipt.image.size()));
   }
-  Send(port, "\r\nFirmware received, " + std::to_string(receipt.image.size()) + " bytes" +
-                 std::string(kConsolePrompt),
+  Send(port,
+       "\r\nFirmware received, " + std::to_string(receipt.image.size()) + " bytes" +
+           std::string(kConsolePrompt),
        options.ackDelay + std::chrono::milliseconds(200));
 }
 
@@ -419,7 +416,8 @@ void SimAdapter::Impl::Serve(std::unique_lock<std::mutex>& lock) {
       const auto left = std::clamp<long long>(
           std::chrono::duration_cast<std::chrono::nanoseconds>(*wake - Clock::now()).count(), 0,
           60'000'000'000LL);
-      timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+      timeout = {static_cast<time_t>(left / 1'000'000'000),
+                 static_cast<long>(left % 1'000'000'000)};
     }
     lock.unlock();
     int ready = ::ppoll(fds.data(), fds.size(), wake ? &timeout : nullptr, nullptr);
@@ -487,9 +485,8 @@ void SimAdapter::Impl::BindPacing() {
       continue;
     }
     const platform::PseudoTerminal* pty = port.pty.get();
-    port.schedule.PaceThrough(&port.fromAdapter, [pty] {
-      return pty->IsOpen() ? pty->SlaveSpeed().value_or(0) : 0;
-    });
+    port.schedule.PaceThrough(&port.fromAdapter,
+                              [pty] { return pty->IsOpen() ? pty->SlaveSpeed().value_or(0) : 0; });
   }
 }
 
@@ -704,9 +701,8 @@ std::vector<FirmwareReceipt> SimAdapter::Firmware() const {
 
 bool SimAdapter::WaitForFirmware(std::chrono::milliseconds timeout) const {
   std::unique_lock lock(impl_->mutex);
-  return impl_->changed.wait_for(lock, timeout, [&] {
-    return !impl_->receipts.empty() && !impl_->receiver.Active();
-  });
+  return impl_->changed.wait_for(
+      lock, timeout, [&] { return !impl_->receipts.empty() && !impl_->receiver.Active(); });
 }
 
 void SimAdapter::HangUp() {

@@ -27,47 +27,47 @@
 namespace sim {
 
 struct Options {
-  std::string adapterPort = "COM1";              // "COM1".."COM4", "TELNET", or "" for none
-  std::set<std::uint32_t> speeds = {115200};     // line speeds the adapter answers at
-  bool aodiModel = true;                         // AT$AODI answered OK (else ERROR)
-  bool promptOnly = false;                       // answers the probe with "COMMAND>" only
-  bool echoReadOut = true;                       // read-out starts with the "AT$OUTCUR" echo
-  std::chrono::milliseconds replyDelay{0};       // before each reply
-  std::size_t splitReplies = 0;                  // >0: send replies in pieces of this size ...
-  std::chrono::milliseconds splitGap{20};        // ... this far apart
-  int dropAfter = -1;                            // >=0: answer this many commands, then none
-  std::set<std::string> silentCommands;          // command keys never answered ("ATW", "AT$ATHP")
-  std::set<std::string> errorCommands;           // command keys answered with ERROR
-  bool wrongChecksum = false;                    // every read-out checksum off by one
-  std::set<std::string> omittedFromReadOut;      // keys the read-out leaves out (older firmware)
-  bool noAodiAnswer = false;                     // AT$AODI gets no answer at all
-  int hangUpAfter = -1;                          // >=0: hang up after this many replies
-  bool hangUpMidReply = false;                   // with hangUpAfter: the next reply is cut
-                                                 // off halfway by the hang-up
+  std::string adapterPort = "COM1";           // "COM1".."COM4", "TELNET", or "" for none
+  std::set<std::uint32_t> speeds = {115200};  // line speeds the adapter answers at
+  bool aodiModel = true;                      // AT$AODI answered OK (else ERROR)
+  bool promptOnly = false;                    // answers the probe with "COMMAND>" only
+  bool echoReadOut = true;                    // read-out starts with the "AT$OUTCUR" echo
+  std::chrono::milliseconds replyDelay{0};    // before each reply
+  std::size_t splitReplies = 0;               // >0: send replies in pieces of this size ...
+  std::chrono::milliseconds splitGap{20};     // ... this far apart
+  int dropAfter = -1;                         // >=0: answer this many commands, then none
+  std::set<std::string> silentCommands;       // command keys never answered ("ATW", "AT$ATHP")
+  std::set<std::string> errorCommands;        // command keys answered with ERROR
+  bool wrongChecksum = false;                 // every read-out checksum off by one
+  std::set<std::string> omittedFromReadOut;   // keys the read-out leaves out (older firmware)
+  bool noAodiAnswer = false;                  // AT$AODI gets no answer at all
+  int hangUpAfter = -1;                       // >=0: hang up after this many replies
+  bool hangUpMidReply = false;                // with hangUpAfter: the next reply is cut
+                                              // off halfway by the hang-up
   // Firmware download (console commands "download" and "c_download", or Announce()).
-  enum class FirmwareAck { Dot, None, Wrong };   // "." / nothing / "ACK" without a full stop
+  enum class FirmwareAck { Dot, None, Wrong };  // "." / nothing / "ACK" without a full stop
   FirmwareAck firmwareAck = FirmwareAck::Dot;
-  std::chrono::milliseconds ackDelay{0};         // before each acknowledgement
-  std::string ackTail;                           // console text sent with each "." in the
-                                                 // same write
-  std::string announceSuffix;                    // text after the word on the announcement line
-  std::filesystem::path imageFile;               // each completed image is written here
-  std::chrono::milliseconds loaderTimeout{6000}; // after a block, silence this long ends
-                                                 // the download ("timeout error")
+  std::chrono::milliseconds ackDelay{0};          // before each acknowledgement
+  std::string ackTail;                            // console text sent with each "." in the
+                                                  // same write
+  std::string announceSuffix;                     // text after the word on the announcement line
+  std::filesystem::path imageFile;                // each completed image is written here
+  std::chrono::milliseconds loaderTimeout{6000};  // after a block, silence this long ends
+                                                  // the download ("timeout error")
   // The line's own pace: bytes both ways at the wire rate of the speed the program set
   // (ten bits a byte); a command is taken when its last byte has arrived.
   bool paced = false;
-  std::chrono::milliseconds think{0};            // the adapter's thinking before a reply
+  std::chrono::milliseconds think{0};  // the adapter's thinking before a reply
 };
 // dropAfter and hangUpAfter count the replies sent since Start() or the last SetOptions().
 
 // One line (or raw chunk) that arrived on a port.
 struct Received {
-  std::string port;                 // "COM1".. "TELNET"
-  std::optional<std::uint32_t> speed;  // speed set on the program's side at that moment
-  std::string bytes;                // exactly as received (a command with its CR/LF)
+  std::string port;                          // "COM1".. "TELNET"
+  std::optional<std::uint32_t> speed;        // speed set on the program's side at that moment
+  std::string bytes;                         // exactly as received (a command with its CR/LF)
   std::chrono::steady_clock::time_point at;  // with Options::paced: when its last byte
-                                            // arrived by the line's schedule
+                                             // arrived by the line's schedule
 };
 
 class SimAdapter {
@@ -78,7 +78,7 @@ class SimAdapter {
   SimAdapter(const SimAdapter&) = delete;
   SimAdapter& operator=(const SimAdapter&) = delete;
 
-  bool Start();   // starts serving; false when pseudo-terminals could not be made
+  bool Start();  // starts serving; false when pseudo-terminals could not be made
   void Stop();
 
   const std::filesystem::path& PortsDir() const;

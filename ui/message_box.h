@@ -13,11 +13,10 @@ class QWidget;
 // (the main window during start-up) is not used, so the box is centred on the screen.
 // Non-empty `details` go behind the box's "Show Details..." button. `defaultButton` is the
 // one Enter presses (the style's choice when NoButton).
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const QString& caption,
-                                           const QString& text, QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons buttons,
-                                           const QString& details = {},
-                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton ShowMessageBox(
+    QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon,
+    QMessageBox::StandardButtons buttons, const QString& details = {},
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // Opens a box without a local event loop and returns at once: window-modal over
 // `parent` (the same rule for a parent not on screen), deleted when closed. `closed` runs

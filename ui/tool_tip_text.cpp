@@ -17,7 +17,9 @@ QString ToolTipText(const QString& text) {
   for (const QString& line : text.split(u'\n'))
     tooWide = tooWide || metrics.horizontalAdvance(line) > kMaxTipWidth;
   if (!tooWide) return text;
-  return QStringLiteral("<table width=\"%1\"><tr><td><p style=\"white-space:pre-wrap\">%2</p></td></tr></table>")
+  return QStringLiteral(
+             "<table width=\"%1\"><tr><td><p "
+             "style=\"white-space:pre-wrap\">%2</p></td></tr></table>")
       .arg(kMaxTipWidth)
       .arg(text.toHtmlEscaped());
 }

@@ -34,7 +34,8 @@ CUpDownButton::CUpDownButton(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);  // room for the focus frame
   layout->setSpacing(0);
-  for (auto [button, arrow, direction] : {std::tuple{up, Qt::UpArrow, 1}, std::tuple{down, Qt::DownArrow, -1}}) {
+  for (auto [button, arrow, direction] :
+       {std::tuple{up, Qt::UpArrow, 1}, std::tuple{down, Qt::DownArrow, -1}}) {
     button->setArrowType(arrow);
     button->setAutoRepeat(true);
     button->setAutoRepeatDelay(kRepeatDelayMs);
@@ -56,8 +57,10 @@ CUpDownButton::CUpDownButton(QWidget* parent)
     connect(button, &QToolButton::clicked, this, [this, button = button, sign] {
       // A repeat clicks while the button is still down; the release after repeats clicks
       // once more, which would step past the value the user saw when letting go.
-      if (button->isDown()) button->setProperty("repeated", true);
-      else if (button->property("repeated").toBool()) return;
+      if (button->isDown())
+        button->setProperty("repeated", true);
+      else if (button->property("repeated").toBool())
+        return;
       StepHeld(sign);
     });
     connect(button, &QToolButton::released, this, [button = button] {
@@ -90,7 +93,8 @@ void CUpDownButton::StepHeld(int direction) {
     return;
   }
   // Onto the next multiple of the step, as a round number is what the user aims at.
-  const int base = direction > 0 ? (current / step + 1) * step : ((current + step - 1) / step - 1) * step;
+  const int base =
+      direction > 0 ? (current / step + 1) * step : ((current + step - 1) / step - 1) * step;
   stepBy(base - current);
 }
 

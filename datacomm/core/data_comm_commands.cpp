@@ -20,11 +20,15 @@ constexpr WriteStep kStore = {"ATW\r", 0, nullptr, nullptr, kShortReplyWait, kNo
 
 constexpr Get kIdleDisconnect = [](const DataCommSettings& s) { return s.idleDisconnect; };
 constexpr Get kCallBump = [](const DataCommSettings& s) { return s.callBump; };
-constexpr Get kModemBilling = [](const DataCommSettings& s) { return s.billingInterval[kGroupModem]; };
+constexpr Get kModemBilling = [](const DataCommSettings& s) {
+  return s.billingInterval[kGroupModem];
+};
 constexpr Get kMlOpen = [](const DataCommSettings& s) { return s.openThreshold[kLinkMlppp]; };
 constexpr Get kMlClose = [](const DataCommSettings& s) { return s.closeThreshold[kLinkMlppp]; };
 constexpr Get kMlOpenTime = [](const DataCommSettings& s) { return s.openMonitorTime[kLinkMlppp]; };
-constexpr Get kMlCloseTime = [](const DataCommSettings& s) { return s.closeMonitorTime[kLinkMlppp]; };
+constexpr Get kMlCloseTime = [](const DataCommSettings& s) {
+  return s.closeMonitorTime[kLinkMlppp];
+};
 constexpr Get kTraffic = [](const DataCommSettings& s) { return s.trafficLinkControl; };
 
 constexpr WriteStep kAodiSequence[] = {
@@ -35,30 +39,38 @@ constexpr WriteStep kAodiSequence[] = {
     One("AT$MLOND=%d\r", "openMonitorTime[2]", kMlOpenTime, kSettingReplyWait, kCannotWrite),
     One("AT$MLCLD=%d\r", "closeMonitorTime[2]", kMlCloseTime, kSettingReplyWait, kCannotWrite),
     One("AT$MLTPF=%d\r", "trafficLinkControl", kTraffic, kSettingReplyWait, kCannotWrite),
-    One("AT$SCTM=%d\r", "billingInterval[0]",
-        [](const DataCommSettings& s) { return s.billingInterval[kGroupAodi]; },
-        kSettingReplyWait, kCannotWrite),
-    Two("AT$ATHP=%.3d%.3d\r", "openThreshold[0], closeThreshold[0]",
+    One(
+        "AT$SCTM=%d\r", "billingInterval[0]",
+        [](const DataCommSettings& s) { return s.billingInterval[kGroupAodi]; }, kSettingReplyWait,
+        kCannotWrite),
+    Two(
+        "AT$ATHP=%.3d%.3d\r", "openThreshold[0], closeThreshold[0]",
         [](const DataCommSettings& s) { return s.openThreshold[kLinkFirstB]; },
         [](const DataCommSettings& s) { return s.closeThreshold[kLinkFirstB]; }),
-    Two("AT$BTHP=%.3d%.3d\r", "openThreshold[1], closeThreshold[1]",
+    Two(
+        "AT$BTHP=%.3d%.3d\r", "openThreshold[1], closeThreshold[1]",
         [](const DataCommSettings& s) { return s.openThreshold[kLinkSecondB]; },
         [](const DataCommSettings& s) { return s.closeThreshold[kLinkSecondB]; }),
-    One("AT$AOND=%d\r", "openMonitorTime[0]",
-        [](const DataCommSettings& s) { return s.openMonitorTime[kLinkFirstB]; },
-        kSettingReplyWait, kCannotWrite),
-    One("AT$BOND=%d\r", "openMonitorTime[1]",
+    One(
+        "AT$AOND=%d\r", "openMonitorTime[0]",
+        [](const DataCommSettings& s) { return s.openMonitorTime[kLinkFirstB]; }, kSettingReplyWait,
+        kCannotWrite),
+    One(
+        "AT$BOND=%d\r", "openMonitorTime[1]",
         [](const DataCommSettings& s) { return s.openMonitorTime[kLinkSecondB]; },
         kSettingReplyWait, kCannotWrite),
-    One("AT$ACLD=%d\r", "closeMonitorTime[0]",
+    One(
+        "AT$ACLD=%d\r", "closeMonitorTime[0]",
         [](const DataCommSettings& s) { return s.closeMonitorTime[kLinkFirstB]; },
         kSettingReplyWait, kCannotWrite),
-    One("AT$BCLD=%d\r", "closeMonitorTime[1]",
+    One(
+        "AT$BCLD=%d\r", "closeMonitorTime[1]",
         [](const DataCommSettings& s) { return s.closeMonitorTime[kLinkSecondB]; },
         kSettingReplyWait, kCannotWrite),
-    One("AT$HFML=%d\r", "secondChannelOff",
-        [](const DataCommSettings& s) { return s.secondChannelOff; },
-        kSettingReplyWait, kCannotWrite),
+    One(
+        "AT$HFML=%d\r", "secondChannelOff",
+        [](const DataCommSettings& s) { return s.secondChannelOff; }, kSettingReplyWait,
+        kCannotWrite),
     kStore,
 };
 
@@ -95,9 +107,7 @@ std::string FormatCommand(const WriteStep& step, const DataCommSettings& setting
   CommandBuffer buffer{};
   int length = 0;
   switch (step.valueCount) {
-    case 0:
-      length = std::snprintf(buffer.data(), buffer.size(), "%s", step.format);
-      break;
+    case 0: length = std::snprintf(buffer.data(), buffer.size(), "%s", step.format); break;
     case 1:
       length = std::snprintf(buffer.data(), buffer.size(), step.format, step.first(settings));
       break;

@@ -20,19 +20,19 @@ inline constexpr std::size_t kLinkFirstB = 0;   // AODI, 1st B-channel: AT$AOND 
 inline constexpr std::size_t kLinkSecondB = 1;  // AODI, 2nd B-channel: AT$BOND AT$BCLD AT$BTHP
 inline constexpr std::size_t kLinkMlppp = 2;    // ML-PPP second link: AT$MLOND AT$MLCLD AT$MLTHP
 // Index of billingInterval.
-inline constexpr std::size_t kGroupAodi = 0;    // AT$SCTM
-inline constexpr std::size_t kGroupModem = 1;   // AT$MLSCTM (128K modem, ML-PPP)
+inline constexpr std::size_t kGroupAodi = 0;   // AT$SCTM
+inline constexpr std::size_t kGroupModem = 1;  // AT$MLSCTM (128K modem, ML-PPP)
 
 struct DataCommSettings {
-  std::int32_t callBump = 0;            // AT$Z: 0 off, 1 on
-  std::int32_t secondChannelOff = 0;    // AT$HFML: 1 = B1 only, 0 = B1+B2
-  std::int32_t idleDisconnect = 0;      // AT$DISC: 0 off, 1/2/3 = 10/20/30 min
-  std::int32_t trafficLinkControl = 0;  // AT$MLTPF: 0 or 1
-  std::array<std::int32_t, 2> billingInterval{0, 0};      // s, 0..32000
-  std::array<std::int32_t, 3> openMonitorTime{0, 0, 0};   // s, 0..60
-  std::array<std::int32_t, 3> closeMonitorTime{0, 0, 0};  // s, 0..60
-  std::array<std::int32_t, 3> openThreshold{50, 50, 50};  // % of full scale, 0..100
-  std::array<std::int32_t, 3> closeThreshold{50, 50, 50}; // % of full scale, 0..100
+  std::int32_t callBump = 0;                               // AT$Z: 0 off, 1 on
+  std::int32_t secondChannelOff = 0;                       // AT$HFML: 1 = B1 only, 0 = B1+B2
+  std::int32_t idleDisconnect = 0;                         // AT$DISC: 0 off, 1/2/3 = 10/20/30 min
+  std::int32_t trafficLinkControl = 0;                     // AT$MLTPF: 0 or 1
+  std::array<std::int32_t, 2> billingInterval{0, 0};       // s, 0..32000
+  std::array<std::int32_t, 3> openMonitorTime{0, 0, 0};    // s, 0..60
+  std::array<std::int32_t, 3> closeMonitorTime{0, 0, 0};   // s, 0..60
+  std::array<std::int32_t, 3> openThreshold{50, 50, 50};   // % of full scale, 0..100
+  std::array<std::int32_t, 3> closeThreshold{50, 50, 50};  // % of full scale, 0..100
 
   bool operator==(const DataCommSettings&) const = default;
 };

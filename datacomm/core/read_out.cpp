@@ -103,7 +103,8 @@ int AtoiValue(std::string_view value) {
       break;
     }
   }
-  if (negative) return number < kLowest ? std::numeric_limits<int>::min() : static_cast<int>(number);
+  if (negative)
+    return number < kLowest ? std::numeric_limits<int>::min() : static_cast<int>(number);
   if (number < -static_cast<std::int64_t>(std::numeric_limits<int>::max())) {
     return std::numeric_limits<int>::max();
   }

@@ -52,11 +52,8 @@ void CConsoleText::AdapterByte(unsigned char byte) {
         Current().resize(static_cast<std::size_t>(caretCol_));
       }
       return;
-    case kLineFeed:
-      NewLine();
-      return;
-    case kCarriageReturn:
-      return;
+    case kLineFeed: NewLine(); return;
+    case kCarriageReturn: return;
     default:
       Current().push_back(static_cast<char>(byte));
       if (++caretCol_ == columns_) NewLine();
@@ -113,8 +110,7 @@ void CConsoleText::Scroll(ScrollRequest request, int thumb) {
       break;
     case ScrollRequest::Top:
     case ScrollRequest::Bottom:
-    case ScrollRequest::EndScroll:
-      break;
+    case ScrollRequest::EndScroll: break;
   }
 }
 

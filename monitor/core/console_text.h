@@ -24,8 +24,17 @@
 #include <string>
 #include <string_view>
 
-enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack,
-                           Top, Bottom, EndScroll };
+enum class ScrollRequest {
+  LineUp,
+  LineDown,
+  PageUp,
+  PageDown,
+  ThumbPosition,
+  ThumbTrack,
+  Top,
+  Bottom,
+  EndScroll
+};
 
 class CConsoleText {
  public:

@@ -26,7 +26,8 @@ std::vector<ConsoleCell> SplitCells(std::string_view row) {
   return cells;
 }
 
-std::string ConvertAll(const ConvertStep& step, std::string_view input, std::string_view replacement) {
+std::string ConvertAll(const ConvertStep& step, std::string_view input,
+                       std::string_view replacement) {
   std::string out;
   std::array<char, 256> buffer;
   char* in = const_cast<char*>(input.data());
@@ -57,11 +58,10 @@ std::string Convert(const char* to, const char* from, std::string_view input,
   iconv_t cd = ::iconv_open(to, from);
   // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure value
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
-  std::string out = ConvertAll(
-      [cd](char** in, std::size_t* inLeft, char** outPtr, std::size_t* outLeft) {
-        return ::iconv(cd, in, inLeft, outPtr, outLeft);
-      },
-      input, replacement);
+  std::string out =
+      ConvertAll([cd](char** in, std::size_t* inLeft, char** outPtr,
+                      std::size_t* outLeft) { return ::iconv(cd, in, inLeft, outPtr, outLeft); },
+                 input, replacement);
   ::iconv_close(cd);
   return out;
 }
@@ -74,7 +74,8 @@ std::string Convert(const char* to, const char* from, std::string_view input,
 std::string Cp949ToUtf8(std::string_view bytes) {
   constexpr std::string_view kUnsafePair = "\xA2\xE8";
   std::string out;
-  for (std::size_t at = bytes.find(kUnsafePair); at != std::string_view::npos; at = bytes.find(kUnsafePair)) {
+  for (std::size_t at = bytes.find(kUnsafePair); at != std::string_view::npos;
+       at = bytes.find(kUnsafePair)) {
     out += Convert("UTF-8", "CP949", bytes.substr(0, at), "?");
     out += '?';
     bytes.remove_prefix(at + kUnsafePair.size());

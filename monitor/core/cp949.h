@@ -29,7 +29,8 @@ std::string Cp949ToUtf8(std::string_view bytes);
 std::string Utf8ToCp949(std::string_view text);
 
 // One step of a conversion, as iconv(3) makes it: (size_t)-1 with errno on a stop.
-using ConvertStep = std::function<std::size_t(char** in, std::size_t* inLeft, char** out,
-                                              std::size_t* outLeft)>;
+using ConvertStep =
+    std::function<std::size_t(char** in, std::size_t* inLeft, char** out, std::size_t* outLeft)>;
 // Runs `step` over the whole input; each sequence it stops at comes out as `replacement`.
-std::string ConvertAll(const ConvertStep& step, std::string_view input, std::string_view replacement);
+std::string ConvertAll(const ConvertStep& step, std::string_view input,
+                       std::string_view replacement);

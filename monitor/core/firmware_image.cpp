@@ -32,8 +32,8 @@ std::optional<FirmwareImage> FirmwareImage::Open(const std::filesystem::path& pa
     ::close(fd);
     if (!regular) return refuse(ImageProblem::NotRegular, "is not a regular file");
     if (size == 0) return refuse(ImageProblem::Empty, "is empty");
-    return refuse(ImageProblem::TooLarge, "is larger than " +
-                                              std::to_string(kFirmwareImageLimit >> 20) + " MB");
+    return refuse(ImageProblem::TooLarge,
+                  "is larger than " + std::to_string(kFirmwareImageLimit >> 20) + " MB");
   }
   if (problem != nullptr) *problem = ImageProblem::None;
   return FirmwareImage(fd, size);
@@ -59,8 +59,7 @@ bool FirmwareImage::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) co
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t n = platform::RetryOnEintr([&] {
-      return ::pread(fd, out.data() + done, out.size() - done,
-                     static_cast<off_t>(offset + done));
+      return ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
     });
     if (n <= 0) return false;  // error, or the file ends before the size it had
     done += static_cast<std::size_t>(n);

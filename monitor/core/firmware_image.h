@@ -17,9 +17,9 @@ enum class ImageProblem { None, Missing, CannotOpen, NotRegular, Empty, TooLarge
 
 class FirmwareImage {
  public:
-  // Nothing when the file does not exist, cannot be opened for reading, is no regular file (a FIFO does
-  // not block the open), is empty or is larger than kFirmwareImageLimit; `problem` then
-  // says which, and `why` (when given) in words: the errno's text, or "is empty".
+  // Nothing when the file does not exist, cannot be opened for reading, is no regular file (a FIFO
+  // does not block the open), is empty or is larger than kFirmwareImageLimit; `problem` then says
+  // which, and `why` (when given) in words: the errno's text, or "is empty".
   static std::optional<FirmwareImage> Open(const std::filesystem::path& path,
                                            ImageProblem* problem = nullptr,
                                            std::string* why = nullptr);

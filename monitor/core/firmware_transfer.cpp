@@ -64,9 +64,9 @@ TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ac
       break;
     }
     const Block block{data, BlockLength(length), BlockCheck(variant, data)};
-    const bool acknowledged = std::all_of(kBlockSteps.begin(), kBlockSteps.end(), [&](BlockStep step) {
-      return RunStep(step, block, link, ackEvent, ackWait);
-    });
+    const bool acknowledged =
+        std::all_of(kBlockSteps.begin(), kBlockSteps.end(),
+                    [&](BlockStep step) { return RunStep(step, block, link, ackEvent, ackWait); });
     if (!acknowledged) {
       report.outcome = TransferOutcome::NoAcknowledgement;
       break;

@@ -22,7 +22,9 @@
 #include "monitor/core/firmware_image.h"
 
 class CCommLink;
-namespace platform { class AutoResetEvent; }
+namespace platform {
+class AutoResetEvent;
+}
 
 inline constexpr auto kBlockAckWait = std::chrono::milliseconds(5000);
 

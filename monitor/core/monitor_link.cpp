@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "monitor/core/monitor_link.h"
 
-
 CMonitorLink::OpenOutcome CMonitorLink::Open() {
   if (state.currentPort == 0) return OpenOutcome::Failed;
   link.Close();

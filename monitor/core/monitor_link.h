@@ -21,9 +21,9 @@
 class CMonitorLink final : public CLinkOwner {
  public:
   enum class OpenOutcome {
-    Opened,        // terminal mode, text flows to the sink
-    LineRefused,   // the port took no line settings: "COM Port ." and no working link
-    Failed,        // no port set, or it cannot be opened
+    Opened,       // terminal mode, text flows to the sink
+    LineRefused,  // the port took no line settings: "COM Port ." and no working link
+    Failed,       // no port set, or it cannot be opened
   };
 
   CMonitorLink(const ProgramState& programState, ConsoleSink* consoleSink)

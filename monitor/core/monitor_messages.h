@@ -11,9 +11,10 @@ inline const platform::Message kLineSettingsRefused{platform::kProgramCaption, "
 inline const platform::Message kImageNotFound{"Error!!", "파일을 찾을수가 없습니다!"};
 // An image that exists but cannot be sent; each says what is wrong with it.
 inline const platform::Message kImageUnreadable{"Error!!", "파일을 열 수 없습니다!"};
-inline const platform::Message kImageNotRegular{"Error!!", "펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)"};
-inline const platform::Message kImageTooLarge{"Error!!", "파일이 너무 큽니다! 펌웨어 이미지는 16 MB를 넘을 수 없습니다."};
+inline const platform::Message kImageNotRegular{
+    "Error!!", "펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)"};
+inline const platform::Message kImageTooLarge{
+    "Error!!", "파일이 너무 큽니다! 펌웨어 이미지는 16 MB를 넘을 수 없습니다."};
 // An empty image is never handed to the adapter.
 inline const platform::Message kImageEmpty{"Error!!", "빈 파일입니다! 보낼 내용이 없습니다."};
-inline const platform::Message kDownloadingError{platform::kProgramCaption,
-                                                 "Downloading Error!!!"};
+inline const platform::Message kDownloadingError{platform::kProgramCaption, "Downloading Error!!!"};

@@ -101,8 +101,10 @@ bool CheckField(const std::string& name, PhoneChange& change, std::optional<Phon
 
   if (base == kPcmLaw && !index) {
     const auto number = WholeNumber(change.value);
-    if (!number || *number < 0 || *number > 1) bad = BadValue(name, change.value, "0 or 1");
-    else change.number = *number;
+    if (!number || *number < 0 || *number > 1)
+      bad = BadValue(name, change.value, "0 or 1");
+    else
+      change.number = *number;
     return true;
   }
   for (const PhoneField& field : kFieldTable) {
@@ -112,7 +114,8 @@ bool CheckField(const std::string& name, PhoneChange& change, std::optional<Phon
     if (field.number != nullptr) {
       const auto number = WholeNumber(change.value);
       if (!number || *number < field.low || *number > field.high) {
-        bad = BadValue(name, change.value, std::to_string(field.low) + ".." + std::to_string(field.high));
+        bad = BadValue(name, change.value,
+                       std::to_string(field.low) + ".." + std::to_string(field.high));
       } else {
         change.number = *number;
       }
@@ -159,7 +162,8 @@ std::vector<PhonePortValue> PhonePortValues(const PhonePortSettings& record) {
   std::vector<PhonePortValue> fields;
   for (const PhoneField& field : kFieldTable) {
     const std::string name{field.name};
-    if (field.number != nullptr) fields.push_back({name, std::to_string(record.*field.number), true});
+    if (field.number != nullptr)
+      fields.push_back({name, std::to_string(record.*field.number), true});
     if (field.digits != nullptr) fields.push_back({name, record.*field.digits, false});
     if (field.list != nullptr) {
       const NumberList& entries = record.*field.list;

@@ -63,9 +63,9 @@ class CPhonePageLink : public CLinkOwner {
 
   const ProgramState& state;
   ReceiveBuffer receiveBuffer{};
-  std::string replyText;            // filled by receive mode 1; read for ERROR answers
+  std::string replyText;  // filled by receive mode 1; read for ERROR answers
   std::vector<PortCommand> refusals;
-  bool readOpened = false;          // some request of the last read opened the port
+  bool readOpened = false;  // some request of the last read opened the port
   platform::AutoResetEvent ackEvent;
-  CCommLink link;                   // last: closed and joined before the slots above go
+  CCommLink link;  // last: closed and joined before the slots above go
 };

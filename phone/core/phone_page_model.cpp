@@ -19,10 +19,14 @@ constexpr std::array<std::array<std::uint8_t, kColumns>, kColumns> ExclusionTabl
   };
   // Each pair excludes the other, whichever is switched on.
   constexpr std::pair<R, R> kBoth[] = {
-      {R::InternalTransfer, R::CallTransfer}, {R::InternalTransfer, R::ThreeParty},
-      {R::InternalTransfer, R::OwnThreeParty}, {R::OwnCallWaiting, R::CallWaiting},
-      {R::ThreeParty, R::OwnThreeParty},       {R::OwnThreeParty, R::CallTransfer},
-      {R::Enbloc, R::Overlap},                 {R::Overlap, R::SpeedDial},
+      {R::InternalTransfer, R::CallTransfer},
+      {R::InternalTransfer, R::ThreeParty},
+      {R::InternalTransfer, R::OwnThreeParty},
+      {R::OwnCallWaiting, R::CallWaiting},
+      {R::ThreeParty, R::OwnThreeParty},
+      {R::OwnThreeParty, R::CallTransfer},
+      {R::Enbloc, R::Overlap},
+      {R::Overlap, R::SpeedDial},
   };
   for (const auto& [a, b] : kBoth) at(a, b) = at(b, a) = 2;
   at(R::SpeedDial, R::Enbloc) = 1;
@@ -247,11 +251,13 @@ const std::string& PhonePageModel::RowText(NumberListId list, int row) const {
 }
 
 std::optional<std::string> PhonePageModel::TypeOnRow(NumberListId, int row, char key) const {
-  if (row < 0 || row >= static_cast<int>(kNumberListSize) || key < '0' || key > '9') return std::nullopt;
+  if (row < 0 || row >= static_cast<int>(kNumberListSize) || key < '0' || key > '9')
+    return std::nullopt;
   return std::string(1, key);
 }
 
-void PhonePageModel::EndRowEdit(NumberListId list, int row, const std::optional<std::string>& text) {
+void PhonePageModel::EndRowEdit(NumberListId list, int row,
+                                const std::optional<std::string>& text) {
   if (!text || row < 0 || row >= static_cast<int>(kNumberListSize)) return;
   std::string shown = DigitsOf(*text);
   if (shown.empty()) shown = kEmptyEntry;

@@ -66,8 +66,18 @@ enum class NumberListId { SpeedDial = 0, Selective = 1 };
 // The services that take part in the exclusions, in the order of the exclusion table;
 // the table's row 6 names no service.
 enum class ExclusionRow : int {
-  CallPickup, InternalTransfer, ExtensionCall, OwnCallWaiting, CallTransfer, ThreeParty,
-  NoService, CallWaiting, Enbloc, Overlap, SpeedDial, OwnThreeParty,
+  CallPickup,
+  InternalTransfer,
+  ExtensionCall,
+  OwnCallWaiting,
+  CallTransfer,
+  ThreeParty,
+  NoService,
+  CallWaiting,
+  Enbloc,
+  Overlap,
+  SpeedDial,
+  OwnThreeParty,
 };
 
 inline constexpr std::string_view kEmptyEntry = "Empty!";

@@ -14,15 +14,15 @@ using NumberList = std::array<std::string, kNumberListSize>;
 
 // Truth values are 0 or 1; numbers are strings of digits.
 struct PhonePortSettings {
-  std::string forwardNumber;              // own call forwarding; empty = off
-  std::int32_t forwardWait = 0;           // 0..30, reset to 0 before every read
-  std::string forwardWaitText;            // what the write sends for the wait
+  std::string forwardNumber;     // own call forwarding; empty = off
+  std::int32_t forwardWait = 0;  // 0..30, reset to 0 before every read
+  std::string forwardWaitText;   // what the write sends for the wait
   std::string multipleNumber;
-  std::int32_t multipleNumberOn = 0;      // derived: multiple number non-empty
+  std::int32_t multipleNumberOn = 0;  // derived: multiple number non-empty
   std::int32_t mainNumberOn = 1;
-  std::string subNumber;                  // at most 4 digits on the page
-  std::int32_t subNumberOn = 0;           // derived: sub-number non-empty
-  std::int32_t dialingMode = 1;           // 0 Enbloc, 1 Overlap
+  std::string subNumber;         // at most 4 digits on the page
+  std::int32_t subNumberOn = 0;  // derived: sub-number non-empty
+  std::int32_t dialingMode = 1;  // 0 Enbloc, 1 Overlap
   std::int32_t priorityRing = 0;
   std::int32_t extensionCall = 1;
   std::int32_t speedDialOn = 0;
@@ -32,14 +32,14 @@ struct PhonePortSettings {
   std::int32_t threeParty = 0;
   std::int32_t callTransfer = 0;
   std::int32_t ownCallWaiting = 0;
-  std::int32_t callWaitingMode = 0;       // 0 off, 1 on, 2 on only while the other port is busy
-  std::int32_t callWaitingOn = 0;         // check box state
-  std::int32_t onlyWhenOtherBusy = 0;     // check box state
+  std::int32_t callWaitingMode = 0;    // 0 off, 1 on, 2 on only while the other port is busy
+  std::int32_t callWaitingOn = 0;      // check box state
+  std::int32_t onlyWhenOtherBusy = 0;  // check box state
   std::int32_t callPickup = 0;
   std::int32_t internalTransfer = 0;
   std::int32_t setupByPhone = 1;
   std::int32_t ownThreeParty = 0;
-  std::int32_t endOfDialTime = 0;         // 0 = 5 s, 1 = 7 s, 2 = 9 s
+  std::int32_t endOfDialTime = 0;  // 0 = 5 s, 1 = 7 s, 2 = 9 s
 
   bool operator==(const PhonePortSettings&) const = default;
 };

@@ -11,9 +11,9 @@ namespace {
 using Apply = void (*)(PhonePortSettings& record, std::int32_t& pcmLaw, std::string_view value);
 
 struct ReadKey {
-  std::string_view key;      // before the port letter
+  std::string_view key;  // before the port letter
   bool portLetter;
-  Apply apply;               // null for the row of the two number lists
+  Apply apply;  // null for the row of the two number lists
 };
 
 std::int32_t Number(std::string_view value) { return AtoiValue(value); }
@@ -22,27 +22,41 @@ std::int32_t NonEmpty(std::string_view value) { return value.empty() ? 0 : 1; }
 
 // Looked up in this order; later keys see the record as earlier ones left it.
 constexpr ReadKey kReadKeys[] = {
-    {"AT#P=", false, [](PhonePortSettings&, std::int32_t& law, std::string_view v) { law = Number(v); }},
-    {"AT#Z", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) {
+    {"AT#P=", false,
+     [](PhonePortSettings&, std::int32_t& law, std::string_view v) { law = Number(v); }},
+    {"AT#Z", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) {
        r.multipleNumber = v;
        r.multipleNumberOn = NonEmpty(v);
      }},
-    {"AT#O", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.dialingMode = Number(v); }},
-    {"AT#H", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) {
+    {"AT#O", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.dialingMode = Number(v); }},
+    {"AT#H", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) {
        r.subNumber = v;
        r.subNumberOn = NonEmpty(v);
      }},
-    {"AT#P", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.priorityRing = Number(v); }},
-    {"AT#G", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.mainNumberOn = Number(v); }},
-    {"AT#EOD", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.endOfDialTime = Number(v); }},
-    {"AT#W", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.extensionCall = Number(v); }},
-    {"AT&Z", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.speedDialOn = Number(v); }},
-    {"AT#S", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.selectiveOn = Number(v); }},
+    {"AT#P", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.priorityRing = Number(v); }},
+    {"AT#G", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.mainNumberOn = Number(v); }},
+    {"AT#EOD", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.endOfDialTime = Number(v); }},
+    {"AT#W", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.extensionCall = Number(v); }},
+    {"AT&Z", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.speedDialOn = Number(v); }},
+    {"AT#S", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.selectiveOn = Number(v); }},
     {"AT%A / AT%S", true, nullptr},
-    {"AT#Y", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.threeParty = Number(v); }},
-    {"AT#T", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.callTransfer = Number(v); }},
-    {"AT#C", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.ownCallWaiting = Number(v); }},
-    {"AT#A", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) {
+    {"AT#Y", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.threeParty = Number(v); }},
+    {"AT#T", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.callTransfer = Number(v); }},
+    {"AT#C", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.ownCallWaiting = Number(v); }},
+    {"AT#A", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) {
        r.callWaitingMode = Number(v);
        // Other modes keep both check boxes; the page derives them again from the mode.
        if (r.callWaitingMode >= 0 && r.callWaitingMode <= 2) {
@@ -50,12 +64,20 @@ constexpr ReadKey kReadKeys[] = {
          r.onlyWhenOtherBusy = r.callWaitingMode == 2 ? 1 : 0;
        }
      }},
-    {"AT#TC", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.callPickup = Number(v); }},
-    {"AT#SC", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.internalTransfer = Number(v); }},
-    {"AT#SP", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.setupByPhone = Number(v); }},
-    {"AT#IY", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.ownThreeParty = Number(v); }},
-    {"AT#ICF", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.forwardNumber = v; }},
-    {"AT#ICFN", true, [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.forwardWait = Number(v); }},
+    {"AT#TC", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.callPickup = Number(v); }},
+    {"AT#SC", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) {
+       r.internalTransfer = Number(v);
+     }},
+    {"AT#SP", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.setupByPhone = Number(v); }},
+    {"AT#IY", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.ownThreeParty = Number(v); }},
+    {"AT#ICF", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.forwardNumber = v; }},
+    {"AT#ICFN", true,
+     [](PhonePortSettings& r, std::int32_t&, std::string_view v) { r.forwardWait = Number(v); }},
 };
 
 // The value of the first occurrence of `key`: from the character after the one that

@@ -77,11 +77,11 @@ void DrawArrows(QPainter& p, qreal s, const QColor& color) {
   p.setPen(QPen(color, 0.11 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawLine(QPointF(0.15 * s, 0.32 * s), QPointF(0.80 * s, 0.32 * s));
-  p.drawPolyline(QPolygonF({QPointF(0.62 * s, 0.14 * s), QPointF(0.82 * s, 0.32 * s),
-                            QPointF(0.62 * s, 0.50 * s)}));
+  p.drawPolyline(QPolygonF(
+      {QPointF(0.62 * s, 0.14 * s), QPointF(0.82 * s, 0.32 * s), QPointF(0.62 * s, 0.50 * s)}));
   p.drawLine(QPointF(0.85 * s, 0.70 * s), QPointF(0.20 * s, 0.70 * s));
-  p.drawPolyline(QPolygonF({QPointF(0.38 * s, 0.52 * s), QPointF(0.18 * s, 0.70 * s),
-                            QPointF(0.38 * s, 0.88 * s)}));
+  p.drawPolyline(QPolygonF(
+      {QPointF(0.38 * s, 0.52 * s), QPointF(0.18 * s, 0.70 * s), QPointF(0.38 * s, 0.88 * s)}));
 }
 
 void DrawPower(QPainter& p, qreal s, const QColor& color) {
@@ -97,9 +97,9 @@ void DrawPower(QPainter& p, qreal s, const QColor& color) {
 struct Face {
   const char* name;
   const char* label;
-  QColor top, bottom;  // the face's colours
+  QColor top, bottom;                           // the face's colours
   std::function<void(QPainter&, qreal)> glyph;  // in a square at (0, 0)
-  const char* badge;   // small number on the glyph, or nullptr
+  const char* badge;                            // small number on the glyph, or nullptr
 };
 
 // Where a face's label goes, beside the glyph.
@@ -217,8 +217,10 @@ void DrawBackdrop(QPainter& p, const QRectF& area) {
   p.drawRect(area);
   // Faint grid: the digital line.
   p.setPen(QPen(QColor(255, 255, 255, 18), 1));
-  for (qreal x = area.left(); x < area.right(); x += 14) p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-  for (qreal y = area.top(); y < area.bottom(); y += 14) p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+  for (qreal x = area.left(); x < area.right(); x += 14)
+    p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+  for (qreal y = area.top(); y < area.bottom(); y += 14)
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
 }
 
 void DrawStrip(QPainter& p) {
@@ -226,7 +228,8 @@ void DrawStrip(QPainter& p) {
   DrawBackdrop(p, area);
   p.setPen(Qt::white);
   p.setFont(Font(20, QFont::Bold));
-  p.drawText(QRectF(16, 9, 260, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ISDN MODEM Setup"));
+  p.drawText(QRectF(16, 9, 260, 28), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("ISDN MODEM Setup"));
   p.setPen(QColor(170, 205, 240));
   p.setFont(Font(11.5, QFont::Normal));
   p.drawText(QRectF(17, 38, 260, 18), Qt::AlignLeft | Qt::AlignVCenter,

@@ -61,7 +61,8 @@ WindowCloser::WindowCloser() {
 }
 
 SimulatedSetup::SimulatedSetup(sim::Options options) {
-  portsVariable = std::make_unique<ScopedEnvironment>("QUORVEL_PORTS_DIR", PortsDir().toLocal8Bit());
+  portsVariable =
+      std::make_unique<ScopedEnvironment>("QUORVEL_PORTS_DIR", PortsDir().toLocal8Bit());
   registryVariable =
       std::make_unique<ScopedEnvironment>("QUORVEL_REGISTRY_DIR", RegistryDir().toLocal8Bit());
   adapter = std::make_unique<sim::SimAdapter>(std::move(options), PortsDir().toStdString());

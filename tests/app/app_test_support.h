@@ -33,9 +33,9 @@ struct RecordedBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   bool visible = false;
-  bool logoShown = false;  // the start-up picture was still up when the box came
+  bool logoShown = false;        // the start-up picture was still up when the box came
   bool mainWindowShown = false;  // the main window was on screen when the box came
-  QString ownerWindow;  // class of the window the box belongs to ("" for none)
+  QString ownerWindow;           // class of the window the box belongs to ("" for none)
 };
 
 // Records every box the program shows and presses the given answers in order (the box's

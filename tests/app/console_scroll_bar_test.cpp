@@ -88,7 +88,8 @@ class ConsoleScrollBarTest : public QObject {
       repaints += counter.paints;
       // What the window system holds against a fresh paint of the same values.
       const QImage shown =
-          screen->grabWindow(window.winId(), bar->x(), bar->y(), bar->width(), bar->height()).toImage();
+          screen->grabWindow(window.winId(), bar->x(), bar->y(), bar->width(), bar->height())
+              .toImage();
       const QImage fresh = bar->grab().toImage().convertToFormat(shown.format());
       if (shown != fresh) QFAIL(qPrintable(QStringLiteral("stale picture after step %1").arg(i)));
     }

@@ -19,10 +19,10 @@ namespace {
 // Every page differs, so a value shown or written from the wrong page shows.
 void PutAodiSettings(sim::SimAdapter& adapter) {
   const std::pair<const char*, const char*> settings[] = {
-      {"AT$AOND", "5"},       {"AT$ACLD", "6"},        {"AT$ATHP", "070020"}, {"AT$BOND", "7"},
-      {"AT$BCLD", "8"},       {"AT$BTHP", "060010"},   {"AT$SCTM", "180"},    {"AT$MLSCTM", "600"},
-      {"AT$MLTHP", "090030"}, {"AT$MLOND", "9"},       {"AT$MLCLD", "11"},    {"AT$MLTPF", "0"},
-      {"AT$DISC", "0"},       {"AT$Z", "0"},           {"AT$HFML", "0"},
+      {"AT$AOND", "5"},       {"AT$ACLD", "6"},      {"AT$ATHP", "070020"}, {"AT$BOND", "7"},
+      {"AT$BCLD", "8"},       {"AT$BTHP", "060010"}, {"AT$SCTM", "180"},    {"AT$MLSCTM", "600"},
+      {"AT$MLTHP", "090030"}, {"AT$MLOND", "9"},     {"AT$MLCLD", "11"},    {"AT$MLTPF", "0"},
+      {"AT$DISC", "0"},       {"AT$Z", "0"},         {"AT$HFML", "0"},
   };
   for (const auto& [key, value] : settings) adapter.SetSetting(key, value);
 }
@@ -35,17 +35,21 @@ struct PageShown {
 };
 
 PageShown Shown(QWidget* w) {
-  return {Control<QLineEdit>(w, "openTimeEdit")->text(), Control<QLineEdit>(w, "closeTimeEdit")->text(),
+  return {Control<QLineEdit>(w, "openTimeEdit")->text(),
+          Control<QLineEdit>(w, "closeTimeEdit")->text(),
           Control<QSlider>(w, "openSlider")->value(), Control<QSlider>(w, "closeSlider")->value()};
 }
 
 char* toString(const PageShown& p) {
-  return qstrdup(qPrintable(QStringLiteral("%1 %2 %3 %4").arg(p.openTime, p.closeTime).arg(p.openSlider).arg(p.closeSlider)));
+  return qstrdup(qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(p.openTime, p.closeTime)
+                                .arg(p.openSlider)
+                                .arg(p.closeSlider)));
 }
 
 // The condition controls go on and off together; the sliders are not among them.
 const char* const kConditionControls[] = {
-    "openTimeLabel", "openTimeEdit", "openTimeUpDown", "openThresholdLabel",
+    "openTimeLabel",  "openTimeEdit",  "openTimeUpDown",  "openThresholdLabel",
     "closeTimeLabel", "closeTimeEdit", "closeTimeUpDown", "closeThresholdLabel"};
 const char* const kBillingControls[] = {"billingLabel", "billingEdit", "billingUpDown"};
 
@@ -69,26 +73,61 @@ struct ToolTipRow {
 const ToolTipRow kAodiToolTips[] = {
     {"setTimeButton", "단말기의 시간과 날짜를 설정합니다."},
     {"clockLabel", "단말기의 시간과 날짜를 설정합니다."},
-    {"callBumpCheck", "128K 통신 사용중 발신및, 호대기 부가 서비스가 신청이 되어 있어 전화 수신이 가능할때, 수신을 허용할 것인지의 여부를 설정합니다."},
-    {"secondChannelOffCheck", "AODI를 통해 통신을 하고있을때 추가 시킬수 있는 링크를 B1으로 할것인지 B1+B2로 할것인지를 결정."},
-    {"idleDisconnectBox", "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
-    {"trafficLinkControlCheck", "통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다."},
-    {"billingEdit", "B-채널 링크가 연결되었지만, 통신 사용량에 적다면 이 링크를 절단하게 됩니다. 이때 이 두번째 링크가 연결되고 끊기까지의 최소한의 시간 간격을 설정합니다.\n(통신요금이 기본 3분 단위로 부과되므로 일단 연결되면 적어도 3분은 지속 되게 하는것이 좋습니다.)"},
-    {"openTimeEdit", "해당 B-채널 링크를 연결 하고자 할때 기준이 되는 통신량 이상으로 지속되어야 하는 시간을 설정합니다."},
-    {"closeTimeEdit", "해당 B-채널 링크를 닫고자 할때 기준이 되는 통신량 이하로 지속되어야 하는 시간을 설정합니다."},
-    {"openSlider", "해당 B-채널 링크를 열고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 통신량에 상관 없이 첫번째 링크 연결후 무조건 두번째 링크 연결 작업에 들어가지만 Closing Threshold 역시 0%이므로 Billing Interval에 설정한 시간이 지난후에 무조건 채널이 다시 닫히는 것이 반복됩니다.. 100%일 경우 기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
-    {"closeSlider", "해당 B-채널 링크를 닫고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 해당 링크가 열려있고, Billing Interval에 설정한 시간이 지났다면 무조건 닫을 것이고, 100%일 경우 기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
+    {"callBumpCheck",
+     "128K 통신 사용중 발신및, 호대기 부가 서비스가 신청이 되어 있어 전화 수신이 가능할때, 수신을 "
+     "허용할 것인지의 여부를 설정합니다."},
+    {"secondChannelOffCheck",
+     "AODI를 통해 통신을 하고있을때 추가 시킬수 있는 링크를 B1으로 할것인지 B1+B2로 할것인지를 "
+     "결정."},
+    {"idleDisconnectBox",
+     "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
+    {"trafficLinkControlCheck",
+     "통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다."},
+    {"billingEdit",
+     "B-채널 링크가 연결되었지만, 통신 사용량에 적다면 이 링크를 절단하게 됩니다. 이때 이 두번째 "
+     "링크가 연결되고 끊기까지의 최소한의 시간 간격을 설정합니다.\n(통신요금이 기본 3분 단위로 "
+     "부과되므로 일단 연결되면 적어도 3분은 지속 되게 하는것이 좋습니다.)"},
+    {"openTimeEdit",
+     "해당 B-채널 링크를 연결 하고자 할때 기준이 되는 통신량 이상으로 지속되어야 하는 시간을 "
+     "설정합니다."},
+    {"closeTimeEdit",
+     "해당 B-채널 링크를 닫고자 할때 기준이 되는 통신량 이하로 지속되어야 하는 시간을 설정합니다."},
+    {"openSlider",
+     "해당 B-채널 링크를 열고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 통신량에 상관 "
+     "없이 첫번째 링크 연결후 무조건 두번째 링크 연결 작업에 들어가지만 Closing Threshold 역시 "
+     "0%이므로 Billing Interval에 설정한 시간이 지난후에 무조건 채널이 다시 닫히는 것이 "
+     "반복됩니다.. 100%일 경우 기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
+    {"closeSlider",
+     "해당 B-채널 링크를 닫고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 해당 링크가 "
+     "열려있고, Billing Interval에 설정한 시간이 지났다면 무조건 닫을 것이고, 100%일 경우 기준값이 "
+     "최대 값인 7400cps가 기준값이 됩니다.)"},
 };
 const ToolTipRow kMlpppToolTips[] = {
-    {"callBumpCheck", "128K 통신 사용중 호대기 부가 서비스가 신청이 되어 있어 전화 수신이 가능할때 이를 허용할 것인지의 여부를 설정합니다."},
+    {"callBumpCheck",
+     "128K 통신 사용중 호대기 부가 서비스가 신청이 되어 있어 전화 수신이 가능할때 이를 허용할 "
+     "것인지의 여부를 설정합니다."},
     {"setTimeButton", "단말기의 시간과 날짜를 설정합니다."},
-    {"idleDisconnectBox", "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
-    {"trafficLinkControlBox", "통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다."},
-    {"billingEdit", "ML-PPP의 두번째 링크가 연결되었지만, 통신 사용량에 적다면 이 링크를 절단하게 됩니다. 이때 이 두번째 링크가 연결되고 끊기까지의 최소한의 시간 간격을 설정합니다."},
-    {"openTimeEdit", "ML-PPP에서 두번째 링크를 연결 하고자 할때 기준이 되는 통신량 이상으로 지속되어야 하는 시간을 설정합니다."},
-    {"closeTimeEdit", "ML-PPP에서 두번째 링크를 닫고자 할때 기준이 되는 통신량 이하로 지속되어야 하는 시간을 설정합니다."},
-    {"openSlider", "ML-PPP에서 두번째 링크를 열고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 통신량에 상관 없이 첫번째 링크 연결후 무조건 두번째 링크 연결 작업에 들어가고, 100%일 경우 기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
-    {"closeSlider", "ML-PPP에서 두번째 링크를 닫고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 해당 링크가 열려있고, Billing Interval에 설정한 시간이 지났다면 무조건 닫을 것이고, 100%일 경우 기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
+    {"idleDisconnectBox",
+     "설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다."},
+    {"trafficLinkControlBox",
+     "통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다."},
+    {"billingEdit",
+     "ML-PPP의 두번째 링크가 연결되었지만, 통신 사용량에 적다면 이 링크를 절단하게 됩니다. 이때 이 "
+     "두번째 링크가 연결되고 끊기까지의 최소한의 시간 간격을 설정합니다."},
+    {"openTimeEdit",
+     "ML-PPP에서 두번째 링크를 연결 하고자 할때 기준이 되는 통신량 이상으로 지속되어야 하는 시간을 "
+     "설정합니다."},
+    {"closeTimeEdit",
+     "ML-PPP에서 두번째 링크를 닫고자 할때 기준이 되는 통신량 이하로 지속되어야 하는 시간을 "
+     "설정합니다."},
+    {"openSlider",
+     "ML-PPP에서 두번째 링크를 열고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 통신량에 "
+     "상관 없이 첫번째 링크 연결후 무조건 두번째 링크 연결 작업에 들어가고, 100%일 경우 기준값이 "
+     "최대 값인 7400cps가 기준값이 됩니다.)"},
+    {"closeSlider",
+     "ML-PPP에서 두번째 링크를 닫고자 할때 기준이 되는 통신량을 설정\n(0%로 하였을 경우 해당 "
+     "링크가 열려있고, Billing Interval에 설정한 시간이 지났다면 무조건 닫을 것이고, 100%일 경우 "
+     "기준값이 최대 값인 7400cps가 기준값이 됩니다.)"},
 };
 
 std::string Commands(std::initializer_list<const char*> lines) {
@@ -141,7 +180,8 @@ void DataCommDlgTest::aodiOpensOnPage0AndWritesEveryPage() {
   QCOMPARE(Label(&dlg, "closeThresholdLabel"), QStringLiteral("데이타량 기준치(20%)"));
   QCOMPARE(Control<QLineEdit>(&dlg, "billingEdit")->text(), QStringLiteral("180"));
   QCOMPARE(Control<CUpDownButton>(&dlg, "billingUpDown")->position(), 180);
-  QVERIFY(Label(&dlg, "clockLabel").contains(QRegularExpression(R"(^\d{4} \d\d \d\d, \d\d:\d\d$)")));
+  QVERIFY(
+      Label(&dlg, "clockLabel").contains(QRegularExpression(R"(^\d{4} \d\d \d\d, \d\d:\d\d$)")));
 
   TypeInto(Control<QLineEdit>(&dlg, "openTimeEdit"), "12");
   ClickTab(tabs, 1);
@@ -157,11 +197,12 @@ void DataCommDlgTest::aodiOpensOnPage0AndWritesEveryPage() {
   QTest::mouseClick(Control<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
   QVERIFY(!dlg.isVisible());
   QCOMPARE(dlg.result(), int(QDialog::Accepted));
-  QCOMPARE(bench.Sent(), kReadOutRequest + Commands({"AT$DISC=0", "AT$Z=0", "AT$MLSCTM=600",
-                                                     "AT$MLTHP=090030", "AT$MLOND=9", "AT$MLCLD=11",
-                                                     "AT$MLTPF=0", "AT$SCTM=180", "AT$ATHP=070020",
-                                                     "AT$BTHP=095010", "AT$AOND=12", "AT$BOND=7",
-                                                     "AT$ACLD=6", "AT$BCLD=33", "AT$HFML=0", "ATW"}));
+  QCOMPARE(
+      bench.Sent(),
+      kReadOutRequest +
+          Commands({"AT$DISC=0", "AT$Z=0", "AT$MLSCTM=600", "AT$MLTHP=090030", "AT$MLOND=9",
+                    "AT$MLCLD=11", "AT$MLTPF=0", "AT$SCTM=180", "AT$ATHP=070020", "AT$BTHP=095010",
+                    "AT$AOND=12", "AT$BOND=7", "AT$ACLD=6", "AT$BCLD=33", "AT$HFML=0", "ATW"}));
   QVERIFY(boxes.boxes.isEmpty());
 }
 
@@ -324,7 +365,8 @@ void DataCommDlgTest::aodiCancelAfterTheClockButtonSendsOnlyTheClock() {
   QVERIFY(!dlg.isVisible());
   QCOMPARE(dlg.result(), int(QDialog::Rejected));
   const QString sent = QString::fromStdString(bench.Sent());
-  QVERIFY2(QRegularExpression(QStringLiteral("^\\rAT\\$OUTCUR\\r\\nAT\\$DATE=\\d{8}\\rAT\\$TIME=\\d{6}\\r$"))
+  QVERIFY2(QRegularExpression(
+               QStringLiteral("^\\rAT\\$OUTCUR\\r\\nAT\\$DATE=\\d{8}\\rAT\\$TIME=\\d{6}\\r$"))
                .match(sent)
                .hasMatch(),
            qPrintable(sent));
@@ -361,8 +403,9 @@ void DataCommDlgTest::aodiErrorReplyIsShownAndTheWriteGoesOn() {
   QCOMPARE(boxes.boxes.size(), 1);
   QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Error"));
   QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("ERROR")));
-  QVERIFY(bench.Sent().ends_with("AT$SCTM=0\rAT$ATHP=050050\rAT$BTHP=050050\rAT$AOND=0\rAT$BOND=0\r"
-                                 "AT$ACLD=0\rAT$BCLD=0\rAT$HFML=0\rATW\r"));
+  QVERIFY(
+      bench.Sent().ends_with("AT$SCTM=0\rAT$ATHP=050050\rAT$BTHP=050050\rAT$AOND=0\rAT$BOND=0\r"
+                             "AT$ACLD=0\rAT$BCLD=0\rAT$HFML=0\rATW\r"));
 }
 
 void DataCommDlgTest::aodiWindowPaintsWhileTheWriteWaits() {
@@ -462,9 +505,9 @@ void DataCommDlgTest::mlpppKeepsValuesTheReadOutLacks() {
   QVERIFY(!Control<QRadioButton>(&dlg, "idle20Radio")->isEnabled());
   QTest::mouseClick(Control<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
   QVERIFY(!dlg.isVisible());
-  QCOMPARE(bench.Sent(), kReadOutRequest + Commands({"AT$Z=0", "AT$MLSCTM=700", "AT$MLTHP=050050",
-                                                     "AT$MLOND=0", "AT$MLCLD=0", "AT$MLTPF=0",
-                                                     "AT$DISC=0", "ATW"}));
+  QCOMPARE(bench.Sent(),
+           kReadOutRequest + Commands({"AT$Z=0", "AT$MLSCTM=700", "AT$MLTHP=050050", "AT$MLOND=0",
+                                       "AT$MLCLD=0", "AT$MLTPF=0", "AT$DISC=0", "ATW"}));
 }
 
 void DataCommDlgTest::mlpppTrafficControlsFollowTheCheckBox() {
@@ -473,9 +516,10 @@ void DataCommDlgTest::mlpppTrafficControlsFollowTheCheckBox() {
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  const auto traffic = {"billingLabel", "billingEdit", "billingUpDown", "openGroup", "closeGroup",
-                        "openTimeEdit", "openTimeUpDown", "closeTimeEdit", "closeTimeUpDown",
-                        "openSlider", "closeSlider", "openThresholdLabel", "closeThresholdLabel"};
+  const auto traffic = {
+      "billingLabel", "billingEdit",        "billingUpDown",      "openGroup",       "closeGroup",
+      "openTimeEdit", "openTimeUpDown",     "closeTimeEdit",      "closeTimeUpDown", "openSlider",
+      "closeSlider",  "openThresholdLabel", "closeThresholdLabel"};
   QVERIFY(AllEnabled(&dlg, traffic, false));
   auto* box = Control<QGroupBox>(&dlg, "trafficLinkControlBox");
   QTest::keyClick(box, Qt::Key_Space);

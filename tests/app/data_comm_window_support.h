@@ -82,6 +82,8 @@ inline void DragSlider(QSlider* slider, int position) {
   slider->setSliderDown(false);
 }
 
-inline QString Label(QWidget* window, const char* name) { return Control<QLabel>(window, name)->text(); }
+inline QString Label(QWidget* window, const char* name) {
+  return Control<QLabel>(window, name)->text();
+}
 
 const std::string kReadOutRequest = "\rAT$OUTCUR\r\n";

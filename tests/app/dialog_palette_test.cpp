@@ -52,7 +52,8 @@ void CheckTextOnGrey(QDialog& dialog, const QString& name) {
   }
   QVERIFY2(checked > 0, qPrintable(name));
   const QString folder = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) QVERIFY(dialog.grab().save(folder + u'/' + name + QStringLiteral("-dark.png")));
+  if (!folder.isEmpty())
+    QVERIFY(dialog.grab().save(folder + u'/' + name + QStringLiteral("-dark.png")));
 }
 
 }  // namespace
@@ -79,8 +80,9 @@ class DialogPaletteTest : public QObject {
   }
 
   void differenceWindow() {
-    CSettingsDiffDlg differences(nullptr, QStringLiteral("saved.json"), DataCommVariant::Aodi,
-                                 {{"datacomm", "callBump", "0", "1"}, {"phone1", "forwardNumber", "", "0512345678"}});
+    CSettingsDiffDlg differences(
+        nullptr, QStringLiteral("saved.json"), DataCommVariant::Aodi,
+        {{"datacomm", "callBump", "0", "1"}, {"phone1", "forwardNumber", "", "0512345678"}});
     CheckTextOnGrey(differences, QStringLiteral("difference-window"));
   }
 

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kRuns = 20;
 constexpr int kBoxHeldMs = 4000;
-constexpr qint64 kWaitMs = 1000;   // the first command's reply wait
+constexpr qint64 kWaitMs = 1000;  // the first command's reply wait
 // Room for a loaded machine; a box that held the wait would hold it the full 4 s.
 constexpr qint64 kSchedulingMs = 2000;
 
@@ -111,8 +111,8 @@ void ErrorBoxSlowTest::slowErrorBoxLeftOpenNeverHoldsTheWait() {
       QTimer::singleShot(kBoxHeldMs, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
       return;
     }
-    const bool up = !errorBoxes.empty() && errorBoxes.back().box &&
-                    errorBoxes.back().box->isVisible();
+    const bool up =
+        !errorBoxes.empty() && errorBoxes.back().box && errorBoxes.back().box->isVisible();
     messages.push_back({box.text(), sinceWrite.elapsed(), up});
     box.button(QMessageBox::Ok)->click();
   });
@@ -131,8 +131,8 @@ void ErrorBoxSlowTest::slowErrorBoxLeftOpenNeverHoldsTheWait() {
     QCOMPARE(message.text, QString::fromUtf8(kNoFirstAnswer.data(), kNoFirstAnswer.size()));
     QVERIFY2(message.errorBoxUp, "the write's message came only after the Error box closed");
     QVERIFY2(message.atMs >= kWaitMs - 5 && message.atMs < kWaitMs + kSchedulingMs,
-             qPrintable(QStringLiteral("run %1: the wait ended after %2 ms")
-                            .arg(run).arg(message.atMs)));
+             qPrintable(
+                 QStringLiteral("run %1: the wait ended after %2 ms").arg(run).arg(message.atMs)));
     // A box closed during this run (one of an earlier run) answered nothing: the write
     // stopped at its first command.
     const std::vector<std::string> sent = setup.Adapter().Commands();
@@ -149,9 +149,10 @@ void ErrorBoxSlowTest::slowErrorBoxLeftOpenNeverHoldsTheWait() {
         static_cast<long long>(*longest));
 
   // Every box goes when the user answers it; the exchange after that gets its own replies.
-  QTRY_VERIFY_WITH_TIMEOUT(std::none_of(errorBoxes.begin(), errorBoxes.end(),
-                                        [](const ErrorBoxSeen& seen) { return !seen.box.isNull(); }),
-                           kBoxHeldMs + 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      std::none_of(errorBoxes.begin(), errorBoxes.end(),
+                   [](const ErrorBoxSeen& seen) { return !seen.box.isNull(); }),
+      kBoxHeldMs + 2000);
   options.errorCommands.clear();
   setup.Adapter().SetOptions(options);
   setup.Adapter().ClearLog();

@@ -48,8 +48,7 @@ void ExitCodeTest::exitCodes() {
   QCOMPARE(program.exitCode(), exitCode);
   // It found the adapter, so it showed no box on the way.
   QVERIFY(!QFile::exists(boxLog));
-  QCOMPARE(Traffic(setup.Adapter()),
-           QStringList({"COM2 115200 AT*MRNIX", "COM2 115200 AT$AODI"}));
+  QCOMPARE(Traffic(setup.Adapter()), QStringList({"COM2 115200 AT*MRNIX", "COM2 115200 AT$AODI"}));
 }
 
 QTEST_GUILESS_MAIN(ExitCodeTest)

@@ -31,7 +31,9 @@ struct OpenWindow {
   QString window;
 
   QString Sent() const { return QString::fromStdString(setup->Adapter().RawBytes("COM2")); }
-  bool Shown() const { return !keyboard->WaitForWindow(QStringLiteral("데이타 통신 설정"), 0).isEmpty(); }
+  bool Shown() const {
+    return !keyboard->WaitForWindow(QStringLiteral("데이타 통신 설정"), 0).isEmpty();
+  }
 };
 
 // Starts everything and opens the window with Ctrl+D; w.window stays empty when the test
@@ -51,7 +53,8 @@ void Open(OpenWindow& w, bool aodi) {
   w.setup->Adapter().SetSetting("AT$MLTHP", "070030");
   StorePortSettings(2, 115200);
 
-  w.program = std::make_unique<XProgram>(QStringLiteral(QUORVEL_EXECUTABLE), w.x->display, *w.setup);
+  w.program =
+      std::make_unique<XProgram>(QStringLiteral(QUORVEL_EXECUTABLE), w.x->display, *w.setup);
   QVERIFY(w.program->Started());
   w.keyboard = std::make_unique<XKeyboard>(w.x->display);
   const QString mainWindow = w.keyboard->WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
@@ -97,13 +100,15 @@ void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence_data() {
   AddWindows();
   QTest::newRow("AODI window, focus on the operation list")
       << true << QString()
-      << QStringLiteral("AT$DISC=0\rAT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\r"
-                        "AT$MLCLD=0\rAT$MLTPF=0\rAT$SCTM=180\rAT$ATHP=050050\rAT$BTHP=050050\r"
-                        "AT$AOND=0\rAT$BOND=0\rAT$ACLD=0\rAT$BCLD=0\rAT$HFML=0\rATW\r");
+      << QStringLiteral(
+             "AT$DISC=0\rAT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\r"
+             "AT$MLCLD=0\rAT$MLTPF=0\rAT$SCTM=180\rAT$ATHP=050050\rAT$BTHP=050050\r"
+             "AT$AOND=0\rAT$BOND=0\rAT$ACLD=0\rAT$BCLD=0\rAT$HFML=0\rATW\r");
   QTest::newRow("ML-PPP window, focus on Call Bump")
       << false << QString()
-      << QStringLiteral("AT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\rAT$MLCLD=0\r"
-                        "AT$MLTPF=0\rAT$DISC=0\rATW\r");
+      << QStringLiteral(
+             "AT$Z=0\rAT$MLSCTM=600\rAT$MLTHP=070030\rAT$MLOND=0\rAT$MLCLD=0\r"
+             "AT$MLTPF=0\rAT$DISC=0\rATW\r");
 }
 
 void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence() {
@@ -154,7 +159,8 @@ void KeyboardX11Test::enterOnSetTimeSendsOnlyTheClock() {
   if (w.window.isEmpty()) return;  // failed or skipped in Open
   QVERIFY(w.keyboard->Type(w.window, keys + QStringLiteral(" Return")));
   QTRY_VERIFY_WITH_TIMEOUT(w.Sent().count(u'\r') >= 4, 15000);
-  const QStringList commands = w.Sent().mid(kReadOutRequest.size()).split(u'\r', Qt::SkipEmptyParts);
+  const QStringList commands =
+      w.Sent().mid(kReadOutRequest.size()).split(u'\r', Qt::SkipEmptyParts);
   QCOMPARE(commands.size(), 2);
   QVERIFY2(QRegularExpression(QStringLiteral("^AT\\$DATE=\\d{8}$")).match(commands[0]).hasMatch(),
            qPrintable(commands[0]));
@@ -200,7 +206,8 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
 
   const auto answerFileBox = [&](const QString& title) {
     const QString box = keyboard.WaitForWindow(title, 15000);
-    QVERIFY2(!box.isEmpty(), qPrintable(QStringLiteral("no '%1'; windows: %2").arg(title, keyboard.Windows())));
+    QVERIFY2(!box.isEmpty(),
+             qPrintable(QStringLiteral("no '%1'; windows: %2").arg(title, keyboard.Windows())));
     QVERIFY(keyboard.Write(box, file));
     QVERIFY(keyboard.Type(box, QStringLiteral("Return")));
   };
@@ -220,8 +227,8 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
 
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s l")));
   answerFileBox(QStringLiteral("설정 불러오기"));
-  const QString differences =
-      keyboard.WaitForWindow(QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()), 30000);
+  const QString differences = keyboard.WaitForWindow(
+      QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()), 30000);
   QVERIFY2(!differences.isEmpty(), qPrintable(keyboard.Windows()));
   const QString shot = qEnvironmentVariable("QUORVEL_DIFF_SCREENSHOT");
   if (!shot.isEmpty()) {
@@ -251,13 +258,15 @@ void KeyboardX11Test::openingTheConsoleLeavesTheClipboardAlone() {
   const auto clipboard = [&] {
     QProcess out;
     out.setProcessEnvironment(environment);
-    out.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    out.start(QStringLiteral("xclip"),
+              {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     out.waitForFinished(5000);
     return QString::fromUtf8(out.readAllStandardOutput());
   };
   QProcess owner;  // xclip keeps serving the text from a child of its own
   owner.setProcessEnvironment(environment);
-  owner.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+  owner.start(QStringLiteral("xclip"),
+              {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
   QVERIFY(owner.waitForStarted());
   owner.write("전화번호 0512345678");
   owner.closeWriteChannel();

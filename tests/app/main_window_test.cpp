@@ -46,7 +46,9 @@ struct RunningProgram {
   }
   CMainFrame& Frame() { return *app->MainFrame(); }
   ProgramState& State() { return app->State(); }
-  QAction* Action(const char* name) { return Frame().findChild<QAction*>(QString::fromLatin1(name)); }
+  QAction* Action(const char* name) {
+    return Frame().findChild<QAction*>(QString::fromLatin1(name));
+  }
   QStringList Checked() {
     QStringList names;
     for (QAction* action : Frame().findChildren<QAction*>())
@@ -233,7 +235,8 @@ void MainWindowTest::menuTextsAndAccelerators() {
 
   QStringList shortcuts;
   for (QAction* action : program.Frame().findChildren<QAction*>())
-    if (!action->shortcut().isEmpty()) shortcuts << action->shortcut().toString(QKeySequence::PortableText);
+    if (!action->shortcut().isEmpty())
+      shortcuts << action->shortcut().toString(QKeySequence::PortableText);
   shortcuts.sort();
   QCOMPARE(shortcuts, QStringList({"Ctrl+1", "Ctrl+2", "Ctrl+D"}));
 }
@@ -350,7 +353,8 @@ void MainWindowTest::resetModem() {
     QTRY_COMPARE(program.setup.Adapter().RawBytes(sentOn.toStdString()), reset);
   QTest::qWait(300);
   for (const char* each : {"COM1", "COM2", "COM3", "COM4", "TELNET"})
-    QCOMPARE(program.setup.Adapter().RawBytes(each), sentOn == QLatin1String(each) ? reset : std::string());
+    QCOMPARE(program.setup.Adapter().RawBytes(each),
+             sentOn == QLatin1String(each) ? reset : std::string());
   QCOMPARE(program.setup.Adapter().ResetCount(), sentOn == u"COM2" ? 1 : 0);
   QCOMPARE(boxes.boxes.size(), 1);
 }
@@ -438,7 +442,8 @@ void MainWindowTest::viewCommandsFromMenuAndPanel() {
 
   // The console opens modally; Escape closes it, as a user would.
   QTimer::singleShot(300, [] {
-    if (QWidget* console = QApplication::activeModalWidget()) QTest::keyClick(console, Qt::Key_Escape);
+    if (QWidget* console = QApplication::activeModalWidget())
+      QTest::keyClick(console, Qt::Key_Escape);
   });
   program.Action("monitorAction")->trigger();
   QCOMPARE(last(), W::Monitor);
@@ -507,8 +512,8 @@ void MainWindowTest::hotRegionCursor() {
   QVERIFY(program.Start());
   CQuorvelView* view = program.Frame().View();
   auto moveTo = [view](QPoint point) {
-    QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view, &move);
   };
   // Below the panel, inside the third region, then outside every region.

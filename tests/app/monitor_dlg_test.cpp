@@ -160,12 +160,13 @@ class MonitorDlgTest : public QObject {
     Open();
     constexpr int kBurst = 40;
     for (int i = 0; i < kBurst; ++i) Type(QStringLiteral("help"));
-    QTRY_COMPARE_WITH_TIMEOUT(PageText(dialog->Text()).count(QStringLiteral("help        this list")),
-                              kBurst, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        PageText(dialog->Text()).count(QStringLiteral("help        this list")), kBurst, 10000);
     QTest::qWait(200);  // quiet now
     Type(QStringLiteral("ver"));
     QVERIFY(PageShows(QStringLiteral("ver\nQuorvel simulated TA loader 1\nISDN TA> ")));
-    QVERIFY(PageText(dialog->Text()).endsWith(QStringLiteral("ver\nQuorvel simulated TA loader 1\nISDN TA> ")));
+    QVERIFY(PageText(dialog->Text())
+                .endsWith(QStringLiteral("ver\nQuorvel simulated TA loader 1\nISDN TA> ")));
     QCOMPARE(PageText(dialog->Text()).count(QStringLiteral("help        this list")), kBurst);
   }
 
@@ -224,7 +225,8 @@ class MonitorDlgTest : public QObject {
     bool dialogDuringTransfer = false;
     QTimer look;
     connect(&look, &QTimer::timeout, this, [&] {
-      if (!dialog->View()->CaretShown() && dialog->findChild<QFileDialog*>()) dialogDuringTransfer = true;
+      if (!dialog->View()->CaretShown() && dialog->findChild<QFileDialog*>())
+        dialogDuringTransfer = true;
     });
     look.start(5);
     Type(command);
@@ -266,7 +268,8 @@ class MonitorDlgTest : public QObject {
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, [&] {
       auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (chooser == nullptr || !chooser->isVisible() || chooser->property("counted").toBool()) return;
+      if (chooser == nullptr || !chooser->isVisible() || chooser->property("counted").toBool())
+        return;
       chooser->setProperty("counted", true);
       ++dialogs;
       if (dialogs > 1) chooser->reject();
@@ -289,9 +292,11 @@ class MonitorDlgTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("missing") << "-missing.bin" << QStringLiteral("파일을 찾을수가 없습니다!");
     // Through a link: the chooser would add ".bin" to "/dev/null" itself.
-    QTest::newRow("device") << "-device.bin" << QStringLiteral("펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)");
-    QTest::newRow("over 16 MB") << "-huge.bin"
-                                << QStringLiteral("파일이 너무 큽니다! 펌웨어 이미지는 16 MB를 넘을 수 없습니다.");
+    QTest::newRow("device") << "-device.bin"
+                            << QStringLiteral("펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)");
+    QTest::newRow("over 16 MB")
+        << "-huge.bin"
+        << QStringLiteral("파일이 너무 큽니다! 펌웨어 이미지는 16 MB를 넘을 수 없습니다.");
   }
 
   void anImageThatCannotBeSentIsNamed() {
@@ -353,7 +358,8 @@ class MonitorDlgTest : public QObject {
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Quorvel Program"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("Downloading Error!!!"));
     // One block went, no second one and no end marker.
-    QCOMPARE(setup->Adapter().RawBytes("COM1").size(), std::string("download\r").size() + 2 + 4000 + 1);
+    QCOMPARE(setup->Adapter().RawBytes("COM1").size(),
+             std::string("download\r").size() + 2 + 4000 + 1);
     Type(QStringLiteral("ver"));
     QVERIFY(PageShows(QStringLiteral("Quorvel simulated TA loader 1")));
   }

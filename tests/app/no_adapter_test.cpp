@@ -54,7 +54,8 @@ void NoAdapterTest::warnsStoresPortZeroAndKeepsPainting() {
       if (logo != watchedLogo) logo->installEventFilter(&logoPaints);
       watchedLogo = logo;
       logo->update();
-      if (app && app->MainFrame() && app->MainFrame()->isVisible()) mainWindowShownDuringSearch = true;
+      if (app && app->MainFrame() && app->MainFrame()->isVisible())
+        mainWindowShownDuringSearch = true;
     }
   });
   heartbeat.start();
@@ -127,7 +128,8 @@ void NoAdapterTest::missingPortsDirectoryWarnsAndTriesNothing() {
   QCOMPARE(boxes.boxes.first().icon, QMessageBox::Warning);
   QCOMPARE(boxes.boxes.first().text,
            QStringLiteral("the ports directory %1 (QUORVEL_PORTS_DIR) does not exist; "
-                          "no port was tried").arg(QString::fromLocal8Bit(typo)));
+                          "no port was tried")
+               .arg(QString::fromLocal8Bit(typo)));
   QCOMPARE(Traffic(setup.Adapter()), QStringList());
   QCOMPARE(app->State().currentPort, 0);
   QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(1));

@@ -63,7 +63,8 @@ void PhoneKeyboardTest::ctrl1ThenEnterWritesPort1ThenPort2() {
   if (w.window.isEmpty()) return;
   // The focus is on the list choice, not a button: Enter is OK.
   QVERIFY(w.keyboard.Type(w.window, QStringLiteral("Return")));
-  const std::string expected = kStartUp + kReadOut + kReadOut + FactoryWrite('A', 0) + FactoryWrite('B', 0);
+  const std::string expected =
+      kStartUp + kReadOut + kReadOut + FactoryWrite('A', 0) + FactoryWrite('B', 0);
   QTRY_COMPARE_WITH_TIMEOUT(w.Sent().size(), expected.size(), 15000);
   QCOMPARE(w.Sent(), expected);
   QCOMPARE(w.setup->Adapter().Commands().size(), std::size_t{2 + 2 + 41 + 41});
@@ -81,7 +82,8 @@ void PhoneKeyboardTest::enterOnEachButton_data() {
   QTest::addColumn<bool>("staysOpen");
   QTest::newRow("취소") << QStringLiteral("shift+Tab shift+Tab") << false << false;
   QTest::newRow("적용") << QStringLiteral("shift+Tab shift+Tab shift+Tab") << true << true;
-  QTest::newRow("확인") << QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab") << true << false;
+  QTest::newRow("확인") << QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab") << true
+                        << false;
 }
 
 void PhoneKeyboardTest::enterOnEachButton() {
@@ -93,7 +95,8 @@ void PhoneKeyboardTest::enterOnEachButton() {
   if (w.window.isEmpty()) return;
   QVERIFY(w.keyboard.Type(w.window, keys + QStringLiteral(" Return")));
   const std::string opened = kStartUp + kReadOut + kReadOut;
-  const std::string expected = opened + (writes ? FactoryWrite('A', 0) + FactoryWrite('B', 0) : std::string());
+  const std::string expected =
+      opened + (writes ? FactoryWrite('A', 0) + FactoryWrite('B', 0) : std::string());
   if (writes) QTRY_COMPARE_WITH_TIMEOUT(w.Sent().size(), expected.size(), 15000);
   // A write comes before a close: once the window is gone, nothing more comes.
   if (!staysOpen) QTRY_VERIFY_WITH_TIMEOUT(!w.Shown(), 15000);

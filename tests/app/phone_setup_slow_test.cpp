@@ -24,8 +24,10 @@ void PhoneSetupSlowTest::timeOutInAWriteShowsItsStepAndTheWindowStaysUsableSlow(
     w.Adapter().SetOptions(silent);
     w.Button(1, PageControl::Apply)->click();
     // Each port stops at its unanswered line: nothing after it, no store.
-    const std::string port1Start = "AT#ICFA=\r\nAT#ICFNA=0\r\nAT#ZA=\r\nAT#GA=1\r\nAT#HA=\r\nAT#OA=1\r\n";
-    const std::string port2Start = "AT#ICFB=\r\nAT#ICFNB=0\r\nAT#ZB=\r\nAT#GB=1\r\nAT#HB=\r\nAT#OB=1\r\n";
+    const std::string port1Start =
+        "AT#ICFA=\r\nAT#ICFNA=0\r\nAT#ZA=\r\nAT#GA=1\r\nAT#HA=\r\nAT#OA=1\r\n";
+    const std::string port2Start =
+        "AT#ICFB=\r\nAT#ICFNB=0\r\nAT#ZB=\r\nAT#GB=1\r\nAT#HB=\r\nAT#OB=1\r\n";
     QCOMPARE(w.TakeSent(), port1Start + port2Start);
     QCOMPARE(w.boxes.boxes.size(), 2);
     for (const RecordedBox& box : w.boxes.boxes) {

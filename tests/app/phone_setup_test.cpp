@@ -33,20 +33,23 @@ std::string WithLine(std::string text, const std::string& line) {
   return text.replace(at, end - at, line);
 }
 
-bool Checked(PhoneWindowSetup& w, int port, C control) { return w.Button(port, control)->isChecked(); }
-bool Enabled(PhoneWindowSetup& w, int port, C control) { return w.Control(port, control)->isEnabled(); }
+bool Checked(PhoneWindowSetup& w, int port, C control) {
+  return w.Button(port, control)->isChecked();
+}
+bool Enabled(PhoneWindowSetup& w, int port, C control) {
+  return w.Control(port, control)->isEnabled();
+}
 
 void Click(PhoneWindowSetup& w, int port, C control) {
   QAbstractButton* button = w.Button(port, control);
   QVERIFY(button->isVisible() && button->isEnabled());
   // On the mark of a check box or radio button; anywhere on a push button.
-  const QPoint at = button->isCheckable() ? QPoint(8, button->height() / 2) : button->rect().center();
+  const QPoint at =
+      button->isCheckable() ? QPoint(8, button->height() / 2) : button->rect().center();
   QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
-void ShowTab(PhoneWindowSetup& w, int port) {
-  w.Window().Tabs()->setCurrentIndex(port - 1);
-}
+void ShowTab(PhoneWindowSetup& w, int port) { w.Window().Tabs()->setCurrentIndex(port - 1); }
 
 QString PlainToolTip(const QWidget* widget) { return ToolTipPlainText(widget->toolTip()); }
 
@@ -163,7 +166,8 @@ void PhoneSetupTest::unreadableAdapterClosesTheWindow() {
   for (int i = 0; i < 3; ++i) threeReads += kReadOut;
   QCOMPARE(w.TakeSent(), threeReads + threeReads);
   QCOMPARE(w.boxes.boxes.size(), 2);
-  for (const RecordedBox& box : w.boxes.boxes) QCOMPARE(box.text, QStringLiteral("Reading TA DATA Error!!!"));
+  for (const RecordedBox& box : w.boxes.boxes)
+    QCOMPARE(box.text, QStringLiteral("Reading TA DATA Error!!!"));
   QCOMPARE(w.Adapter().StoreCount(), 0);
 }
 
@@ -189,8 +193,9 @@ void PhoneSetupTest::layoutTextsAndHelp() {
       QCOMPARE(list->verticalHeaderItem(9)->text(), QStringLiteral("09"));
       QCOMPARE(list->columnWidth(0), 185);
       QCOMPARE(list->RowText(4), QStringLiteral("Empty!"));
-      for (const char* title : {"PCM Mode", "Dialing 방식", "End of Dial Time", "자체 부가 서비스 설정",
-                                "자체 착신전환", "전화국 부가 서비스 설정"}) {
+      for (const char* title :
+           {"PCM Mode", "Dialing 방식", "End of Dial Time", "자체 부가 서비스 설정",
+            "자체 착신전환", "전화국 부가 서비스 설정"}) {
         bool found = false;
         for (const QGroupBox* box : page.findChildren<QGroupBox*>())
           found = found || box->title() == QString::fromUtf8(title);
@@ -232,7 +237,8 @@ void PhoneSetupTest::speedDialAndDialingMethod() {
     Click(w, 1, C::EndOfDial9);
     Click(w, 1, C::Apply);
     std::string expected = FactoryWrite('A', 0);
-    for (const char* line : {"AT#OA=0\r\n", "AT&ZA=1\r\n", "AT#EODA=2\r\n"}) expected = WithLine(expected, line);
+    for (const char* line : {"AT#OA=0\r\n", "AT&ZA=1\r\n", "AT#EODA=2\r\n"})
+      expected = WithLine(expected, line);
     QCOMPARE(w.TakeSent(), expected + FactoryWrite('B', 0));
 
     Click(w, 1, C::Overlap);
@@ -266,7 +272,8 @@ void PhoneSetupTest::serviceExclusions() {
     Click(w, 1, C::Ok);
   });
   std::string expected = FactoryWrite('A', 0);
-  for (const char* line : {"AT#IYA=1\r\n", "AT#CA=1\r\n", "AT#AA=0\r\n"}) expected = WithLine(expected, line);
+  for (const char* line : {"AT#IYA=1\r\n", "AT#CA=1\r\n", "AT#AA=0\r\n"})
+    expected = WithLine(expected, line);
   QCOMPARE(w.TakeSent(), expected + FactoryWrite('B', 0));
 }
 
@@ -379,7 +386,8 @@ void PhoneSetupTest::waitTimeAndDigitsOnly() {
     w.TakeSent();
     Click(w, 1, C::Apply);
     std::string expected = FactoryWrite('A', 0);
-    for (const char* line : {"AT#ICFA=0101234\r\n", "AT#ICFNA=7\r\n", "AT#ZA=555\r\n", "AT#HA=1234\r\n"})
+    for (const char* line :
+         {"AT#ICFA=0101234\r\n", "AT#ICFNA=7\r\n", "AT#ZA=555\r\n", "AT#HA=1234\r\n"})
       expected = WithLine(expected, line);
     QCOMPARE(w.TakeSent(), expected + FactoryWrite('B', 0));
 
@@ -398,10 +406,14 @@ void PhoneSetupTest::numberFieldsRefuseWhatPassesTheirLimit_data() {
   QTest::addColumn<int>("limit");
   QTest::addColumn<QString>("pasteWithin");
   QTest::addColumn<QString>("pastedDigits");
-  QTest::newRow("forwarding number") << int(C::ForwardNumber) << 31 << "010-1234-5678" << "01012345678";
-  QTest::newRow("wait time") << int(C::ForwardWait) << 2 << "2 9" << "29";
-  QTest::newRow("multiple number") << int(C::MultipleNumber) << 31 << "010-1234-5678" << "01012345678";
-  QTest::newRow("sub-number") << int(C::SubNumber) << 4 << "1-2 3x4" << "1234";
+  QTest::newRow("forwarding number") << int(C::ForwardNumber) << 31 << "010-1234-5678"
+                                     << "01012345678";
+  QTest::newRow("wait time") << int(C::ForwardWait) << 2 << "2 9"
+                             << "29";
+  QTest::newRow("multiple number") << int(C::MultipleNumber) << 31 << "010-1234-5678"
+                                   << "01012345678";
+  QTest::newRow("sub-number") << int(C::SubNumber) << 4 << "1-2 3x4"
+                              << "1234";
 }
 
 // A digit or a paste that would pass a field's limit changes nothing: cutting the text
@@ -420,7 +432,8 @@ void PhoneSetupTest::numberFieldsRefuseWhatPassesTheirLimit() {
     QLineEdit* edit = w.Edit(1, control);
     QVERIFY(edit->isEnabled());
     edit->clear();
-    const QString full = limit == 2 ? QStringLiteral("15") : QStringLiteral("1234567890").repeated(4).left(limit);
+    const QString full =
+        limit == 2 ? QStringLiteral("15") : QStringLiteral("1234567890").repeated(4).left(limit);
     QTest::keyClicks(edit, full + "7");
     QCOMPARE(edit->text(), full);
     edit->setCursorPosition(0);
@@ -473,7 +486,8 @@ void PhoneSetupTest::listEditing() {
     QVERIFY(list->isEnabled());
     QCOMPARE(list->RowText(2), QStringLiteral("0217770000"));
     // A click edits the clicked row; emptied, it shows "Empty!".
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
     QVERIFY(list->Editor());
     QCOMPARE(list->Editor()->text(), QStringLiteral("0217770000"));
     list->Editor()->selectAll();
@@ -499,7 +513,8 @@ void PhoneSetupTest::listEditing() {
     QCOMPARE(list->RowText(5), longNumber);
     QVERIFY(w.Window().isVisible());
     // Pasted numbers keep their digits, separators or not.
-    const std::pair<int, QString> pastes[] = {{7, QStringLiteral("01012345678")}, {8, QStringLiteral("021234567")}};
+    const std::pair<int, QString> pastes[] = {{7, QStringLiteral("01012345678")},
+                                              {8, QStringLiteral("021234567")}};
     list->selectRow(7);
     QTest::keyClick(list, Qt::Key_0);
     list->Editor()->selectAll();
@@ -542,10 +557,11 @@ void PhoneSetupTest::listEditing() {
     Click(w, 1, C::Ok);
   });
   std::string expected = FactoryWrite('A', 0);
-  for (const std::string& line : {std::string("AT#OA=0\r\n"), std::string("AT&ZA=1\r\n"),
-                                  "AT%AA5=" + longNumber.toStdString() + "\r\n", std::string("AT%AA7=01012345678\r\n"),
-                                  std::string("AT%AA8=021234567\r\n"), std::string("AT%AA9=3\r\n"),
-                                  std::string("AT#SA=1\r\n")})
+  for (const std::string& line :
+       {std::string("AT#OA=0\r\n"), std::string("AT&ZA=1\r\n"),
+        "AT%AA5=" + longNumber.toStdString() + "\r\n", std::string("AT%AA7=01012345678\r\n"),
+        std::string("AT%AA8=021234567\r\n"), std::string("AT%AA9=3\r\n"),
+        std::string("AT#SA=1\r\n")})
     expected = WithLine(expected, line);
   QCOMPARE(w.TakeSent(), expected + FactoryWrite('B', 0));
   QCOMPARE(w.Adapter().Setting("AT%AA2"), std::optional<std::string>(""));
@@ -573,7 +589,8 @@ void PhoneSetupTest::applyOnPort2WritesPort2ThenPort1() {
     w.TakeSent();
     Click(w, 2, C::Apply);
     std::string port1 = FactoryWrite('A', 0);
-    for (const char* line : {"AT#OA=0\r\n", "AT&ZA=1\r\n", "AT%AA3=0512345678\r\n"}) port1 = WithLine(port1, line);
+    for (const char* line : {"AT#OA=0\r\n", "AT&ZA=1\r\n", "AT%AA3=0512345678\r\n"})
+      port1 = WithLine(port1, line);
     QCOMPARE(w.TakeSent(), FactoryWrite('B', 0) + port1);
     QCOMPARE(w.Adapter().StoreCount(), 2);
     QVERIFY(w.Window().isVisible());
@@ -590,7 +607,8 @@ void PhoneSetupTest::adapterErrorIsShownByThePageAndTheWriteGoesOn() {
     QCOMPARE(w.TakeSent(), FactoryWrite('A', 0) + FactoryWrite('B', 0));
     QCOMPARE(w.boxes.boxes.size(), 1);
     QCOMPARE(w.boxes.boxes[0].caption, QStringLiteral("Error"));
-    QVERIFY2(w.boxes.boxes[0].text.contains(QStringLiteral("ERROR")), qPrintable(w.boxes.boxes[0].text));
+    QVERIFY2(w.boxes.boxes[0].text.contains(QStringLiteral("ERROR")),
+             qPrintable(w.boxes.boxes[0].text));
     QCOMPARE(w.boxes.boxes[0].ownerWindow, QStringLiteral("CPhoneSetupDlg"));
     QCOMPARE(w.Adapter().StoreCount(), 2);
     QVERIFY(w.Window().isVisible());

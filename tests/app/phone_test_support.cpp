@@ -49,13 +49,14 @@ PhoneWindowSetup::~PhoneWindowSetup() {
 int PhoneWindowSetup::OpenAndRun(int port, const std::function<void()>& steps) {
   state.selectedPhonePort = port;
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(window.get(), &CPhoneSetupDlg::opened, window.get(), [this, steps, connection] {
-    QObject::disconnect(*connection);
-    QTimer::singleShot(0, window.get(), [this, steps] {
-      steps();
-      if (window->isVisible()) window->reject();
-    });
-  });
+  *connection = QObject::connect(window.get(), &CPhoneSetupDlg::opened, window.get(),
+                                 [this, steps, connection] {
+                                   QObject::disconnect(*connection);
+                                   QTimer::singleShot(0, window.get(), [this, steps] {
+                                     steps();
+                                     if (window->isVisible()) window->reject();
+                                   });
+                                 });
   const int result = window->Open();
   QObject::disconnect(*connection);
   return result;

@@ -64,7 +64,8 @@ void QtHooksTest::waitEndsWhenAnotherThreadSetsTheEvent() {
   QElapsedTimer clock;
   clock.start();
   QVERIFY(event.Wait(5000ms));
-  QVERIFY2(clock.elapsed() >= 150 && clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+  QVERIFY2(clock.elapsed() >= 150 && clock.elapsed() < 2000,
+           qPrintable(QString::number(clock.elapsed())));
   // The signal was consumed.
   QVERIFY(!event.TryConsume());
 }
@@ -77,7 +78,8 @@ void QtHooksTest::waitTimesOutWithoutSpinning() {
   const double cpuBefore = CpuSeconds();
   QVERIFY(!event.Wait(800ms));
   const double cpu = CpuSeconds() - cpuBefore;
-  QVERIFY2(clock.elapsed() >= 780 && clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+  QVERIFY2(clock.elapsed() >= 780 && clock.elapsed() < 2000,
+           qPrintable(QString::number(clock.elapsed())));
   QVERIFY2(cpu < 0.3, qPrintable(QString::number(cpu)));
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

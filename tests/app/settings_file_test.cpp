@@ -57,8 +57,10 @@ int Cli(const QStringList& args) {
 }
 
 bool SetNonFactoryValues() {
-  return Cli({"datacomm", "set", "callBump=1", "openThreshold[0]=80", "closeThreshold[0]=20"}) == 0 &&
-         Cli({"phone", "set", "1", "forwardNumber=0512345678", "forwardWait=12", "speedDial[3]=0212"}) == 0 &&
+  return Cli({"datacomm", "set", "callBump=1", "openThreshold[0]=80", "closeThreshold[0]=20"}) ==
+             0 &&
+         Cli({"phone", "set", "1", "forwardNumber=0512345678", "forwardWait=12",
+              "speedDial[3]=0212"}) == 0 &&
          Cli({"phone", "set", "2", "priorityRing=1", "endOfDialTime=1"}) == 0;
 }
 
@@ -136,19 +138,21 @@ class SettingsFileTest : public QObject {
     CSettingsFileCommands commands(state, window.get());
     int rows = 0;
     bool allColumnsShown = false;  // the long labels need no sideways scrolling
-    connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
-      QTableWidget* table = dialog->Table();
-      rows = table->rowCount();
-      allColumnsShown = table->horizontalHeader()->length() <= table->viewport()->width();
-      dialog->accept();
-    });
+    connect(&commands, &CSettingsFileCommands::differencesShown, this,
+            [&](CSettingsDiffDlg* dialog) {
+              QTableWidget* table = dialog->Table();
+              rows = table->rowCount();
+              allColumnsShown = table->horizontalHeader()->length() <= table->viewport()->width();
+              dialog->accept();
+            });
     BoxRecorder boxes;
     FileAnswer answer(File("cli.json"));
     commands.Load();
     QVERIFY(rows > 3);
     QVERIFY(allColumnsShown);
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("설정을 불러와 어댑터에 저장했습니다: ") + File("cli.json"));
+    QCOMPARE(boxes.boxes[0].text,
+             QStringLiteral("설정을 불러와 어댑터에 저장했습니다: ") + File("cli.json"));
     QVERIFY(setup->Adapter().Settings() == settings);
   }
 
@@ -165,43 +169,45 @@ class SettingsFileTest : public QObject {
     QStringList cells;
     QStringList buttons;
     QStringList tabbedTo;
-    connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
-      for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : QString());
-      }
-      QTableWidget* table = dialog->Table();
-      for (int row = 0; row < table->rowCount(); ++row) {
-        QStringList line;
-        for (int column = 0; column < 3; ++column) {
-          if (QTableWidgetItem* item = table->item(row, column)) line << item->text();
-        }
-        cells << line.join(u'|');
-      }
-      const QString shot = qEnvironmentVariable("QUORVEL_DIFF_SCREENSHOT");
-      if (!shot.isEmpty()) dialog->grab().save(shot);
-      // By keyboard alone: from the list, Tab reaches 확인, then 취소; Enter there cancels.
-      dialog->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(dialog));
-      for (const char* expected : {"확인", "취소"}) {
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
-        auto* button = qobject_cast<QPushButton*>(dialog->focusWidget());
-        tabbedTo << (button ? button->text() : QStringLiteral("(not a button)"));
-        if (!button || button->text() != QString::fromUtf8(expected)) break;
-      }
-      if (tabbedTo.size() == 2 && tabbedTo.back() == QStringLiteral("취소")) {
-        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-      }
-      if (dialog->isVisible()) dialog->reject();
-    });
+    connect(&commands, &CSettingsFileCommands::differencesShown, this,
+            [&](CSettingsDiffDlg* dialog) {
+              for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : QString());
+              }
+              QTableWidget* table = dialog->Table();
+              for (int row = 0; row < table->rowCount(); ++row) {
+                QStringList line;
+                for (int column = 0; column < 3; ++column) {
+                  if (QTableWidgetItem* item = table->item(row, column)) line << item->text();
+                }
+                cells << line.join(u'|');
+              }
+              const QString shot = qEnvironmentVariable("QUORVEL_DIFF_SCREENSHOT");
+              if (!shot.isEmpty()) dialog->grab().save(shot);
+              // By keyboard alone: from the list, Tab reaches 확인, then 취소; Enter there cancels.
+              dialog->activateWindow();
+              QVERIFY(QTest::qWaitForWindowActive(dialog));
+              for (const char* expected : {"확인", "취소"}) {
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+                auto* button = qobject_cast<QPushButton*>(dialog->focusWidget());
+                tabbedTo << (button ? button->text() : QStringLiteral("(not a button)"));
+                if (!button || button->text() != QString::fromUtf8(expected)) break;
+              }
+              if (tabbedTo.size() == 2 && tabbedTo.back() == QStringLiteral("취소")) {
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+              }
+              if (dialog->isVisible()) dialog->reject();
+            });
     FileAnswer answer(File("three.json"));
     commands.Load();
     // The buttons the text speaks of, in any language; OK the default.
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"취소", "확인*"}));
     QCOMPARE(tabbedTo, (QStringList{"확인", "취소"}));
-    QCOMPARE(cells, (QStringList{"데이터 통신 (Data Comm)", "128K통신중 전화 착발신 가능 (Call Bump)|1|0",
-                                 "전화 1 (Phone 1)", "자체 착신전환 - 착신전환 대기시간|12|0",
-                                 "전화 2 (Phone 2)", "우선 착신|1|0"}));
+    QCOMPARE(cells,
+             (QStringList{"데이터 통신 (Data Comm)", "128K통신중 전화 착발신 가능 (Call Bump)|1|0",
+                          "전화 1 (Phone 1)", "자체 착신전환 - 착신전환 대기시간|12|0",
+                          "전화 2 (Phone 2)", "우선 착신|1|0"}));
     QVERIFY(!AnySettingSent(setup->Adapter().Commands()));
     QVERIFY(setup->Adapter().Settings() == settings);
   }
@@ -222,15 +228,17 @@ class SettingsFileTest : public QObject {
     {
       QFile other(File("aodi.json"));  // a good document of the other kind
       QVERIFY(other.open(QIODevice::WriteOnly));
-      other.write(QByteArray::fromStdString(BackupText(BackupDocument{}, "2026-12-12T14:35:20+09:00")));
+      other.write(
+          QByteArray::fromStdString(BackupText(BackupDocument{}, "2026-12-12T14:35:20+09:00")));
     }
     setup->Adapter().ClearLog();
     CSettingsFileCommands commands(state, window.get());
     bool differencesShown = false;
-    connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
-      differencesShown = true;
-      dialog->reject();
-    });
+    connect(&commands, &CSettingsFileCommands::differencesShown, this,
+            [&](CSettingsDiffDlg* dialog) {
+              differencesShown = true;
+              dialog->reject();
+            });
     BoxRecorder boxes;
     {
       FileAnswer answer(File("damaged.json"));
@@ -242,7 +250,8 @@ class SettingsFileTest : public QObject {
     }
     QVERIFY(!differencesShown);
     QCOMPARE(boxes.boxes.size(), 2);
-    QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("datacomm: bad value 7 for callBump (0..1)")));
+    QVERIFY(
+        boxes.boxes[0].text.contains(QStringLiteral("datacomm: bad value 7 for callBump (0..1)")));
     QVERIFY(boxes.boxes[0].text.contains(QStringLiteral("phone: bad value 2 for pcmLaw (0..1)")));
     QVERIFY(boxes.boxes[1].text.contains(
         QStringLiteral("the backup holds aodi settings, but this adapter is mlppp")));
@@ -254,10 +263,14 @@ class SettingsFileTest : public QObject {
   void refusedLineStopsTheLoadAtItsPart_data() {
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("told");
-    QTest::addColumn<int>("stores");      // each part sent goes on to its store command
+    QTest::addColumn<int>("stores");       // each part sent goes on to its store command
     QTest::addColumn<QString>("notSent");  // the end of every command of the parts not sent
-    QTest::newRow("data communication") << "AT$HFML" << "restore stopped at datacomm at AT$HFML=0; stored before it: none)" << 1 << "";
-    QTest::newRow("phone 1") << "AT#GA" << "restore stopped at phone1 at AT#GA=1; stored before it: datacomm)" << 2 << "B";
+    QTest::newRow("data communication")
+        << "AT$HFML"
+        << "restore stopped at datacomm at AT$HFML=0; stored before it: none)" << 1 << "";
+    QTest::newRow("phone 1") << "AT#GA"
+                             << "restore stopped at phone1 at AT#GA=1; stored before it: datacomm)"
+                             << 2 << "B";
   }
   void refusedLineStopsTheLoadAtItsPart() {
     QFETCH(QString, refused);
@@ -285,7 +298,8 @@ class SettingsFileTest : public QObject {
     QCOMPARE(setup->Adapter().StoreCount(), storesBefore + stores);
     for (const std::string& command : setup->Adapter().Commands()) {
       const bool laterPart = notSent.isEmpty() ? command.starts_with("AT#")
-                                               : command.starts_with("AT#") && command.ends_with(notSent.toStdString());
+                                               : command.starts_with("AT#") &&
+                                                     command.ends_with(notSent.toStdString());
       QVERIFY2(!laterPart, command.c_str());
     }
   }
@@ -299,19 +313,22 @@ class SettingsFileTest : public QObject {
     const int stores = setup->Adapter().StoreCount();
 
     CSettingsFileCommands commands(state, window.get());
-    connect(&commands, &CSettingsFileCommands::differencesShown, this, [&](CSettingsDiffDlg* dialog) {
-      sim::Options options = AdapterOn("COM1");
-      options.hangUpAfter = 16 + 20;  // data communication, then half of port 1
-      setup->Adapter().SetOptions(options);
-      dialog->accept();
-    });
+    connect(&commands, &CSettingsFileCommands::differencesShown, this,
+            [&](CSettingsDiffDlg* dialog) {
+              sim::Options options = AdapterOn("COM1");
+              options.hangUpAfter = 16 + 20;  // data communication, then half of port 1
+              setup->Adapter().SetOptions(options);
+              dialog->accept();
+            });
     BoxRecorder boxes;
     FileAnswer answer(File("full.json"));
     commands.Load();
     QCOMPARE(boxes.boxes.size() >= 1, true);
     const QString told = boxes.boxes.back().text;
-    QVERIFY2(told.contains(QStringLiteral("전화 1 (Phone 1) 쓰기에 실패했습니다")), qPrintable(told));
-    QVERIFY2(told.contains(QStringLiteral("이미 저장된 부분: 데이터 통신 (Data Comm)")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("전화 1 (Phone 1) 쓰기에 실패했습니다")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("이미 저장된 부분: 데이터 통신 (Data Comm)")),
+             qPrintable(told));
     QVERIFY2(told.contains(QStringLiteral("restore stopped at phone1")), qPrintable(told));
     QCOMPARE(setup->Adapter().StoreCount(), stores + 1);
     const auto now = setup->Adapter().Settings();

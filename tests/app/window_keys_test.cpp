@@ -173,7 +173,8 @@ void WindowKeysTest::holdingTheArrowCrossesTheRangeInSeconds() {
   upDown.show();
   QVERIFY(QTest::qWaitForWindowExposed(&upDown));
   QList<int> seen;
-  connect(&upDown, &CUpDownButton::positionChanged, &upDown, [&](int position) { seen << position; });
+  connect(&upDown, &CUpDownButton::positionChanged, &upDown,
+          [&](int position) { seen << position; });
   QTest::mousePress(upDown.upButton(), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(upDown.position(), 32000, 30000);
   QTest::mouseRelease(upDown.upButton(), Qt::LeftButton);
@@ -192,7 +193,8 @@ void WindowKeysTest::holdingTheArrowCrossesTheRangeInSeconds() {
   int from = 32000;
   for (int position : seen) {
     bool onTheGrid = false;
-    for (int step : {1, 10, 100, 1000}) onTheGrid |= position == ((from + step - 1) / step - 1) * step;
+    for (int step : {1, 10, 100, 1000})
+      onTheGrid |= position == ((from + step - 1) / step - 1) * step;
     QVERIFY2(onTheGrid, qPrintable(QStringLiteral("%1 -> %2").arg(from).arg(position)));
     from = position;
   }
@@ -274,8 +276,10 @@ void WindowKeysTest::checkableFrameTipShowsOnItsCheckBoxOnly() {
   QVERIFY(dlg.InitDialog());
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  const QString traffic = QStringLiteral("통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다.");
-  const QString idle = QStringLiteral("설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다.");
+  const QString traffic =
+      QStringLiteral("통신량에 따라 ML-PPP 두번째 링크 연결 여부를 결정할것인지를 설정합니다.");
+  const QString idle =
+      QStringLiteral("설정 시간동안 통신을 사용하지 않을때 연결을 해제 할것인지를 설정합니다.");
   // Inside the frames, on controls without a tip of their own: no tip.
   auto* billingLabel = Control<QLabel>(&dlg, "billingLabel");
   QCOMPARE(billingLabel->text(), QStringLiteral("전화요금 단위시간 (secs)"));
@@ -285,7 +289,8 @@ void WindowKeysTest::checkableFrameTipShowsOnItsCheckBoxOnly() {
   RestOn(twenty, twenty->rect().center());
   QVERIFY(!QToolTip::isVisible() || !QToolTip::text().contains(idle));
   // On the check box of the frame's title: the tip.
-  for (const auto& [name, text] : {std::pair{"trafficLinkControlBox", traffic}, std::pair{"idleDisconnectBox", idle}}) {
+  for (const auto& [name, text] :
+       {std::pair{"trafficLinkControlBox", traffic}, std::pair{"idleDisconnectBox", idle}}) {
     auto* box = Control<QGroupBox>(&dlg, name);
     RestOn(box, QPoint(30, box->fontMetrics().height() / 2));
     QTRY_VERIFY2(QToolTip::isVisible(), name);

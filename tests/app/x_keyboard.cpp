@@ -13,13 +13,15 @@ bool XServer::Start() {
   // -displayfd: the server picks a free display and writes its number once it is up.
   // -noreset: each xdotool run that polls for a window is a client; without it the
   // server resets whenever the last one leaves, and a program connecting then is refused.
-  server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                       QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                       QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
   server.start();
   if (!server.waitForStarted(5000)) return false;
   QByteArray number;
-  while (!number.contains('\n') && server.waitForReadyRead(10000)) number += server.readAllStandardOutput();
+  while (!number.contains('\n') && server.waitForReadyRead(10000))
+    number += server.readAllStandardOutput();
   if (!number.contains('\n')) return false;
   display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
   return true;
@@ -77,8 +79,8 @@ QString XKeyboard::WaitForWindow(const QString& title, int timeoutMs) const {
 }
 
 bool XKeyboard::Write(const QString& window, const QString& text) const {
-  return Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("type"),
-              QStringLiteral("--delay"), QStringLiteral("20"), text})
+  return Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+              QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
       .has_value();
 }
 
@@ -99,7 +101,8 @@ QString XKeyboard::Windows() const {
     const bool mapped = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                              QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
                             .has_value();
-    seen << QStringLiteral("\"%1\"%2").arg(title, mapped ? QString() : QStringLiteral(" (unmapped)"));
+    seen << QStringLiteral("\"%1\"%2")
+                .arg(title, mapped ? QString() : QStringLiteral(" (unmapped)"));
   }
   return seen.isEmpty() ? QStringLiteral("no named window") : seen.join(QStringLiteral(", "));
 }

@@ -73,23 +73,24 @@ TEST_P(DifferenceTest, EachDifferenceNamesItsPartAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DifferenceTest,
-    ::testing::Values(
-        DifferenceCase{"None", [](BackupDocument&) {}, {}},
-        DifferenceCase{"PcmLawOnceUnderTheFirstPort", [](BackupDocument& d) { d.pcmLaw = 0; },
-                       {"phone1 pcmLaw: 1 -> 0"}},
-        DifferenceCase{"IdleBox", [](BackupDocument& d) { d.idleDisconnectOn = 0; },
-                       {"datacomm idleDisconnectOn: 1 -> 0"}},
-        DifferenceCase{"ListEntryOfTheSecondPort",
-                       [](BackupDocument& d) { d.ports[1].selectiveNumbers[4] = ""; },
-                       {"phone2 selectiveNumbers[4]: 0312 -> "}},
-        DifferenceCase{"InTheOrderOfTheWritePlan",
-                       [](BackupDocument& d) {
-                         d.ports[1].forwardWait = 3;
-                         d.ports[0].speedDial[9] = "";
-                         d.dataComm.callBump = 0;
-                       },
-                       {"datacomm callBump: 1 -> 0", "phone1 speedDial[9]: 119 -> ",
-                        "phone2 forwardWait: 12 -> 3"}}),
+    ::testing::Values(DifferenceCase{"None", [](BackupDocument&) {}, {}},
+                      DifferenceCase{"PcmLawOnceUnderTheFirstPort",
+                                     [](BackupDocument& d) { d.pcmLaw = 0; },
+                                     {"phone1 pcmLaw: 1 -> 0"}},
+                      DifferenceCase{"IdleBox",
+                                     [](BackupDocument& d) { d.idleDisconnectOn = 0; },
+                                     {"datacomm idleDisconnectOn: 1 -> 0"}},
+                      DifferenceCase{"ListEntryOfTheSecondPort",
+                                     [](BackupDocument& d) { d.ports[1].selectiveNumbers[4] = ""; },
+                                     {"phone2 selectiveNumbers[4]: 0312 -> "}},
+                      DifferenceCase{"InTheOrderOfTheWritePlan",
+                                     [](BackupDocument& d) {
+                                       d.ports[1].forwardWait = 3;
+                                       d.ports[0].speedDial[9] = "";
+                                       d.dataComm.callBump = 0;
+                                     },
+                                     {"datacomm callBump: 1 -> 0", "phone1 speedDial[9]: 119 -> ",
+                                      "phone2 forwardWait: 12 -> 3"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct InvalidCase {
@@ -120,9 +121,10 @@ TEST_P(InvalidSettingTest, NamesThePartAndTheFieldApart) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InvalidSettingTest,
     ::testing::Values(
-        InvalidCase{"DataCommNumber", [](BackupDocument& d) { d.dataComm.callBump = 7; }, "datacomm",
-                    "callBump", "7", "0..1"},
-        InvalidCase{"PcmLaw", [](BackupDocument& d) { d.pcmLaw = 3; }, "phone1", "pcmLaw", "3", "0..1"},
+        InvalidCase{"DataCommNumber", [](BackupDocument& d) { d.dataComm.callBump = 7; },
+                    "datacomm", "callBump", "7", "0..1"},
+        InvalidCase{"PcmLaw", [](BackupDocument& d) { d.pcmLaw = 3; }, "phone1", "pcmLaw", "3",
+                    "0..1"},
         InvalidCase{"FirstPortNumber", [](BackupDocument& d) { d.ports[0].endOfDialTime = 5; },
                     "phone1", "endOfDialTime", "5", "0..2"},
         InvalidCase{"SecondPortNumber", [](BackupDocument& d) { d.ports[1].forwardWait = 99; },

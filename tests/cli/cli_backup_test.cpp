@@ -53,9 +53,10 @@ struct Records {
 
 Records ShowAll() {
   Records records;
-  for (auto [args, target] : {std::pair{std::vector<std::string>{"datacomm", "show"}, &records.dataComm},
-                              std::pair{std::vector<std::string>{"phone", "show", "1"}, &records.port1},
-                              std::pair{std::vector<std::string>{"phone", "show", "2"}, &records.port2}}) {
+  for (auto [args, target] :
+       {std::pair{std::vector<std::string>{"datacomm", "show"}, &records.dataComm},
+        std::pair{std::vector<std::string>{"phone", "show", "1"}, &records.port1},
+        std::pair{std::vector<std::string>{"phone", "show", "2"}, &records.port2}}) {
     const ProgramResult result = RunCli(args);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     *target = FieldMap(result.out);
@@ -80,20 +81,34 @@ void Run(const std::vector<std::string>& args) {
 
 // Values away from the factory ones in all three records.
 void SetNonFactoryValues() {
-  Run({"datacomm", "set", "callBump=1", "secondChannelOff=1", "idleDisconnect=2",
-       "trafficLinkControl=1", "billingInterval[0]=120", "billingInterval[1]=3600",
-       "openMonitorTime[0]=5", "openMonitorTime[1]=6", "openMonitorTime[2]=7",
-       "closeMonitorTime[0]=15", "closeMonitorTime[1]=16", "closeMonitorTime[2]=17",
-       "openThreshold[0]=80", "closeThreshold[0]=20", "openThreshold[1]=70",
-       "closeThreshold[1]=30", "openThreshold[2]=90", "closeThreshold[2]=10"});
+  Run({"datacomm",
+       "set",
+       "callBump=1",
+       "secondChannelOff=1",
+       "idleDisconnect=2",
+       "trafficLinkControl=1",
+       "billingInterval[0]=120",
+       "billingInterval[1]=3600",
+       "openMonitorTime[0]=5",
+       "openMonitorTime[1]=6",
+       "openMonitorTime[2]=7",
+       "closeMonitorTime[0]=15",
+       "closeMonitorTime[1]=16",
+       "closeMonitorTime[2]=17",
+       "openThreshold[0]=80",
+       "closeThreshold[0]=20",
+       "openThreshold[1]=70",
+       "closeThreshold[1]=30",
+       "openThreshold[2]=90",
+       "closeThreshold[2]=10"});
   Run({"phone", "set", "1", "pcmLaw=1", "forwardNumber=0512345678", "forwardWait=12",
-       "multipleNumber=5550101", "subNumber=12", "dialingMode=0", "priorityRing=1",
-       "speedDialOn=1", "speedDial[0]=0212345678", "speedDial[9]=119", "selectiveOn=1",
-       "selectiveNumbers[3]=0317778888", "threeParty=1", "callWaitingMode=2",
-       "callPickup=1", "endOfDialTime=2"});
-  Run({"phone", "set", "2", "mainNumberOn=0", "subNumber=7", "extensionCall=0",
-       "speedDial[5]=0101", "callTransfer=1", "ownCallWaiting=1", "callWaitingMode=1",
-       "internalTransfer=1", "setupByPhone=0", "ownThreeParty=1", "endOfDialTime=1"});
+       "multipleNumber=5550101", "subNumber=12", "dialingMode=0", "priorityRing=1", "speedDialOn=1",
+       "speedDial[0]=0212345678", "speedDial[9]=119", "selectiveOn=1",
+       "selectiveNumbers[3]=0317778888", "threeParty=1", "callWaitingMode=2", "callPickup=1",
+       "endOfDialTime=2"});
+  Run({"phone", "set", "2", "mainNumberOn=0", "subNumber=7", "extensionCall=0", "speedDial[5]=0101",
+       "callTransfer=1", "ownCallWaiting=1", "callWaitingMode=1", "internalTransfer=1",
+       "setupByPhone=0", "ownThreeParty=1", "endOfDialTime=1"});
 }
 
 class CliBackupTest : public ::testing::Test {
@@ -173,8 +188,9 @@ TEST_F(CliBackupTest, HangUpInTheSecondPartTellsWhatWasStored) {
 
   const ProgramResult result = RunCli({"--json", "restore", BackupFile()});
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("restore stopped at phone1; stored before it: datacomm; not sent: phone2"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("restore stopped at phone1; stored before it: datacomm; not sent: phone2"),
+      std::string::npos)
       << result.err;
   const Json report = Json::parse(result.out);
   EXPECT_EQ(report.dump(), "{\"file\":" + Json(BackupFile()).dump() +
@@ -209,8 +225,9 @@ TEST_F(CliBackupTest, RefusedSettingIsNamedAndTheLaterPartsAreNotSent) {
   EXPECT_NE(result.err.find("the adapter answered ERROR to AT#GA=1 (phone 1 mainNumberOn)"),
             std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("restore stopped at phone1; stored before it: datacomm; not sent: phone2"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("restore stopped at phone1; stored before it: datacomm; not sent: phone2"),
+      std::string::npos)
       << result.err;
   EXPECT_EQ(Json::parse(result.out)["failed"], "phone1");
   EXPECT_EQ(env.Adapter().StoreCount(), storesBefore + 2);  // data communication, port 1
@@ -230,7 +247,8 @@ TEST_F(CliBackupTest, RefusedDataCommLineStopsBeforeThePhoneParts) {
 
   const ProgramResult result = RunCli({"--json", "restore", BackupFile()});
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.err.find("restore stopped at datacomm; stored before it: none; not sent: phone1, phone2"),
+  EXPECT_NE(result.err.find(
+                "restore stopped at datacomm; stored before it: none; not sent: phone1, phone2"),
             std::string::npos)
       << result.err;
   EXPECT_EQ(Json::parse(result.out)["stored"], Json::array());
@@ -249,11 +267,12 @@ TEST(CliBackupMissing, SettingsTheReadOutLacksAreNamed) {
 
   const ProgramResult backup = RunCli({"backup", file});
   EXPECT_EQ(backup.exitCode, 0) << backup.err;
-  EXPECT_EQ(backup.err,
-            "quorvel-cli: the adapter did not report datacomm AT$HFML; the backup holds its default "
-            "and lists it under \"missing\"\n"
-            "quorvel-cli: the adapter did not report phone1 AT#ICFNA; the backup holds its default "
-            "and lists it under \"missing\"\n");
+  EXPECT_EQ(
+      backup.err,
+      "quorvel-cli: the adapter did not report datacomm AT$HFML; the backup holds its default "
+      "and lists it under \"missing\"\n"
+      "quorvel-cli: the adapter did not report phone1 AT#ICFNA; the backup holds its default "
+      "and lists it under \"missing\"\n");
   const Json document = Json::parse(testsupport::ReadText(file));
   EXPECT_EQ(document["missing"].dump(), "[\"datacomm AT$HFML\",\"phone1 AT#ICFNA\"]");
 
@@ -320,16 +339,22 @@ TEST_P(RefusedPartTest, TheRefusedLineIsNamedThenWhatWasStored) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedPartTest,
     ::testing::Values(
-        RefusedPartCase{"DataComm", "AT$HFML",
-                        "quorvel-cli: the adapter answered ERROR to AT$HFML=0 (datacomm secondChannelOff)\n"
-                        "quorvel-cli: restore stopped at datacomm; stored before it: none; not sent: "
-                        "phone1, phone2\n",
-                        "datacomm", {}},
-        RefusedPartCase{"SecondPort", "AT#GB",
-                        "quorvel-cli: the adapter answered ERROR to AT#GB=1 (phone 2 mainNumberOn)\n"
-                        "quorvel-cli: restore stopped at phone2; stored before it: datacomm, phone1; "
-                        "not sent: none\n",
-                        "phone2", {"datacomm", "phone1"}}),
+        RefusedPartCase{
+            "DataComm",
+            "AT$HFML",
+            "quorvel-cli: the adapter answered ERROR to AT$HFML=0 (datacomm secondChannelOff)\n"
+            "quorvel-cli: restore stopped at datacomm; stored before it: none; not sent: "
+            "phone1, phone2\n",
+            "datacomm",
+            {}},
+        RefusedPartCase{
+            "SecondPort",
+            "AT#GB",
+            "quorvel-cli: the adapter answered ERROR to AT#GB=1 (phone 2 mainNumberOn)\n"
+            "quorvel-cli: restore stopped at phone2; stored before it: datacomm, phone1; "
+            "not sent: none\n",
+            "phone2",
+            {"datacomm", "phone1"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Every document backup writes passes restore --dry-run, whatever the read-out holds: a
@@ -338,7 +363,7 @@ struct BadReadOutCase {
   const char* name;
   const char* key;
   std::string value;
-  const char* named;  // the field as the message and the "missing" list name it
+  const char* named;                  // the field as the message and the "missing" list name it
   std::vector<std::string> setOther;  // a set of another field of the same record
 };
 
@@ -372,20 +397,33 @@ TEST_P(BadReadOutTest, BackupRestoresAndNamesTheValue) {
   EXPECT_EQ(env.Adapter().Setting(GetParam().key), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CliBackup, BadReadOutTest,
-    ::testing::Values(
-        BadReadOutCase{"BelowInt32", "AT$DISC", "-2147483649", "datacomm idleDisconnect",
-                       {"datacomm", "set", "callBump=1"}},
-        BadReadOutCase{"TwentyDigits", "AT$SCTM", "12345678901234567890",
-                       "datacomm billingInterval[0]", {"datacomm", "set", "callBump=1"}},
-        BadReadOutCase{"MonitorTimeTooLong", "AT$AOND", "61", "datacomm openMonitorTime[0]",
-                       {"datacomm", "set", "callBump=1"}},
-        BadReadOutCase{"LongNumber", "AT#ICFA", std::string(2300, '7'), "phone1 forwardNumber",
-                       {"phone", "set", "1", "forwardWait=12"}},
-        BadReadOutCase{"EscapeInNumber", "AT%AB3", "12\x1B]0;owned\x07", "phone2 speedDial[3]",
-                       {"phone", "set", "2", "priorityRing=1"}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(CliBackup, BadReadOutTest,
+                         ::testing::Values(BadReadOutCase{"BelowInt32",
+                                                          "AT$DISC",
+                                                          "-2147483649",
+                                                          "datacomm idleDisconnect",
+                                                          {"datacomm", "set", "callBump=1"}},
+                                           BadReadOutCase{"TwentyDigits",
+                                                          "AT$SCTM",
+                                                          "12345678901234567890",
+                                                          "datacomm billingInterval[0]",
+                                                          {"datacomm", "set", "callBump=1"}},
+                                           BadReadOutCase{"MonitorTimeTooLong",
+                                                          "AT$AOND",
+                                                          "61",
+                                                          "datacomm openMonitorTime[0]",
+                                                          {"datacomm", "set", "callBump=1"}},
+                                           BadReadOutCase{"LongNumber",
+                                                          "AT#ICFA",
+                                                          std::string(2300, '7'),
+                                                          "phone1 forwardNumber",
+                                                          {"phone", "set", "1", "forwardWait=12"}},
+                                           BadReadOutCase{"EscapeInNumber",
+                                                          "AT%AB3",
+                                                          "12\x1B]0;owned\x07",
+                                                          "phone2 speedDial[3]",
+                                                          {"phone", "set", "2", "priorityRing=1"}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Text output carries the adapter's values and a document's keys and values: their control
 // bytes show as text, never drive the terminal, and a NUL does not cut a message short.
@@ -399,7 +437,10 @@ TEST_F(CliBackupTest, ValuesFromOutsideShowAsText) {
       << diff.out;
 
   Json document = Json::parse(testsupport::ReadText(BackupFile()));
-  document["phone"]["port1"]["forwardNumber"] = std::string("12\0" "3\x1B[2J", 8);
+  document["phone"]["port1"]["forwardNumber"] = std::string(
+      "12\0"
+      "3\x1B[2J",
+      8);
   document["datacomm"]["\x1B]0;owned\x07"] = 1;
   document["missing"] = {"phone1 \x1B[2J"};
   testsupport::WriteText(BackupFile(), document.dump());
@@ -446,8 +487,8 @@ TEST_F(CliBackupTest, DiffNamesExactlyTheThreeChangedFields) {
 // unchanged: restored, then backed up again, they come back the same document.
 TEST(CliBackupEarlierFiles, RestoreAndBackUpAgainGiveTheSameDocument) {
   for (const bool aodi : {true, false}) {
-    const std::string earlier =
-        std::string(QUORVEL_CLI_TEST_DATA) + (aodi ? "/backup-aodi-1.9.8.json" : "/backup-mlppp-1.9.8.json");
+    const std::string earlier = std::string(QUORVEL_CLI_TEST_DATA) +
+                                (aodi ? "/backup-aodi-1.9.8.json" : "/backup-mlppp-1.9.8.json");
     sim::Options options;
     options.aodiModel = aodi;
     AdapterEnvironment env{options};
@@ -485,11 +526,12 @@ TEST(CliBackupKinds, OtherAdapterKindIsRefusedBeforeAByteIsSent) {
     ASSERT_TRUE(env.Started());
     const ProgramResult result = RunCli({"restore", file});
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_NE(result.err.find(fromAodi ? "the backup holds aodi settings, but this adapter is mlppp; "
-                                         "nothing was sent"
-                                       : "the backup holds mlppp settings, but this adapter is aodi; "
-                                         "nothing was sent"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find(fromAodi ? "the backup holds aodi settings, but this adapter is mlppp; "
+                                   "nothing was sent"
+                                 : "the backup holds mlppp settings, but this adapter is aodi; "
+                                   "nothing was sent"),
+        std::string::npos)
         << result.err;
     EXPECT_EQ(env.Adapter().Commands(), (std::vector<std::string>{"AT*MRNIX", "AT$AODI"}));
   }
@@ -501,8 +543,7 @@ struct DamageCase {
   const char* said;
 };
 
-class DamagedBackupTest : public CliBackupTest,
-                          public ::testing::WithParamInterface<DamageCase> {};
+class DamagedBackupTest : public CliBackupTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedBackupTest, RefusedBeforeAnyByteIsSent) {
   ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
@@ -527,10 +568,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DamagedBackupTest,
     ::testing::Values(
         DamageCase{"UnknownField",
-                   [](Json d) { d["datacomm"]["callBumpp"] = 1; return d.dump(); },
+                   [](Json d) {
+                     d["datacomm"]["callBumpp"] = 1;
+                     return d.dump();
+                   },
                    "datacomm: unknown field 'callBumpp'"},
         DamageCase{"MissingField",
-                   [](Json d) { d["phone"]["port2"].erase("forwardWait"); return d.dump(); },
+                   [](Json d) {
+                     d["phone"]["port2"].erase("forwardWait");
+                     return d.dump();
+                   },
                    "phone.port2: missing field 'forwardWait'"},
         DamageCase{"FieldTwice",
                    [](Json d) {
@@ -540,19 +587,35 @@ INSTANTIATE_TEST_SUITE_P(
                      return text;
                    },
                    "field 'callBump' given twice"},
-        DamageCase{"MissingRecord", [](Json d) { d.erase("phone"); return d.dump(); },
+        DamageCase{"MissingRecord",
+                   [](Json d) {
+                     d.erase("phone");
+                     return d.dump();
+                   },
                    "missing field 'phone'"},
         DamageCase{"OutOfRange",
-                   [](Json d) { d["datacomm"]["openThreshold[0]"] = 101; return d.dump(); },
+                   [](Json d) {
+                     d["datacomm"]["openThreshold[0]"] = 101;
+                     return d.dump();
+                   },
                    "bad value 101 for openThreshold[0] (0..100)"},
         DamageCase{"NumberAsText",
-                   [](Json d) { d["datacomm"]["callBump"] = "1"; return d.dump(); },
+                   [](Json d) {
+                     d["datacomm"]["callBump"] = "1";
+                     return d.dump();
+                   },
                    "bad value \"1\" for callBump"},
         DamageCase{"DiallingNumberAsNumber",
-                   [](Json d) { d["phone"]["port1"]["forwardNumber"] = 512; return d.dump(); },
+                   [](Json d) {
+                     d["phone"]["port1"]["forwardNumber"] = 512;
+                     return d.dump();
+                   },
                    "phone.port1: bad value 512 for forwardNumber"},
         DamageCase{"NotDigits",
-                   [](Json d) { d["phone"]["port1"]["speedDial[2]"] = "12a"; return d.dump(); },
+                   [](Json d) {
+                     d["phone"]["port1"]["speedDial[2]"] = "12a";
+                     return d.dump();
+                   },
                    "phone.port1: bad value '12a' for speedDial[2] (digits, at most 31)"},
         DamageCase{"ThresholdsCrossed",
                    [](Json d) {
@@ -561,18 +624,36 @@ INSTANTIATE_TEST_SUITE_P(
                      return d.dump();
                    },
                    "closeThreshold[1] exceeds openThreshold[1]"},
-        DamageCase{"OtherVersion", [](Json d) { d["version"] = 2; return d.dump(); },
+        DamageCase{"OtherVersion",
+                   [](Json d) {
+                     d["version"] = 2;
+                     return d.dump();
+                   },
                    "backup format version 2 is not known"},
-        DamageCase{"UnknownVariant", [](Json d) { d["variant"] = "isdn"; return d.dump(); },
+        DamageCase{"UnknownVariant",
+                   [](Json d) {
+                     d["variant"] = "isdn";
+                     return d.dump();
+                   },
                    "bad value \"isdn\" for variant"},
         DamageCase{"CutShort",
-                   [](Json d) { const std::string text = d.dump(); return text.substr(0, text.size() / 2); },
+                   [](Json d) {
+                     const std::string text = d.dump();
+                     return text.substr(0, text.size() / 2);
+                   },
                    "not a JSON document"},
         DamageCase{"NotAnObject", [](Json) { return std::string("[1, 2]"); }, "not a backup"},
-        DamageCase{"PcmLawOutOfRange", [](Json d) { d["phone"]["pcmLaw"] = 2; return d.dump(); },
+        DamageCase{"PcmLawOutOfRange",
+                   [](Json d) {
+                     d["phone"]["pcmLaw"] = 2;
+                     return d.dump();
+                   },
                    "phone: bad value 2 for pcmLaw (0..1)"},
         DamageCase{"IdleDisconnectOnOutOfRange",
-                   [](Json d) { d["datacomm"]["idleDisconnectOn"] = 2; return d.dump(); },
+                   [](Json d) {
+                     d["datacomm"]["idleDisconnectOn"] = 2;
+                     return d.dump();
+                   },
                    "datacomm: bad value 2 for idleDisconnectOn (0..1)"},
         DamageCase{"NumberBeyondDouble",
                    [](Json d) {
@@ -610,7 +691,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "phone.port1: bad value '7777777777777777777777777777777777777777...' for "
                    "forwardNumber (digits, at most 31)"},
         DamageCase{"LongUnknownKey",
-                   [](Json d) { d["phone"][std::string(100000, 'k')] = 1; return d.dump(); },
+                   [](Json d) {
+                     d["phone"][std::string(100000, 'k')] = 1;
+                     return d.dump();
+                   },
                    "phone: unknown field 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...'"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

@@ -68,12 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliUsageTest,
     ::testing::Values(
         UsageCase{"Help", {"--help"}, 0, "reset --yes"},
-        UsageCase{"BothFormsNameOneField", {"datacomm", "set", "openThreshold.0=60", "openThreshold[0]=70"},
-                  2, "given twice"},
-        UsageCase{"DottedFieldOutOfRange", {"datacomm", "set", "openThreshold.1=101"}, 2, "openThreshold"},
+        UsageCase{"BothFormsNameOneField",
+                  {"datacomm", "set", "openThreshold.0=60", "openThreshold[0]=70"},
+                  2,
+                  "given twice"},
+        UsageCase{"DottedFieldOutOfRange",
+                  {"datacomm", "set", "openThreshold.1=101"},
+                  2,
+                  "openThreshold"},
         UsageCase{"HelpAfterCommand", {"detect", "--help"}, 0, "usage:"},
-        UsageCase{"NoCommand", {}, 2, "usage:"},
-        UsageCase{"JsonAlone", {"--json"}, 2, "usage:"},
+        UsageCase{"NoCommand", {}, 2, "usage:"}, UsageCase{"JsonAlone", {"--json"}, 2, "usage:"},
         UsageCase{"UnknownCommand", {"frobnicate"}, 2, "unknown command 'frobnicate'"},
         UsageCase{"UnknownOption", {"--verbose", "detect"}, 2, "unknown option '--verbose'"},
         UsageCase{"DetectWithArgument", {"detect", "now"}, 2, "no arguments"},
@@ -86,23 +90,44 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PortNotANumber", {"port", "3x"}, 2, "bad port '3x'"},
         UsageCase{"PortTwoValues", {"port", "1", "2"}, 2, "port takes one value"},
         UsageCase{"SpeedNotOffered", {"speed", "9600"}, 2, "bad speed '9600'"},
-        UsageCase{"SpeedNotAMenuLabel", {"speed", "57K"}, 2, "bad speed '57K' (one of 57600 115200 230400 56K 112K 230K)"},
-        UsageCase{"PhoneFieldTwice", {"phone", "set", "1", "forwardWait=1", "forwardWait=2"}, 2,
+        UsageCase{"SpeedNotAMenuLabel",
+                  {"speed", "57K"},
+                  2,
+                  "bad speed '57K' (one of 57600 115200 230400 56K 112K 230K)"},
+        UsageCase{"PhoneFieldTwice",
+                  {"phone", "set", "1", "forwardWait=1", "forwardWait=2"},
+                  2,
                   "phone: field 'forwardWait' given twice"},
-        UsageCase{"DatacommFieldTwice", {"datacomm", "set", "callBump=1", "callBump=0"}, 2,
+        UsageCase{"DatacommFieldTwice",
+                  {"datacomm", "set", "callBump=1", "callBump=0"},
+                  2,
                   "field 'callBump' given twice"},
-        UsageCase{"DatacommUnknownFieldListsTheNames", {"datacomm", "set", "callbump=1"}, 2,
-                  "unknown data-communication field 'callbump' (fields: callBump, secondChannelOff,"},
+        UsageCase{
+            "DatacommUnknownFieldListsTheNames",
+            {"datacomm", "set", "callbump=1"},
+            2,
+            "unknown data-communication field 'callbump' (fields: callBump, secondChannelOff,"},
         UsageCase{"PhoneShowWithAField", {"phone", "show", "1", "x=1"}, 2, "usage: phone"},
-        UsageCase{"PhoneUnknownField", {"phone", "set", "1", "forwardwait=1"}, 2,
+        UsageCase{"PhoneUnknownField",
+                  {"phone", "set", "1", "forwardwait=1"},
+                  2,
                   "unknown field 'forwardwait' (fields: pcmLaw, forwardNumber, forwardWait,"},
         UsageCase{"BackupWithoutFile", {"backup"}, 2, "usage: backup FILE"},
-        UsageCase{"BackupIntoMissingFolder", {"backup", "/nonexistent-quorvel/a.json"}, 2,
+        UsageCase{"BackupIntoMissingFolder",
+                  {"backup", "/nonexistent-quorvel/a.json"},
+                  2,
                   "the folder /nonexistent-quorvel does not exist"},
-        UsageCase{"RestoreWithoutFile", {"restore", "--dry-run"}, 2, "usage: restore FILE [--dry-run | --diff]"},
-        UsageCase{"RestoreMissingFile", {"restore", "/nonexistent-quorvel/a.json"}, 2,
+        UsageCase{"RestoreWithoutFile",
+                  {"restore", "--dry-run"},
+                  2,
+                  "usage: restore FILE [--dry-run | --diff]"},
+        UsageCase{"RestoreMissingFile",
+                  {"restore", "/nonexistent-quorvel/a.json"},
+                  2,
                   "cannot read /nonexistent-quorvel/a.json: No such file or directory"},
-        UsageCase{"HelpListsEveryCommand", {"--help"}, 0,
+        UsageCase{"HelpListsEveryCommand",
+                  {"--help"},
+                  0,
                   "                              nothing). --log appends every byte received to\n"
                   "                              FILE, a regular or new file. --raw passes every\n"
                   "                              byte unchanged both ways.\n"
@@ -196,8 +221,10 @@ TEST(CliTest, ProblemHivesAreToldInOneLine) {
     bool folder;  // else binary garbage
     const char* told;
   } cases[] = {
-      {"folder in place of the persistent hive", "persistent.reg", true, " cannot be read: Is a directory\n"},
-      {"folder in place of the volatile hive", "volatile.reg", true, " cannot be read: Is a directory\n"},
+      {"folder in place of the persistent hive", "persistent.reg", true,
+       " cannot be read: Is a directory\n"},
+      {"folder in place of the volatile hive", "volatile.reg", true,
+       " cannot be read: Is a directory\n"},
       {"garbage in the volatile hive", "volatile.reg", false,
        " is not a registry file; its keys read as missing, and the next change sets it aside as "
        "volatile.reg.corrupt\n"},
@@ -210,7 +237,9 @@ TEST(CliTest, ProblemHivesAreToldInOneLine) {
     if (c.folder) {
       std::filesystem::create_directories(hive);
     } else {
-      testsupport::WriteText(hive, std::string("\x7f" "ELF\x02\x01\0\0", 8));
+      testsupport::WriteText(hive, std::string("\x7f"
+                                               "ELF\x02\x01\0\0",
+                                               8));
     }
 
     const ProgramResult result = RunCli({"port", "3"});
@@ -219,7 +248,9 @@ TEST(CliTest, ProblemHivesAreToldInOneLine) {
     const std::string told = "quorvel-cli: registry hive " + hive.string() + c.told;
     EXPECT_EQ(result.exitCode, c.folder ? 1 : 0) << result.err;
     EXPECT_EQ(result.out, c.folder ? "" : "port=3\nspeed=115200\n");
-    EXPECT_EQ(result.err, c.folder ? told + "quorvel-cli: the port could not be stored in the registry\n" : told);
+    EXPECT_EQ(result.err, c.folder
+                              ? told + "quorvel-cli: the port could not be stored in the registry\n"
+                              : told);
     EXPECT_EQ(StoredPort(), c.folder ? std::nullopt : std::optional<std::int32_t>(3));
   }
 }
@@ -240,7 +271,8 @@ TEST(CliTest, SlowDetectGoesOnWhileTheRegistryStaysLocked) {  // 2 x 3 s
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "port=2\nspeed=115200\naodi=1\n");
-  EXPECT_EQ(result.err, "quorvel-cli: registry hive " + (env.RegistryDir() / "volatile.reg").string() +
+  EXPECT_EQ(result.err, "quorvel-cli: registry hive " +
+                            (env.RegistryDir() / "volatile.reg").string() +
                             " stayed locked by another process (" + lock.string() +
                             ") for 3 s; nothing was changed\n");
   EXPECT_LT(took, 2 * platform::kHiveLockWait + 3s);

@@ -38,10 +38,10 @@ bool Has(const std::string& text, const std::string& part) {
 
 struct RefusedCase {
   const char* name;
-  std::string refusedKey;          // the simulated adapter answers this command with ERROR
+  std::string refusedKey;  // the simulated adapter answers this command with ERROR
   std::vector<std::string> args;
-  std::string named;               // stderr names the command and the field so
-  int stores = 1;                  // ATW: a settings write goes on to the end
+  std::string named;  // stderr names the command and the field so
+  int stores = 1;     // ATW: a settings write goes on to the end
 };
 
 class ErrorAnswerTest : public ::testing::TestWithParam<RefusedCase> {};
@@ -57,23 +57,31 @@ TEST_P(ErrorAnswerTest, ExitsOneNamingTheFieldAfterTheWholeSequence) {
 
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.out, "");  // no record is claimed as written
-  EXPECT_TRUE(Has(result.err, "quorvel-cli: the adapter answered ERROR to " + c.named)) << result.err;
+  EXPECT_TRUE(Has(result.err, "quorvel-cli: the adapter answered ERROR to " + c.named))
+      << result.err;
   // The write went on after the refusal, as the dialog's and the page's do.
   EXPECT_EQ(env.Adapter().StoreCount(), c.stores);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ErrorAnswerTest,
-    ::testing::Values(
-        RefusedCase{"DataCommThresholds", "AT$MLTHP", {"datacomm", "set", "callBump=1"},
-                    "AT$MLTHP=050050 (datacomm openThreshold[2], closeThreshold[2])"},
-        RefusedCase{"DataCommSecondChannel", "AT$HFML", {"datacomm", "set", "secondChannelOff=1"},
-                    "AT$HFML=1 (datacomm secondChannelOff)"},
-        RefusedCase{"PhoneForwardWait", "AT#ICFNA", {"phone", "set", "1", "forwardWait=7"},
-                    "AT#ICFNA=7 (phone 1 forwardWait)"},
-        RefusedCase{"PhoneListEntry", "AT%SB4", {"phone", "set", "2", "selectiveNumbers[4]=0312"},
-                    "AT%SB4=0312 (phone 2 selectiveNumbers[4])"},
-        RefusedCase{"ClockDate", "AT$DATE", {"clock"}, "AT$DATE=", 0}),
+    ::testing::Values(RefusedCase{"DataCommThresholds",
+                                  "AT$MLTHP",
+                                  {"datacomm", "set", "callBump=1"},
+                                  "AT$MLTHP=050050 (datacomm openThreshold[2], closeThreshold[2])"},
+                      RefusedCase{"DataCommSecondChannel",
+                                  "AT$HFML",
+                                  {"datacomm", "set", "secondChannelOff=1"},
+                                  "AT$HFML=1 (datacomm secondChannelOff)"},
+                      RefusedCase{"PhoneForwardWait",
+                                  "AT#ICFNA",
+                                  {"phone", "set", "1", "forwardWait=7"},
+                                  "AT#ICFNA=7 (phone 1 forwardWait)"},
+                      RefusedCase{"PhoneListEntry",
+                                  "AT%SB4",
+                                  {"phone", "set", "2", "selectiveNumbers[4]=0312"},
+                                  "AT%SB4=0312 (phone 2 selectiveNumbers[4])"},
+                      RefusedCase{"ClockDate", "AT$DATE", {"clock"}, "AT$DATE=", 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CliExitTest, ASetThatWentThroughPrintsTheResultingRecord) {
@@ -103,21 +111,24 @@ TEST_P(UnwritableRegistryTest, ExitsOne) {
   testsupport::IsolatedFolders folders;
   // A folder below a plain file cannot be made, not even by root.
   testsupport::WriteText(folders.Root() / "plain", "x");
-  testsupport::ScopedEnv registry("QUORVEL_REGISTRY_DIR", (folders.Root() / "plain" / "reg").string());
+  testsupport::ScopedEnv registry("QUORVEL_REGISTRY_DIR",
+                                  (folders.Root() / "plain" / "reg").string());
 
   const ProgramResult result = RunCli(GetParam().args);
 
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
   // After the store's own line about the hive it could not write.
-  EXPECT_TRUE(result.err.ends_with(std::string("quorvel-cli: ") + GetParam().said + "\n")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(std::string("quorvel-cli: ") + GetParam().said + "\n"))
+      << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnwritableRegistryTest,
     ::testing::Values(
         UnstorableCase{"Port", {"port", "3"}, "the port could not be stored in the registry"},
-        UnstorableCase{"Speed", {"speed", "230K"}, "the speed could not be stored in the registry"}),
+        UnstorableCase{
+            "Speed", {"speed", "230K"}, "the speed could not be stored in the registry"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CliExitTest, ResetWithoutAnOkWithin1500MsExitsOne) {
@@ -248,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"PortsSetRefused", {"ports", "set", "TELNET", "/"}, {}, 2, "error"},
         JsonCase{"PortsUnset", {"ports", "unset", "TELNET"}, {}, 0, "removed"},
         JsonCase{"RestoreDryRun",
-                 {"restore", QUORVEL_CLI_TEST_DATA "/backup-aodi-1.9.8.json", "--dry-run"}, {}, 0,
+                 {"restore", QUORVEL_CLI_TEST_DATA "/backup-aodi-1.9.8.json", "--dry-run"},
+                 {},
+                 0,
                  "lines"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

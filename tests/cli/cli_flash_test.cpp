@@ -108,10 +108,12 @@ TEST_F(FlashTest, BadOptionsAreUsageErrors) {
   AdapterEnvironment env(AdapterOnCom1());
   ASSERT_TRUE(env.Started());
   const std::string image = Image("abc");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"flash"}, {"flash", image, "--wait", "0"},
-        {"flash", image, "--wait", "x"}, {"flash", image, "--send"}, {"flash", image, image},
-        {"flash", image, "--fast"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"flash"},
+                                               {"flash", image, "--wait", "0"},
+                                               {"flash", image, "--wait", "x"},
+                                               {"flash", image, "--send"},
+                                               {"flash", image, image},
+                                               {"flash", image, "--fast"}}) {
     EXPECT_EQ(RunCli(args).exitCode, 2) << testing::PrintToString(args);
   }
   EXPECT_TRUE(env.Adapter().Log().empty());
@@ -202,7 +204,8 @@ TEST(CliConsole, RawTerminalRestoredAfterCtrlBracket) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   // After the detection's probe, the typed keys and nothing else (not the end key).
-  EXPECT_TRUE(env.Adapter().RawBytes("COM1").ends_with("\nver\r")) << env.Adapter().RawBytes("COM1");
+  EXPECT_TRUE(env.Adapter().RawBytes("COM1").ends_with("\nver\r"))
+      << env.Adapter().RawBytes("COM1");
   ::close(slave);
   ::close(master);
 }

@@ -99,12 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot write /dev/null: is a device, not a regular file"},
         SpecialCase{"BackupFifo", "backup", Fifo, "fifo: is a FIFO, not a regular file"},
         SpecialCase{"BackupFolder", "backup", [](const fs::path& f) { return f; }, ": is a folder"},
-        SpecialCase{"BackupDanglingLink", "backup", Dangling,
-                    "dangling: is a symbolic link to "},
-        SpecialCase{"RestoreDevZero", "restore", [](const fs::path&) { return fs::path("/dev/zero"); },
+        SpecialCase{"BackupDanglingLink", "backup", Dangling, "dangling: is a symbolic link to "},
+        SpecialCase{"RestoreDevZero", "restore",
+                    [](const fs::path&) { return fs::path("/dev/zero"); },
                     "cannot read /dev/zero: is a device, not a regular file"},
         SpecialCase{"RestoreFifo", "restore", Fifo, "fifo: is a FIFO, not a regular file"},
-        SpecialCase{"RestoreFolder", "restore", [](const fs::path& f) { return f; }, ": is a folder"},
+        SpecialCase{"RestoreFolder", "restore", [](const fs::path& f) { return f; },
+                    ": is a folder"},
         SpecialCase{"RestoreEmpty", "restore", Empty, "empty: not a JSON document"},
         SpecialCase{"RestoreOversize", "restore",
                     [](const fs::path& f) {
@@ -151,7 +152,8 @@ TEST(BackupThroughLink, WritesTheTargetAndKeepsTheLink) {
   EXPECT_EQ(fs::read_symlink(link), target);
   EXPECT_EQ(testsupport::ReadText(target).rfind("{\n  \"format\": \"quorvel-backup\",", 0), 0u);
   EXPECT_EQ(std::distance(fs::directory_iterator(linkFolder.Path()), fs::directory_iterator()), 1);
-  EXPECT_EQ(std::distance(fs::directory_iterator(targetFolder.Path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(targetFolder.Path()), fs::directory_iterator()),
+            1);
 }
 
 // A relative link target is taken from the link's own folder, not from the working one.
@@ -166,7 +168,9 @@ TEST(BackupThroughLink, RelativeTargetIsFoundFromTheLinksFolder) {
   const ProgramResult result = RunCli({"backup", (folder / "a.json").string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(fs::is_symlink(folder / "a.json"));
-  EXPECT_EQ(testsupport::ReadText(folder / "sub" / "b.json").rfind("{\n  \"format\": \"quorvel-backup\",", 0), 0u);
+  EXPECT_EQ(testsupport::ReadText(folder / "sub" / "b.json")
+                .rfind("{\n  \"format\": \"quorvel-backup\",", 0),
+            0u);
 }
 
 // A backup holds the user's telephone numbers: a new one is theirs alone, and one that
@@ -198,7 +202,8 @@ TEST_P(BackupModeTest, KeepsTheTargetsModeOrIsPrivate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backup, BackupModeTest,
-                         ::testing::Values(ModeCase{"New", -1, 0600}, ModeCase{"Private", 0600, 0600},
+                         ::testing::Values(ModeCase{"New", -1, 0600},
+                                           ModeCase{"Private", 0600, 0600},
                                            ModeCase{"GroupReadable", 0640, 0640},
                                            ModeCase{"Public", 0644, 0644}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });

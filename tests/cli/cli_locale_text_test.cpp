@@ -17,14 +17,17 @@ struct CodesetCase {
 };
 
 const CodesetCase kCases[] = {
-    {"Utf8Unchanged", "UTF-8", "MODEM이 꺼있거나 찾을수가 없습니다.", "MODEM이 꺼있거나 찾을수가 없습니다."},
+    {"Utf8Unchanged", "UTF-8", "MODEM이 꺼있거나 찾을수가 없습니다.",
+     "MODEM이 꺼있거나 찾을수가 없습니다."},
     {"EucKrConverted", "EUC-KR", "포트가 정해져 있지 않습니다.",
-     "\xC6\xF7\xC6\xAE\xB0\xA1 \xC1\xA4\xC7\xD8\xC1\xAE \xC0\xD6\xC1\xF6 \xBE\xCA\xBD\xC0\xB4\xCF\xB4\xD9."},
+     "\xC6\xF7\xC6\xAE\xB0\xA1 \xC1\xA4\xC7\xD8\xC1\xAE \xC0\xD6\xC1\xF6 "
+     "\xBE\xCA\xBD\xC0\xB4\xCF\xB4\xD9."},
     {"AsciiGetsEnglish", "ANSI_X3.4-1968", "MODEM이 꺼있거나 찾을수가 없습니다.",
      "the adapter is off or cannot be found."},
     {"Latin1GetsEnglish", "ISO-8859-1", "포트가 이미 열려 있거나 올바르지 않습니다.",
      "the port is already open or not valid."},
-    {"NumberedWriteFailure", "ANSI_X3.4-1968", "12.TA에 쓸 수가 없습니다.", "12.cannot write to the TA."},
+    {"NumberedWriteFailure", "ANSI_X3.4-1968", "12.TA에 쓸 수가 없습니다.",
+     "12.cannot write to the TA."},
     {"InsideALine", "ANSI_X3.4-1968", "cannot read the image 'x' (파일을 찾을수가 없습니다!)",
      "cannot read the image 'x' (file not found!)"},
     {"UnknownKoreanBecomesQuestionMarks", "ANSI_X3.4-1968", "a한b", "a?b"},

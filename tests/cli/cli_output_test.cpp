@@ -32,20 +32,26 @@ TEST_P(PrintFieldsTest, TextAndJson) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PrintFieldsTest,
     ::testing::Values(
-        OutputCase{"Detect", {{"port", "3"}, {"speed", "57600"}, {"aodi", "1"}},
-                   "port=3\nspeed=57600\naodi=1\n", "{\"port\":3,\"speed\":57600,\"aodi\":1}\n"},
+        OutputCase{"Detect",
+                   {{"port", "3"}, {"speed", "57600"}, {"aodi", "1"}},
+                   "port=3\nspeed=57600\naodi=1\n",
+                   "{\"port\":3,\"speed\":57600,\"aodi\":1}\n"},
         OutputCase{"Empty", {}, "", "{}\n"},
         // A dialling number keeps its leading zero: a string, not a number.
-        OutputCase{"LeadingZeroIsText", {{"speedDial[3]", "0512345678"}, {"zero", "0"}},
+        OutputCase{"LeadingZeroIsText",
+                   {{"speedDial[3]", "0512345678"}, {"zero", "0"}},
                    "speedDial.3=0512345678\nzero=0\n",
                    "{\"speedDial[3]\":\"0512345678\",\"zero\":0}\n"},
-        OutputCase{"Negative", {{"offset", "-5"}, {"dash", "-"}}, "offset=-5\ndash=-\n",
+        OutputCase{"Negative",
+                   {{"offset", "-5"}, {"dash", "-"}},
+                   "offset=-5\ndash=-\n",
                    "{\"offset\":-5,\"dash\":\"-\"}\n"},
         // Control bytes from the adapter show as text in the text form (the JSON escapes them).
-        OutputCase{"Escapes", {{"text", "a\"b\\c\r\n\x01"}}, "text=a\"b\\c^M^J^A\n",
+        OutputCase{"Escapes",
+                   {{"text", "a\"b\\c\r\n\x01"}},
+                   "text=a\"b\\c^M^J^A\n",
                    "{\"text\":\"a\\\"b\\\\c\\r\\n\\u0001\"}\n"},
-        OutputCase{"KoreanPassesThrough", {{"msg", "모뎀"}}, "msg=모뎀\n",
-                   "{\"msg\":\"모뎀\"}\n"}),
+        OutputCase{"KoreanPassesThrough", {{"msg", "모뎀"}}, "msg=모뎀\n", "{\"msg\":\"모뎀\"}\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct AssignmentCase {
@@ -69,16 +75,17 @@ TEST_P(SplitAssignmentTest, Splits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitAssignmentTest,
-    ::testing::Values(AssignmentCase{"IndexedField", "openThreshold[0]=50", true, "openThreshold[0]", "50"},
-                      AssignmentCase{"DottedField", "openThreshold.2=50", true, "openThreshold[2]", "50"},
-                      AssignmentCase{"DottedListEntry", "speedDial.10=0.5", true, "speedDial[10]", "0.5"},
-                      AssignmentCase{"DotWithoutIndex", "a.b=1", true, "a.b", "1"},
-                      AssignmentCase{"DotAtTheEnd", "a.=1", true, "a.", "1"},
-                      AssignmentCase{"EmptyValue", "name=", true, "name", ""},
-                      AssignmentCase{"FirstEqualsSplits", "a=b=c", true, "a", "b=c"},  // the first '=' splits
-                      AssignmentCase{"NoEquals", "noEquals", false, "unchanged", "unchanged"},
-                      AssignmentCase{"NoName", "=5", false, "unchanged", "unchanged"},
-                      AssignmentCase{"EmptyText", "", false, "unchanged", "unchanged"}),
+    ::testing::Values(
+        AssignmentCase{"IndexedField", "openThreshold[0]=50", true, "openThreshold[0]", "50"},
+        AssignmentCase{"DottedField", "openThreshold.2=50", true, "openThreshold[2]", "50"},
+        AssignmentCase{"DottedListEntry", "speedDial.10=0.5", true, "speedDial[10]", "0.5"},
+        AssignmentCase{"DotWithoutIndex", "a.b=1", true, "a.b", "1"},
+        AssignmentCase{"DotAtTheEnd", "a.=1", true, "a.", "1"},
+        AssignmentCase{"EmptyValue", "name=", true, "name", ""},
+        AssignmentCase{"FirstEqualsSplits", "a=b=c", true, "a", "b=c"},  // the first '=' splits
+        AssignmentCase{"NoEquals", "noEquals", false, "unchanged", "unchanged"},
+        AssignmentCase{"NoName", "=5", false, "unchanged", "unchanged"},
+        AssignmentCase{"EmptyText", "", false, "unchanged", "unchanged"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(IsoTimeTest, ExtendedFormWithTheOffset) {
@@ -107,15 +114,17 @@ TEST(HelpTest, EveryFieldWithItsRangeAndMeaning) {
     // Listed in the form no shell takes for a pattern.
     const auto at = text.find("  " + DottedFieldName(field.name) + " ");
     ASSERT_NE(at, std::string::npos) << field.name;
-    EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(range), std::string::npos) << field.name;
+    EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(range), std::string::npos)
+        << field.name;
   }
   for (const auto& [name, range] : PhoneFieldRanges()) {
     const auto at = text.find("  " + DottedFieldName(name) + " ");
     ASSERT_NE(at, std::string::npos) << name;
     EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(range), std::string::npos) << name;
   }
-  for (const char* part : {"openThreshold.0 ", "speedDial.0..9 ", "QUORVEL_PORTS_DIR", "QUORVEL_REGISTRY_DIR", "Exit status:", "  0  done",
-                           "  1  the adapter or the port failed", "  2  bad usage"}) {
+  for (const char* part :
+       {"openThreshold.0 ", "speedDial.0..9 ", "QUORVEL_PORTS_DIR", "QUORVEL_REGISTRY_DIR",
+        "Exit status:", "  0  done", "  1  the adapter or the port failed", "  2  bad usage"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
 }

@@ -44,9 +44,9 @@ ProgramResult RunCli(std::vector<std::string> args, std::vector<std::string> pre
 // What COM1 leads to in one broken set-up; COM2..COM4 lead nowhere, so no real port is
 // ever tried and nothing waits.
 struct Wiring {
-  fs::path device;                   // COM1's link target
-  std::vector<std::string> prefix;   // runs the command line as another user
-  std::string expected;              // the line for COM1, after "COM1 (<entry> -> <device>): "
+  fs::path device;                  // COM1's link target
+  std::vector<std::string> prefix;  // runs the command line as another user
+  std::string expected;             // the line for COM1, after "COM1 (<entry> -> <device>): "
 };
 
 struct BrokenCase {
@@ -73,8 +73,8 @@ TEST_P(BrokenSetUpTest, SaysWhyAfterTheWarning) {
   EXPECT_EQ(result.out, "");
   const fs::path ports = folders.PortsDir();
   std::string expected = kNotFound;
-  expected += "  COM1 (" + (ports / "COM1").string() + " -> " + wiring.device.string() + "): " +
-              wiring.expected + "\n";
+  expected += "  COM1 (" + (ports / "COM1").string() + " -> " + wiring.device.string() +
+              "): " + wiring.expected + "\n";
   for (const char* port : {"COM2", "COM3", "COM4"}) {
     expected += "  " + std::string(port) + " (" + (ports / port).string() + " -> " + kNowhere +
                 "): no such device\n";
@@ -110,9 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                      if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
                        return Wiring{{}, {}, "could not hold the line"};
                      }
-                     return Wiring{line.SlavePath(), {},
-                                  "in use by another program (process " +
-                                      std::to_string(::getpid()) + ")"};
+                     return Wiring{
+                         line.SlavePath(),
+                         {},
+                         "in use by another program (process " + std::to_string(::getpid()) + ")"};
                    }},
         BrokenCase{"PermissionDenied",
                    [](const IsolatedFolders& folders, platform::PseudoTerminal& line, int&) {
@@ -131,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                      ::chmod(line.SlavePath().c_str(), 0600);
                      ::chmod(folders.Root().c_str(), 0777);
                      ::chmod(folders.PortsDir().c_str(), 0755);
-                     return Wiring{line.SlavePath(),
-                                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                   "--clear-groups"},
-                                  text};
+                     return Wiring{
+                         line.SlavePath(),
+                         {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"},
+                         text};
                    }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -192,8 +193,9 @@ TEST(MissingPortsDirectoryTest, NothingIsOpenedAnywhere) {
   EXPECT_EQ(DetectAdapter(link, state, &report), 0);
   EXPECT_EQ(recorder.Paths(), std::vector<std::string>{});
   EXPECT_EQ(report.size(), 9u);
-  EXPECT_EQ(DescribeDetection(report),
-            std::vector<std::string>{MissingPortsDirectoryText((folders.Root() / "prots").string())});
+  EXPECT_EQ(
+      DescribeDetection(report),
+      std::vector<std::string>{MissingPortsDirectoryText((folders.Root() / "prots").string())});
 }
 
 // The recorder sees the opens when there are some, so an empty record above means it.

@@ -62,7 +62,8 @@ bool WaitForState(pid_t pid, char state) {
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string stat = testsupport::ReadText("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
-    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == state) return true;
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == state)
+      return true;
     std::this_thread::sleep_for(20ms);
   }
   return false;
@@ -129,7 +130,9 @@ class CliInTerminal {
   }
 
   bool Started() const { return pid > 0 && master >= 0; }
-  void Type(const std::string& keys) { ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  void Type(const std::string& keys) {
+    ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
   // Reads what the terminal shows until `text` is among it or 10 s have passed.
   bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -201,8 +204,9 @@ TEST_F(TerminalTest, LoaderThatIgnoresTheProbeIsFlashedThroughPort) {
   AdapterEnvironment env(options);
   ASSERT_TRUE(env.Started());
   const std::string image = RandomImage(9000);
-  const ProgramResult result = RunCli({"--port", "COM3", "--speed", "112K", "flash",
-                                       File("image.bin", image), "--send", "download", "--wait", "5"});
+  const ProgramResult result =
+      RunCli({"--port", "COM3", "--speed", "112K", "flash", File("image.bin", image), "--send",
+              "download", "--wait", "5"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   ASSERT_TRUE(env.Adapter().WaitForFirmware(5s));
   EXPECT_TRUE(env.Adapter().Firmware().back().complete);
@@ -234,9 +238,11 @@ TEST_F(TerminalTest, SettingsCommandOnANamedPortAsksTheAdapterFirst) {
 TEST_F(TerminalTest, BadPortOrSpeedIsAUsageError) {
   AdapterEnvironment env(AdapterOn("COM1"));
   ASSERT_TRUE(env.Started());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--port", "COM5", "detect"}, {"--port", "ttyUSB0", "detect"},
-        {"--speed", "4800", "detect"}, {"--speed", "fast", "detect"}, {"detect", "--port"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--port", "COM5", "detect"},
+                                               {"--port", "ttyUSB0", "detect"},
+                                               {"--speed", "4800", "detect"},
+                                               {"--speed", "fast", "detect"},
+                                               {"detect", "--port"}}) {
     EXPECT_EQ(RunCli(args).exitCode, 2) << testing::PrintToString(args);
   }
   EXPECT_TRUE(env.Adapter().Log().empty());
@@ -276,13 +282,16 @@ TEST_F(TerminalTest, KoreanMessagesAreEnglishUnderTheCLocale) {
   testsupport::ScopedEnv locale("LC_ALL", "C");
   const ProgramResult notFound = RunCli({"--port", "COM3", "detect"});
   EXPECT_EQ(notFound.exitCode, 1);
-  EXPECT_EQ(notFound.err, "the adapter is off or cannot be found.\n  COM3: no answer at 115200 bit/s\n");
+  EXPECT_EQ(notFound.err,
+            "the adapter is off or cannot be found.\n  COM3: no answer at 115200 bit/s\n");
   const ProgramResult reset = RunCli({"reset"});
   EXPECT_EQ(reset.exitCode, 2);
-  EXPECT_NE(reset.err.find("(erase every setting of the ISDN MODEM?)"), std::string::npos) << reset.err;
+  EXPECT_NE(reset.err.find("(erase every setting of the ISDN MODEM?)"), std::string::npos)
+      << reset.err;
   for (const std::string& err : {notFound.err, reset.err}) {
-    EXPECT_TRUE(std::all_of(err.begin(), err.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        << err;
+    EXPECT_TRUE(std::all_of(err.begin(), err.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    })) << err;
   }
 }
 
@@ -319,8 +328,8 @@ TEST_F(TerminalTest, SlowFailureSaysHowFarTheTransferCameInJsonAndText) {
   }
   AdapterEnvironment env(wrong);
   ASSERT_TRUE(env.Started());
-  const ProgramResult text = RunCli({"--port", "COM1", "flash", File("c.bin", "x"), "--send",
-                                     "download", "--wait", "5"});
+  const ProgramResult text =
+      RunCli({"--port", "COM1", "flash", File("c.bin", "x"), "--send", "download", "--wait", "5"});
   EXPECT_EQ(text.exitCode, 1);
   EXPECT_EQ(text.out, "");
   EXPECT_NE(text.err.find("the transfer stopped at block 1: no acknowledgement within 5 s "
@@ -409,7 +418,8 @@ TEST(CliTerminal, EmptyAnswerToTheImageQuestionSendsNothing) {
   ASSERT_TRUE(cli.WaitFor("Ctrl+] ends it")) << cli.Seen();
   cli.Type("download\r");
   ASSERT_TRUE(cli.WaitFor("Image file (empty: send nothing): ")) << cli.Seen();
-  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before())) << "the question is asked in the terminal's own mode";
+  EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()))
+      << "the question is asked in the terminal's own mode";
   cli.Type("\r");
   EXPECT_TRUE(cli.WaitFor("quorvel-cli: nothing sent")) << cli.Seen();
   // The loader still waits for a block: the first line typed ends its download.
@@ -429,7 +439,8 @@ struct DownloadCase {
   bool withImageOption;
 };
 
-class ConsoleDownloadTest : public TerminalTest, public ::testing::WithParamInterface<DownloadCase> {};
+class ConsoleDownloadTest : public TerminalTest,
+                            public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(ConsoleDownloadTest, TransferRunsInsideTheConsoleWhichGoesOn) {
   AdapterEnvironment env(AdapterOn("COM1"));
@@ -505,8 +516,11 @@ TEST_P(ConsoleSignalTest, EndsWithItsExitCodeAndTheTerminalRestored) {
   EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, ConsoleSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
-                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(Cli, ConsoleSignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& testInfo) {
+                           return std::string(sigabbrev_np(testInfo.param));
+                         });
 
 // `console | head -c 20`: the reader goes, the console ends on its own with the terminal
 // restored and an exit status that says the output was lost (SIGPIPE killed it before).
@@ -553,7 +567,8 @@ TEST_F(TerminalTest, FlashWithItsOutputClosedStillFinishesTheTransfer) {
   ASSERT_TRUE(env.Adapter().WaitForFirmware(5s));
   EXPECT_TRUE(env.Adapter().Firmware().back().complete);
   EXPECT_TRUE(env.Adapter().Firmware().back().image == image);
-  const ProgramResult next = RunCli({"--port", "COM1", "flash", path, "--send", "download", "--wait", "5"});
+  const ProgramResult next =
+      RunCli({"--port", "COM1", "flash", path, "--send", "download", "--wait", "5"});
   EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
@@ -567,7 +582,8 @@ struct ImageCase {
   const char* reason;
 };
 
-class ConsoleImageRefusedTest : public TerminalTest, public ::testing::WithParamInterface<ImageCase> {};
+class ConsoleImageRefusedTest : public TerminalTest,
+                                public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(ConsoleImageRefusedTest, BeforeTheConsoleStarts) {
   AdapterEnvironment env(AdapterOn("COM1"));
@@ -582,34 +598,36 @@ TEST_P(ConsoleImageRefusedTest, BeforeTheConsoleStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, ConsoleImageRefusedTest,
-    ::testing::Values(
-        ImageCase{"Fifo",
-                  [](const std::filesystem::path& folder) {
-                    const std::string path = (folder / "fw.fifo").string();
-                    ::mkfifo(path.c_str(), 0600);
-                    return path;
-                  },
-                  "is not a regular file"},
-        ImageCase{"Folder", [](const std::filesystem::path& folder) { return folder.string(); },
-                  "is not a regular file"},
-        ImageCase{"Empty",
-                  [](const std::filesystem::path& folder) {
-                    const std::string path = (folder / "empty.bin").string();
-                    testsupport::WriteText(path, "");
-                    return path;
-                  },
-                  "empty"},
-        ImageCase{"TooLarge",
-                  [](const std::filesystem::path& folder) {
-                    const std::string path = (folder / "huge.bin").string();
-                    testsupport::WriteText(path, "");
-                    std::filesystem::resize_file(path, 16 * 1024 * 1024 + 1);
-                    return path;
-                  },
-                  "16 MB"},
-        ImageCase{"Missing",
-                  [](const std::filesystem::path& folder) { return (folder / "none.bin").string(); },
-                  "cannot read the image"}),
+    ::testing::Values(ImageCase{"Fifo",
+                                [](const std::filesystem::path& folder) {
+                                  const std::string path = (folder / "fw.fifo").string();
+                                  ::mkfifo(path.c_str(), 0600);
+                                  return path;
+                                },
+                                "is not a regular file"},
+                      ImageCase{"Folder",
+                                [](const std::filesystem::path& folder) { return folder.string(); },
+                                "is not a regular file"},
+                      ImageCase{"Empty",
+                                [](const std::filesystem::path& folder) {
+                                  const std::string path = (folder / "empty.bin").string();
+                                  testsupport::WriteText(path, "");
+                                  return path;
+                                },
+                                "empty"},
+                      ImageCase{"TooLarge",
+                                [](const std::filesystem::path& folder) {
+                                  const std::string path = (folder / "huge.bin").string();
+                                  testsupport::WriteText(path, "");
+                                  std::filesystem::resize_file(path, 16 * 1024 * 1024 + 1);
+                                  return path;
+                                },
+                                "16 MB"},
+                      ImageCase{"Missing",
+                                [](const std::filesystem::path& folder) {
+                                  return (folder / "none.bin").string();
+                                },
+                                "cannot read the image"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- the console's log -------------------------------------------------------------------
@@ -642,25 +660,28 @@ TEST_P(ConsoleLogRefusedTest, BeforeTheConsoleStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, ConsoleLogRefusedTest,
-    ::testing::Values(
-        LogCase{"Fifo",
-                [](const std::filesystem::path& folder, AdapterEnvironment&) {
-                  const std::string path = (folder / "log.fifo").string();
-                  ::mkfifo(path.c_str(), 0600);
-                  return path;
-                },
-                "is a FIFO"},
-        LogCase{"ThePortItself",
-                [](const std::filesystem::path&, AdapterEnvironment& env) {
-                  return env.Adapter().SlavePath("COM1").string();
-                },
-                "is a device"},
-        LogCase{"DevFull", [](const std::filesystem::path&, AdapterEnvironment&) {
-                  return std::string("/dev/full");
-                }, "is a device"},
-        LogCase{"Folder", [](const std::filesystem::path& folder, AdapterEnvironment&) {
-                  return folder.string();
-                }, "is a folder"}),
+    ::testing::Values(LogCase{"Fifo",
+                              [](const std::filesystem::path& folder, AdapterEnvironment&) {
+                                const std::string path = (folder / "log.fifo").string();
+                                ::mkfifo(path.c_str(), 0600);
+                                return path;
+                              },
+                              "is a FIFO"},
+                      LogCase{"ThePortItself",
+                              [](const std::filesystem::path&, AdapterEnvironment& env) {
+                                return env.Adapter().SlavePath("COM1").string();
+                              },
+                              "is a device"},
+                      LogCase{"DevFull",
+                              [](const std::filesystem::path&, AdapterEnvironment&) {
+                                return std::string("/dev/full");
+                              },
+                              "is a device"},
+                      LogCase{"Folder",
+                              [](const std::filesystem::path& folder, AdapterEnvironment&) {
+                                return folder.string();
+                              },
+                              "is a folder"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The log holds every byte the adapter sent, NUL included.
@@ -764,7 +785,9 @@ TEST_P(KilledFlashTest, LeavesThePortOpenToOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, KilledFlashTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL),
-                         [](const auto& testInfo) { return std::string(sigabbrev_np(testInfo.param)); });
+                         [](const auto& testInfo) {
+                           return std::string(sigabbrev_np(testInfo.param));
+                         });
 
 // --- ports -----------------------------------------------------------------------------
 
@@ -818,7 +841,8 @@ TEST_P(OwnTerminalTest, IsRefusedWithTheTerminalUntouched) {
       << cli.Seen();
   EXPECT_EQ(cli.Seen().find("AT*MRNIX"), std::string::npos) << cli.Seen();
   EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folders.PortsDir() / "COM2")));
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(folders.PortsDir() / "COM2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -826,8 +850,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OwnTerminalCase{"PortDevTty", {"--port", "/dev/tty", "detect"}, nullptr, "'/dev/tty'"},
         OwnTerminalCase{"PortStdin", {"--port", "/dev/stdin", "console"}, nullptr, "'/dev/stdin'"},
-        OwnTerminalCase{"PortFd", {"--port", "/proc/self/fd/0", "--speed", "230400", "detect"},
-                        nullptr, "'/proc/self/fd/0'"},
+        OwnTerminalCase{"PortFd",
+                        {"--port", "/proc/self/fd/0", "--speed", "230400", "detect"},
+                        nullptr,
+                        "'/proc/self/fd/0'"},
         OwnTerminalCase{"PortsSet", {"ports", "set", "COM2", "/dev/tty"}, nullptr, "'/dev/tty'"},
         OwnTerminalCase{"EntrySearched", {"detect"}, "/dev/tty", "COM1 ("},
         OwnTerminalCase{"EntryNamed", {"--port", "COM1", "console"}, "/dev/stdin", "COM1 ("}),
@@ -839,9 +865,10 @@ TEST_F(PortsTest, ListNamesAnEntryLeadingToThisTerminal) {
   CliInTerminal cli({"ports"});
   ASSERT_TRUE(cli.Started());
   EXPECT_EQ(cli.Wait(), 0) << cli.Seen();
-  EXPECT_NE(cli.Seen().find("COM2: " + (folders.PortsDir() / "COM2").string() +
-                            " -> /dev/tty (ports directory); is this program's own terminal, not a port"),
-            std::string::npos)
+  EXPECT_NE(
+      cli.Seen().find("COM2: " + (folders.PortsDir() / "COM2").string() +
+                      " -> /dev/tty (ports directory); is this program's own terminal, not a port"),
+      std::string::npos)
       << cli.Seen();
   EXPECT_TRUE(SameMode(cli.Mode(), cli.Before()));
 }
@@ -871,7 +898,8 @@ TEST_F(PortsTest, SetTakesCharacterDevicesOnlyAndUnsetRemoves) {
   EXPECT_EQ(RunCli({"ports", "set", "com2", "/dev/null"}).exitCode, 0);
   EXPECT_EQ(std::filesystem::read_symlink(folders.PortsDir() / "COM2"), "/dev/null");
   EXPECT_EQ(RunCli({"ports", "unset", "COM2"}).exitCode, 0);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folders.PortsDir() / "COM2")));
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(folders.PortsDir() / "COM2")));
 }
 
 // A stable name under /dev/serial/by-id is itself a link: what counts is the device it

@@ -23,9 +23,9 @@ const ShownCase kShown[] = {
     {{"\x1B[6n\x1B[c"}, "^[[6n^[[c"},
     {{std::string("a\0b", 3), "\x7F\x0C"}, "a^@b^?^L"},
     {{"\xC7\xD1\xB1\xDB"}, "한글"},
-    {{"\xC7", "\xD1"}, "한"},           // a pair split between two reads
+    {{"\xC7", "\xD1"}, "한"},  // a pair split between two reads
     {{"\xC7\xD1\xB1", "\xDB!"}, "한글!"},
-    {{"\xC7\r"}, "\\xc7\r"},            // a lead byte without its trail
+    {{"\xC7\r"}, "\\xc7\r"},  // a lead byte without its trail
     {{"\x80\xFF"}, "\\x80\\xff"},
 };
 
@@ -54,7 +54,9 @@ TEST(AdapterToTerminal, NonUtf8TerminalGetsNoC1Byte) {
     std::string bytes;
     std::string shown;
   } cases[] = {
-      {"\x9B" "2J", "\\x9b2J"},
+      {"\x9B"
+       "2J",
+       "\\x9b2J"},
       {"\x9B[2J", "\\x9b[2J"},
       {"\xC7\x9B", "\\xc7\\x9b"},
       {"\x81\x41", "\\x81A"},
@@ -76,10 +78,17 @@ TEST(ShownText, ControlBytesShowAsTextAndUtf8Passes) {
       {"한글 é", "한글 é"},
       {"\x1B]0;owned\x07", "^[]0;owned^G"},
       {"\x1B[2J", "^[[2J"},
-      {std::string("12\0" "34", 5), "12^@34"},
+      {std::string("12\0"
+                   "34",
+                   5),
+       "12^@34"},
       {"a\r\nb\t", "a^M^Jb^I"},
-      {"\xC2\x9B" "2J", "\\xc2\\x9b2J"},  // C1 CSI written in UTF-8
-      {"\x9B" "2J", "\\x9b2J"},
+      {"\xC2\x9B"
+       "2J",
+       "\\xc2\\x9b2J"},  // C1 CSI written in UTF-8
+      {"\x9B"
+       "2J",
+       "\\x9b2J"},
       {"\xFF\xC7", "\\xff\\xc7"},
   };
   for (const auto& c : cases) {
@@ -92,7 +101,10 @@ TEST(TypedToAdapter, Utf8KeysGoOutInTheCodePage) {
   TypedToAdapter typed(TerminalMode::Text, true);
   EXPECT_EQ(typed.Feed("ver\r"), "ver\r");
   EXPECT_EQ(typed.Feed("\xED\x95"), "");  // the rest of the character has not come
-  EXPECT_EQ(typed.Feed("\x9C" "a\x03"), "\xC7\xD1" "a\x03");
+  EXPECT_EQ(typed.Feed("\x9C"
+                       "a\x03"),
+            "\xC7\xD1"
+            "a\x03");
   TypedToAdapter raw(TerminalMode::Raw, true);
   EXPECT_EQ(raw.Feed("\xED\x95\x9C"), "\xED\x95\x9C");
 }

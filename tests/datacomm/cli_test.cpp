@@ -26,10 +26,10 @@ class DatacommCliTest : public SimTest {
 };
 
 const std::vector<std::string> kFactoryWriteAfterChange = {
-    "AT$OUTCUR",   "AT$DISC=3",   "AT$Z=0",      "AT$MLSCTM=0",    "AT$MLTHP=050050",
-    "AT$MLOND=0",  "AT$MLCLD=0",  "AT$MLTPF=0",  "AT$SCTM=0",      "AT$ATHP=050005",
-    "AT$BTHP=050050", "AT$AOND=0", "AT$BOND=0",  "AT$ACLD=0",      "AT$BCLD=0",
-    "AT$HFML=0",   "ATW"};
+    "AT$OUTCUR",      "AT$DISC=3",  "AT$Z=0",     "AT$MLSCTM=0", "AT$MLTHP=050050",
+    "AT$MLOND=0",     "AT$MLCLD=0", "AT$MLTPF=0", "AT$SCTM=0",   "AT$ATHP=050005",
+    "AT$BTHP=050050", "AT$AOND=0",  "AT$BOND=0",  "AT$ACLD=0",   "AT$BCLD=0",
+    "AT$HFML=0",      "ATW"};
 
 TEST_F(DatacommCliTest, SetSendsWhatTheCoreWriteSendsForTheChangedRecord) {
   StartSim({});

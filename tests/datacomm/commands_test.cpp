@@ -34,10 +34,10 @@ DataCommSettings Sample() {
 
 TEST(WriteSequence, AodiBytesWaitsAndMessages) {
   const std::vector<std::string> expected = {
-      "AT$DISC=2\r",  "AT$Z=1\r",         "AT$MLSCTM=32000\r", "AT$MLTHP=007007\r",
-      "AT$MLOND=30\r", "AT$MLCLD=60\r",   "AT$MLTPF=1\r",      "AT$SCTM=180\r",
-      "AT$ATHP=050005\r", "AT$BTHP=100000\r", "AT$AOND=10\r",  "AT$BOND=20\r",
-      "AT$ACLD=40\r", "AT$BCLD=50\r",     "AT$HFML=1\r",       "ATW\r"};
+      "AT$DISC=2\r",      "AT$Z=1\r",         "AT$MLSCTM=32000\r", "AT$MLTHP=007007\r",
+      "AT$MLOND=30\r",    "AT$MLCLD=60\r",    "AT$MLTPF=1\r",      "AT$SCTM=180\r",
+      "AT$ATHP=050005\r", "AT$BTHP=100000\r", "AT$AOND=10\r",      "AT$BOND=20\r",
+      "AT$ACLD=40\r",     "AT$BCLD=50\r",     "AT$HFML=1\r",       "ATW\r"};
   EXPECT_EQ(Commands(DataCommVariant::Aodi, Sample()), expected);
   const auto steps = WriteSequence(DataCommVariant::Aodi);
   ASSERT_EQ(steps.size(), 16u);
@@ -51,8 +51,8 @@ TEST(WriteSequence, AodiBytesWaitsAndMessages) {
 
 TEST(WriteSequence, MlpppBytesWaitsAndMessages) {
   const std::vector<std::string> expected = {
-      "AT$Z=1\r",     "AT$MLSCTM=32000\r", "AT$MLTHP=007007\r", "AT$MLOND=30\r",
-      "AT$MLCLD=60\r", "AT$MLTPF=1\r",     "AT$DISC=2\r",       "ATW\r"};
+      "AT$Z=1\r",      "AT$MLSCTM=32000\r", "AT$MLTHP=007007\r", "AT$MLOND=30\r",
+      "AT$MLCLD=60\r", "AT$MLTPF=1\r",      "AT$DISC=2\r",       "ATW\r"};
   EXPECT_EQ(Commands(DataCommVariant::Mlppp, Sample()), expected);
   const auto steps = WriteSequence(DataCommVariant::Mlppp);
   ASSERT_EQ(steps.size(), 8u);

@@ -44,8 +44,12 @@ const auto kAsRead = [](DataCommSettings&) {};
 // ----- the AODI window -----
 
 using Aodi = AodiPageModel;
-Action<Aodi> Group(int g) { return [g](Aodi& m) { m.ChooseGroup(g); }; }
-Action<Aodi> Tab(int t) { return [t](Aodi& m) { m.ChooseTab(t); }; }
+Action<Aodi> Group(int g) {
+  return [g](Aodi& m) { m.ChooseGroup(g); };
+}
+Action<Aodi> Tab(int t) {
+  return [t](Aodi& m) { m.ChooseTab(t); };
+}
 template <typename Model>
 Action<Model> Type(EditBox box, std::string text) {
   return [box, text](Model& m) { m.TypeText(box, text); };
@@ -59,12 +63,20 @@ Action<Model> Step(EditBox box, int position) {
   return [box, position](Model& m) { m.StepUpDown(box, position); };
 }
 template <typename Model>
-Action<Model> TickIdle() { return [](Model& m) { m.ToggleIdleDisconnect(); }; }
+Action<Model> TickIdle() {
+  return [](Model& m) { m.ToggleIdleDisconnect(); };
+}
 template <typename Model>
-Action<Model> TickTraffic() { return [](Model& m) { m.ToggleTrafficLinkControl(); }; }
+Action<Model> TickTraffic() {
+  return [](Model& m) { m.ToggleTrafficLinkControl(); };
+}
 template <typename Model>
-Action<Model> Radio(int choice) { return [choice](Model& m) { m.ChooseIdleTime(choice); }; }
-Action<Aodi> TickSecondOff() { return [](Aodi& m) { m.ToggleSecondChannelOff(); }; }
+Action<Model> Radio(int choice) {
+  return [choice](Model& m) { m.ChooseIdleTime(choice); };
+}
+Action<Aodi> TickSecondOff() {
+  return [](Aodi& m) { m.ToggleSecondChannelOff(); };
+}
 
 void ExpectShown(const LinkControls& v, const char* billing, const char* open, const char* close,
                  int openSlider, int closeSlider) {
@@ -82,8 +94,10 @@ void ExpectShown(const LinkControls& v, const char* billing, const char* open, c
 }
 
 TEST(ThresholdLabels, ReadAsWritten) {
-  const std::pair<int, const char*> kLabels[] = {
-      {0, "데이타량 기준치(0%)"}, {5, "데이타량 기준치(5%)"}, {50, "데이타량 기준치(50%)"}, {100, "데이타량 기준치(100%)"}};
+  const std::pair<int, const char*> kLabels[] = {{0, "데이타량 기준치(0%)"},
+                                                 {5, "데이타량 기준치(5%)"},
+                                                 {50, "데이타량 기준치(50%)"},
+                                                 {100, "데이타량 기준치(100%)"}};
   for (const auto& [percent, label] : kLabels) EXPECT_EQ(ThresholdLabel(percent), label) << percent;
 }
 
@@ -113,7 +127,9 @@ TEST_P(AodiRules, ControlsAndRecordFollowTheUser) {
 }
 
 const Case<Aodi> kAodiCases[] = {
-    {"OpensOnTheFirstTabWithPage0", kAsRead, {},
+    {"OpensOnTheFirstTabWithPage0",
+     kAsRead,
+     {},
      [](const Aodi& m) {
        const AodiControls& c = m.Controls();
        EXPECT_EQ(m.Page(), 0);
@@ -123,12 +139,15 @@ const Case<Aodi> kAodiCases[] = {
        ExpectEnabled(c, true, true, true, false, false, false);
        EXPECT_EQ(c.idleTimeChecked, 1);
      }},
-    {"SecondTabShowsPage1", kAsRead, {Tab(1)},
+    {"SecondTabShowsPage1",
+     kAsRead,
+     {Tab(1)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Page(), 1);
        ExpectShown(m.Controls().values, "180", "20", "50", 80, 8);
      }},
-    {"EditsSurviveATabSwitch", kAsRead,
+    {"EditsSurviveATabSwitch",
+     kAsRead,
      {Type<Aodi>(EditBox::OpenTime, "12"), Slide<Aodi>(Slider::Closing, 30), Tab(1),
       Type<Aodi>(EditBox::CloseTime, "33"), Slide<Aodi>(Slider::Opening, 95), Tab(0)},
      [](const Aodi& m) {
@@ -138,7 +157,9 @@ const Case<Aodi> kAodiCases[] = {
        EXPECT_EQ(m.Settings().openThreshold, (std::array<std::int32_t, 3>{70, 95, 90}));
        EXPECT_EQ(m.Settings().closeThreshold, (std::array<std::int32_t, 3>{30, 8, 9}));
      }},
-    {"ModemGroupShowsPage2OnTheSecondTab", kAsRead, {Group(1)},
+    {"ModemGroupShowsPage2OnTheSecondTab",
+     kAsRead,
+     {Group(1)},
      [](const Aodi& m) {
        const AodiControls& c = m.Controls();
        EXPECT_EQ(m.Page(), 2);
@@ -148,9 +169,12 @@ const Case<Aodi> kAodiCases[] = {
        ExpectEnabled(c, false, false, false, true, false, true);
      }},
     {"ModemGroupWithTrafficControlEnablesConditions",
-     [](DataCommSettings& s) { s.trafficLinkControl = 1; }, {Group(1)},
+     [](DataCommSettings& s) { s.trafficLinkControl = 1; },
+     {Group(1)},
      [](const Aodi& m) { ExpectEnabled(m.Controls(), true, true, false, true, false, true); }},
-    {"TickingTrafficControlEnablesConditionsAndBilling", kAsRead, {Group(1), TickTraffic<Aodi>()},
+    {"TickingTrafficControlEnablesConditionsAndBilling",
+     kAsRead,
+     {Group(1), TickTraffic<Aodi>()},
      [](const Aodi& m) {
        EXPECT_EQ(m.Settings().trafficLinkControl, 1);
        EXPECT_TRUE(m.Controls().trafficLinkControl);
@@ -173,19 +197,26 @@ const Case<Aodi> kAodiCases[] = {
        expected.trafficLinkControl = 1;
        EXPECT_EQ(m.Settings(), expected);
      }},
-    {"EmptyPageFreshlyShown", kAsRead, {Group(1), Tab(0)},
+    {"EmptyPageFreshlyShown",
+     kAsRead,
+     {Group(1), Tab(0)},
      [](const Aodi& m) { ExpectShown(m.Controls().values, "600", "0", "0", 0, 0); }},
-    {"TrafficControlKeepsTheEmptyPageDisabled", kAsRead, {Group(1), Tab(0), TickTraffic<Aodi>()},
+    {"TrafficControlKeepsTheEmptyPageDisabled",
+     kAsRead,
+     {Group(1), Tab(0), TickTraffic<Aodi>()},
      [](const Aodi& m) {
        EXPECT_FALSE(m.Controls().conditionEnabled);
        EXPECT_TRUE(m.Controls().billingEnabled);
      }},
-    {"EmptyPageBackToPage2", kAsRead, {Group(1), Tab(0), Tab(1)},
+    {"EmptyPageBackToPage2",
+     kAsRead,
+     {Group(1), Tab(0), Tab(1)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Page(), 2);
        ExpectShown(m.Controls().values, "600", "30", "55", 90, 9);
      }},
-    {"BackToAodiShowsPage0AndItsBilling", kAsRead,
+    {"BackToAodiShowsPage0AndItsBilling",
+     kAsRead,
      {Group(1), Type<Aodi>(EditBox::Billing, "700"), Group(0)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Page(), 0);
@@ -194,46 +225,61 @@ const Case<Aodi> kAodiCases[] = {
        ExpectEnabled(m.Controls(), true, true, true, false, false, false);
        EXPECT_EQ(m.Settings().billingInterval, (std::array<std::int32_t, 2>{180, 700}));
      }},
-    {"SecondChannelOffDisablesTheSecondTab", [](DataCommSettings& s) { s.secondChannelOff = 1; },
+    {"SecondChannelOffDisablesTheSecondTab",
+     [](DataCommSettings& s) { s.secondChannelOff = 1; },
      {Tab(1)},
      [](const Aodi& m) {
        EXPECT_FALSE(m.Controls().conditionEnabled);
        EXPECT_TRUE(m.Controls().secondChannelOff);
      }},
-    {"SecondChannelOffLeavesTheFirstTab", [](DataCommSettings& s) { s.secondChannelOff = 1; },
-     {Tab(1), Tab(0)}, [](const Aodi& m) { EXPECT_TRUE(m.Controls().conditionEnabled); }},
-    {"TickingSecondChannelOffOnTheSecondTab", kAsRead, {Tab(1), TickSecondOff()},
+    {"SecondChannelOffLeavesTheFirstTab",
+     [](DataCommSettings& s) { s.secondChannelOff = 1; },
+     {Tab(1), Tab(0)},
+     [](const Aodi& m) { EXPECT_TRUE(m.Controls().conditionEnabled); }},
+    {"TickingSecondChannelOffOnTheSecondTab",
+     kAsRead,
+     {Tab(1), TickSecondOff()},
      [](const Aodi& m) {
        EXPECT_EQ(m.Settings().secondChannelOff, 1);
        EXPECT_FALSE(m.Controls().conditionEnabled);
      }},
-    {"TickingSecondChannelOffOnTheFirstTab", kAsRead, {TickSecondOff()},
+    {"TickingSecondChannelOffOnTheFirstTab",
+     kAsRead,
+     {TickSecondOff()},
      [](const Aodi& m) { EXPECT_TRUE(m.Controls().conditionEnabled); }},
-    {"UntickingSecondChannelOffEnables", [](DataCommSettings& s) { s.secondChannelOff = 1; },
+    {"UntickingSecondChannelOffEnables",
+     [](DataCommSettings& s) { s.secondChannelOff = 1; },
      {Tab(1), TickSecondOff()},
      [](const Aodi& m) {
        EXPECT_EQ(m.Settings().secondChannelOff, 0);
        EXPECT_TRUE(m.Controls().conditionEnabled);
      }},
-    {"TypedMonitorTimeIsCutTo60", kAsRead, {Type<Aodi>(EditBox::OpenTime, "75")},
+    {"TypedMonitorTimeIsCutTo60",
+     kAsRead,
+     {Type<Aodi>(EditBox::OpenTime, "75")},
      [](const Aodi& m) {
        EXPECT_EQ(m.Controls().values.openTimeText, "60");
        EXPECT_EQ(m.Controls().values.openTimeUpDown, 60);
        EXPECT_EQ(m.Settings().openMonitorTime[0], 60);
      }},
-    {"TypedBillingIsCutTo32000", kAsRead, {Type<Aodi>(EditBox::Billing, "40000")},
+    {"TypedBillingIsCutTo32000",
+     kAsRead,
+     {Type<Aodi>(EditBox::Billing, "40000")},
      [](const Aodi& m) {
        EXPECT_EQ(m.Controls().values.billingText, "32000");
        EXPECT_EQ(m.Controls().values.billingUpDown, 32000);
        EXPECT_EQ(m.Settings().billingInterval[0], 32000);
      }},
-    {"EmptiedTextStoresZero", kAsRead, {Type<Aodi>(EditBox::CloseTime, "")},
+    {"EmptiedTextStoresZero",
+     kAsRead,
+     {Type<Aodi>(EditBox::CloseTime, "")},
      [](const Aodi& m) {
        EXPECT_EQ(m.Controls().values.closeTimeText, "");
        EXPECT_EQ(m.Controls().values.closeTimeUpDown, 0);
        EXPECT_EQ(m.Settings().closeMonitorTime[0], 0);
      }},
-    {"UpDownFeedsItsEditBox", kAsRead,
+    {"UpDownFeedsItsEditBox",
+     kAsRead,
      {Step<Aodi>(EditBox::Billing, 181), Tab(1), Step<Aodi>(EditBox::OpenTime, 21)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Controls().values.billingText, "181");
@@ -241,32 +287,40 @@ const Case<Aodi> kAodiCases[] = {
        EXPECT_EQ(m.Settings().billingInterval[0], 181);
        EXPECT_EQ(m.Settings().openMonitorTime[1], 21);
      }},
-    {"OpeningSliderSnapsToTheClosingOne", kAsRead, {Slide<Aodi>(Slider::Opening, 3)},
+    {"OpeningSliderSnapsToTheClosingOne",
+     kAsRead,
+     {Slide<Aodi>(Slider::Opening, 3)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Controls().values.openSlider, 7);
        EXPECT_EQ(m.Controls().values.openLabel, "데이타량 기준치(7%)");
        EXPECT_EQ(m.Settings().openThreshold[0], 7);
      }},
-    {"ClosingSliderSnapsToTheOpeningOne", kAsRead, {Slide<Aodi>(Slider::Closing, 95)},
+    {"ClosingSliderSnapsToTheOpeningOne",
+     kAsRead,
+     {Slide<Aodi>(Slider::Closing, 95)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Controls().values.closeSlider, 70);
        EXPECT_EQ(m.Controls().values.closeLabel, "데이타량 기준치(70%)");
        EXPECT_EQ(m.Settings().closeThreshold[0], 70);
      }},
-    {"SliderWithinBoundsStaysPut", kAsRead,
+    {"SliderWithinBoundsStaysPut",
+     kAsRead,
      {Slide<Aodi>(Slider::Opening, 20), Slide<Aodi>(Slider::Closing, 20)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Settings().openThreshold[0], 20);
        EXPECT_EQ(m.Settings().closeThreshold[0], 20);
      }},
-    {"IdleDisconnectOnChoosesTenMinutes", kAsRead, {Group(1), TickIdle<Aodi>()},
+    {"IdleDisconnectOnChoosesTenMinutes",
+     kAsRead,
+     {Group(1), TickIdle<Aodi>()},
      [](const Aodi& m) {
        EXPECT_EQ(m.IdleDisconnectOn(), 1);
        EXPECT_EQ(m.Settings().idleDisconnect, 1);
        EXPECT_EQ(m.Controls().idleTimeChecked, 1);
        EXPECT_TRUE(m.Controls().idleTimeEnabled);
      }},
-    {"IdleDisconnectOffKeepsTheTime", [](DataCommSettings& s) { s.idleDisconnect = 3; },
+    {"IdleDisconnectOffKeepsTheTime",
+     [](DataCommSettings& s) { s.idleDisconnect = 3; },
      {Group(1), TickIdle<Aodi>()},
      [](const Aodi& m) {
        EXPECT_EQ(m.IdleDisconnectOn(), 0);
@@ -274,12 +328,16 @@ const Case<Aodi> kAodiCases[] = {
        EXPECT_EQ(m.Controls().idleTimeChecked, 3);
        EXPECT_FALSE(m.Controls().idleTimeEnabled);
      }},
-    {"RadioButtonChoosesTheTime", kAsRead, {Group(1), TickIdle<Aodi>(), Radio<Aodi>(2)},
+    {"RadioButtonChoosesTheTime",
+     kAsRead,
+     {Group(1), TickIdle<Aodi>(), Radio<Aodi>(2)},
      [](const Aodi& m) {
        EXPECT_EQ(m.Settings().idleDisconnect, 2);
        EXPECT_EQ(m.Controls().idleTimeChecked, 2);
      }},
-    {"UnknownIdleTimeChecksNoButton", [](DataCommSettings& s) { s.idleDisconnect = 7; }, {},
+    {"UnknownIdleTimeChecksNoButton",
+     [](DataCommSettings& s) { s.idleDisconnect = 7; },
+     {},
      [](const Aodi& m) { EXPECT_EQ(m.Controls().idleTimeChecked, 0); }},
 };
 
@@ -316,7 +374,9 @@ TEST_P(MlpppRules, ControlsAndRecordFollowTheUser) {
 }
 
 const Case<Mlppp> kMlpppCases[] = {
-    {"OpensWithTheMlpppLink", kAsRead, {},
+    {"OpensWithTheMlpppLink",
+     kAsRead,
+     {},
      [](const Mlppp& m) {
        ExpectShown(m.Controls().values, "600", "30", "55", 90, 9);
        EXPECT_FALSE(m.Controls().trafficEnabled);
@@ -324,24 +384,32 @@ const Case<Mlppp> kMlpppCases[] = {
        EXPECT_EQ(m.Controls().idleTimeChecked, 1);
      }},
     {"TrafficControlEnablesEveryTrafficControl",
-     [](DataCommSettings& s) { s.trafficLinkControl = 1; }, {},
+     [](DataCommSettings& s) { s.trafficLinkControl = 1; },
+     {},
      [](const Mlppp& m) { EXPECT_TRUE(m.Controls().trafficEnabled); }},
-    {"TickingTrafficControlOnAndOff", kAsRead, {TickTraffic<Mlppp>(), TickTraffic<Mlppp>()},
+    {"TickingTrafficControlOnAndOff",
+     kAsRead,
+     {TickTraffic<Mlppp>(), TickTraffic<Mlppp>()},
      [](const Mlppp& m) {
        EXPECT_FALSE(m.Controls().trafficEnabled);
        EXPECT_EQ(m.Settings().trafficLinkControl, 0);
      }},
-    {"TickingTrafficControlOn", kAsRead, {TickTraffic<Mlppp>()},
+    {"TickingTrafficControlOn",
+     kAsRead,
+     {TickTraffic<Mlppp>()},
      [](const Mlppp& m) {
        EXPECT_TRUE(m.Controls().trafficEnabled);
        EXPECT_EQ(m.Settings().trafficLinkControl, 1);
      }},
-    {"BillingTakesAnyDigitsAndIsCut", kAsRead, {Type<Mlppp>(EditBox::Billing, "1234567")},
+    {"BillingTakesAnyDigitsAndIsCut",
+     kAsRead,
+     {Type<Mlppp>(EditBox::Billing, "1234567")},
      [](const Mlppp& m) {
        EXPECT_EQ(m.Controls().values.billingText, "32000");
        EXPECT_EQ(m.Settings().billingInterval[1], 32000);
      }},
-    {"MonitorTimesAreCut", kAsRead,
+    {"MonitorTimesAreCut",
+     kAsRead,
      {Type<Mlppp>(EditBox::OpenTime, "61"), Type<Mlppp>(EditBox::CloseTime, "59")},
      [](const Mlppp& m) {
        EXPECT_EQ(m.Controls().values.openTimeText, "60");
@@ -349,15 +417,20 @@ const Case<Mlppp> kMlpppCases[] = {
        EXPECT_EQ(m.Settings().openMonitorTime[2], 60);
        EXPECT_EQ(m.Settings().closeMonitorTime[2], 59);
      }},
-    {"ClosingSliderSnapsBack", kAsRead, {Slide<Mlppp>(Slider::Closing, 100)},
+    {"ClosingSliderSnapsBack",
+     kAsRead,
+     {Slide<Mlppp>(Slider::Closing, 100)},
      [](const Mlppp& m) {
        EXPECT_EQ(m.Controls().values.closeSlider, 90);
        EXPECT_EQ(m.Controls().values.closeLabel, "데이타량 기준치(90%)");
        EXPECT_EQ(m.Settings().closeThreshold[2], 90);
      }},
-    {"OpeningSliderSnapsUp", kAsRead, {Slide<Mlppp>(Slider::Opening, 0)},
+    {"OpeningSliderSnapsUp",
+     kAsRead,
+     {Slide<Mlppp>(Slider::Opening, 0)},
      [](const Mlppp& m) { EXPECT_EQ(m.Settings().openThreshold[2], 9); }},
-    {"UpDownsFeedTheirBoxes", kAsRead,
+    {"UpDownsFeedTheirBoxes",
+     kAsRead,
      {Step<Mlppp>(EditBox::Billing, 0), Step<Mlppp>(EditBox::CloseTime, 1)},
      [](const Mlppp& m) {
        EXPECT_EQ(m.Controls().values.billingText, "0");
@@ -365,7 +438,9 @@ const Case<Mlppp> kMlpppCases[] = {
        EXPECT_EQ(m.Settings().billingInterval[1], 0);
        EXPECT_EQ(m.Settings().closeMonitorTime[2], 1);
      }},
-    {"IdleDisconnectOnChoosesTenMinutes", kAsRead, {TickIdle<Mlppp>(), Radio<Mlppp>(3)},
+    {"IdleDisconnectOnChoosesTenMinutes",
+     kAsRead,
+     {TickIdle<Mlppp>(), Radio<Mlppp>(3)},
      [](const Mlppp& m) {
        EXPECT_EQ(m.IdleDisconnectOn(), 1);
        EXPECT_TRUE(m.Controls().idleTimeEnabled);

@@ -58,35 +58,48 @@ const std::string kSpeedDial31Digits = "AT%AB3=" + std::string(31, '9');
 INSTANTIATE_TEST_SUITE_P(
     ReadOut, VerifyTable,
     testing::Values(
-        VerifyCase{"OkAlone", "OK", true},
-        VerifyCase{"OkWithLineEnds", "\r\nOK\r\n", true},
+        VerifyCase{"OkAlone", "OK", true}, VerifyCase{"OkWithLineEnds", "\r\nOK\r\n", true},
         VerifyCase{"EchoThenOk", "AT$OUTCUR\r\nOK\r\n", true},
         VerifyCase{"TwoEchoes", "AT$OUTCUR\r\nAT$OUTCUR\r\n" + Pair("AT$Z=1") + "OK\r\n", true},
-        VerifyCase{"WithEcho", "AT$OUTCUR\r\n" + Pair("AT$HFML=0") + Pair("AT$ATHP=050030") + "OK\r\n", true},
+        VerifyCase{"WithEcho",
+                   "AT$OUTCUR\r\n" + Pair("AT$HFML=0") + Pair("AT$ATHP=050030") + "OK\r\n", true},
         VerifyCase{"WithoutEcho", Pair("AT$HFML=0") + Pair("AT$ATHP=050030") + "OK\r\n", true},
         VerifyCase{"LoneCrAndLf", "AT$Z=1\r" + std::to_string(Crc16X25("AT$Z=1")) + "\nOK", true},
         VerifyCase{"ChecksumPlusOne", Pair("AT$HFML=0") + Pair("AT$DISC=2", +1) + "OK\r\n", false},
         VerifyCase{"ChecksumMinusOne", Pair("AT$DISC=2", -1) + "OK\r\n", false},
         VerifyCase{"ChecksumNotANumber", "AT$HFML=0\r\nabc\r\nOK\r\n", false},
-        VerifyCase{"ChecksumWithTail", "AT$HFML=0\r\n" + std::to_string(Crc16X25("AT$HFML=0")) + "x\r\nOK", false},
-        VerifyCase{"ChecksumSigned", "AT$HFML=0\r\n+" + std::to_string(Crc16X25("AT$HFML=0")) + "\r\nOK", false},
-        VerifyCase{"ChecksumLeadingZeros11", "AT$HFML=0\r\n" + std::string(11 - std::to_string(Crc16X25("AT$HFML=0")).size(), '0') + std::to_string(Crc16X25("AT$HFML=0")) + "\r\nOK", true},
-        VerifyCase{"ChecksumTokenOver11", "AT$HFML=0\r\n" + std::string(12 - std::to_string(Crc16X25("AT$HFML=0")).size(), '0') + std::to_string(Crc16X25("AT$HFML=0")) + "\r\nOK", false},
+        VerifyCase{"ChecksumWithTail",
+                   "AT$HFML=0\r\n" + std::to_string(Crc16X25("AT$HFML=0")) + "x\r\nOK", false},
+        VerifyCase{"ChecksumSigned",
+                   "AT$HFML=0\r\n+" + std::to_string(Crc16X25("AT$HFML=0")) + "\r\nOK", false},
+        VerifyCase{"ChecksumLeadingZeros11",
+                   "AT$HFML=0\r\n" +
+                       std::string(11 - std::to_string(Crc16X25("AT$HFML=0")).size(), '0') +
+                       std::to_string(Crc16X25("AT$HFML=0")) + "\r\nOK",
+                   true},
+        VerifyCase{"ChecksumTokenOver11",
+                   "AT$HFML=0\r\n" +
+                       std::string(12 - std::to_string(Crc16X25("AT$HFML=0")).size(), '0') +
+                       std::to_string(Crc16X25("AT$HFML=0")) + "\r\nOK",
+                   false},
         VerifyCase{"ChecksumHuge", "AT$HFML=0\r\n99999999999\r\nOK", false},
         VerifyCase{"NoOk", "AT$OUTCUR\r\n" + Pair("AT$HFML=0"), false},
-        VerifyCase{"Empty", "", false},
-        VerifyCase{"OnlyEcho", "AT$OUTCUR\r\n", false},
+        VerifyCase{"Empty", "", false}, VerifyCase{"OnlyEcho", "AT$OUTCUR\r\n", false},
         VerifyCase{"MissingChecksum", "AT$HFML=0\r\nOK\r\n", false},
         VerifyCase{"LowerCaseOk", Pair("AT$Z=0") + "ok\r\n", false},
         VerifyCase{"TextAfterOkIgnored", Pair("AT$Z=0") + "OK\r\ngarbage", true},
         VerifyCase{"SettingToken31", Pair(kLong31) + "OK", true},
         VerifyCase{"SettingToken32", Pair(kLong32) + "OK", true},
-        VerifyCase{"SpeedDialOf31Digits", "AT$OUTCUR\r\n" + Pair(kSpeedDial31Digits) + "OK\r\n", true},
-        VerifyCase{"SpeedDialOf31DigitsKnownChecksum", "AT%AB3=" + std::string(31, '9') + "\r\n30906\r\nOK", true},
+        VerifyCase{"SpeedDialOf31Digits", "AT$OUTCUR\r\n" + Pair(kSpeedDial31Digits) + "OK\r\n",
+                   true},
+        VerifyCase{"SpeedDialOf31DigitsKnownChecksum",
+                   "AT%AB3=" + std::string(31, '9') + "\r\n30906\r\nOK", true},
         VerifyCase{"VeryLongSettingLine", Pair("AT#ICFA=" + std::string(500, '1')) + "OK", true},
         VerifyCase{"LongSettingLineChecksumOffByOne", Pair(kSpeedDial31Digits, +1) + "OK", false},
         VerifyCase{"LongSettingLineChecksumNotANumber", kSpeedDial31Digits + "\r\n5x\r\nOK", false},
-        VerifyCase{"ChecksumOver65535", "AT$HFML=0\r\n" + std::to_string(Crc16X25("AT$HFML=0") + 65536) + "\r\nOK", false}),
+        VerifyCase{"ChecksumOver65535",
+                   "AT$HFML=0\r\n" + std::to_string(Crc16X25("AT$HFML=0") + 65536) + "\r\nOK",
+                   false}),
     [](const testing::TestParamInfo<VerifyCase>& tested) { return tested.param.name; });
 
 TEST(VerifyTaData, ReadOutCutAtTheBufferIsRefused) {
@@ -114,11 +127,21 @@ struct NumberCase {
 
 TEST(AtoiValue, BehavesAsAtoiAndSaturates) {
   const NumberCase cases[] = {
-      {"180", 180},        {"050030", 50030}, {"", 0},           {"abc", 0},
-      {"  42", 42},        {"\t-7x", -7},     {"+5", 5},         {"-", 0},
-      {"12 34", 12},       {"0x10", 0},       {"2147483647", 2147483647},
-      {"2147483648", 2147483647},             {"-2147483648", -2147483647 - 1},
-      {"9999999999999999999", 2147483647},    {"-9999999999999999999", -2147483647 - 1},
+      {"180", 180},
+      {"050030", 50030},
+      {"", 0},
+      {"abc", 0},
+      {"  42", 42},
+      {"\t-7x", -7},
+      {"+5", 5},
+      {"-", 0},
+      {"12 34", 12},
+      {"0x10", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"9999999999999999999", 2147483647},
+      {"-9999999999999999999", -2147483647 - 1},
   };
   for (const NumberCase& c : cases) EXPECT_EQ(AtoiValue(c.text), c.value) << c.text;
 }
@@ -144,9 +167,21 @@ TEST(FindKeyValue, ValueLimits) {
 // the text (run under the sanitizers).
 TEST(ReadOutFuzz, RandomGarbage) {
   std::mt19937 random(20240305);
-  const std::string pieces[] = {"AT$OUTCUR", "OK", "\r\n", "\r", " ", "=", "AT$ATHP=",
-                                "AT$SCTM=", "AT$MLSCTM=", "-", "999999999999", "050030",
-                                std::to_string(Crc16X25("AT$Z=1")), "AT$Z=1", std::string(1, '\0')};
+  const std::string pieces[] = {"AT$OUTCUR",
+                                "OK",
+                                "\r\n",
+                                "\r",
+                                " ",
+                                "=",
+                                "AT$ATHP=",
+                                "AT$SCTM=",
+                                "AT$MLSCTM=",
+                                "-",
+                                "999999999999",
+                                "050030",
+                                std::to_string(Crc16X25("AT$Z=1")),
+                                "AT$Z=1",
+                                std::string(1, '\0')};
   for (int round = 0; round < 3000; ++round) {
     std::string text;
     const int length = static_cast<int>(random() % 300);

@@ -39,8 +39,8 @@ const std::vector<std::string> kSampleAodiCommands = {
     "AT$ACLD=40",     "AT$BCLD=50",     "AT$HFML=1",     "ATW"};
 
 const std::vector<std::string> kSampleMlpppCommands = {
-    "AT$Z=1", "AT$MLSCTM=600", "AT$MLTHP=070007", "AT$MLOND=30",
-    "AT$MLCLD=60", "AT$MLTPF=1", "AT$DISC=2", "ATW"};
+    "AT$Z=1",      "AT$MLSCTM=600", "AT$MLTHP=070007", "AT$MLOND=30",
+    "AT$MLCLD=60", "AT$MLTPF=1",    "AT$DISC=2",       "ATW"};
 
 using SessionTest = SimTest;
 // Pays the adapter's real time-outs.
@@ -126,7 +126,8 @@ TEST_F(SessionTest, LongSettingLineIsVerifiedByItsChecksum) {
   std::int32_t on = 0;
   ASSERT_TRUE(session.ReadTaData(settings, on));
   EXPECT_EQ(settings.billingInterval[0], 180);
-  EXPECT_NE(session.ReadOutText().find("AT%AB3=" + std::string(31, '5') + "\r\n"), std::string_view::npos);
+  EXPECT_NE(session.ReadOutText().find("AT%AB3=" + std::string(31, '5') + "\r\n"),
+            std::string_view::npos);
   EXPECT_EQ(notifier.Count(), 0u);
   EXPECT_EQ(adapter->Commands().size(), 1u);  // accepted at the first request
 }
@@ -136,7 +137,8 @@ TEST_F(SessionTest, LongSettingLineIsVerifiedByItsChecksum) {
 TEST_F(SessionTest, ReadOutOverTheBufferIsRefused) {
   StartSim({});
   for (const char* prefix : {"AT%AA", "AT%AB", "AT%SA", "AT%SB"}) {
-    for (int i = 0; i < 10; ++i) adapter->SetSetting(prefix + std::to_string(i), std::string(90, '1'));
+    for (int i = 0; i < 10; ++i)
+      adapter->SetSetting(prefix + std::to_string(i), std::string(90, '1'));
   }
   CDataCommSession session(state, DataCommVariant::Aodi);
   DataCommSettings settings;
@@ -189,9 +191,9 @@ TEST_F(SessionTest, MissingDeviceFailsEachRequestAtOnceAndSaysWhy) {
   CountingWaits counted;
   EXPECT_FALSE(session.ReadTaData(settings, on));
   EXPECT_EQ(counted.waits, 0);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Reading TA DATA Error!!!\nCOM3 (" +
-                                                     (folders.PortsDir() / "COM3").string() +
-                                                     "): no such device"});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Reading TA DATA Error!!!\nCOM3 (" +
+                                     (folders.PortsDir() / "COM3").string() + "): no such device"});
   EXPECT_FALSE(session.Link().IsOpen());
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(adapter->RawBytes("COM1"), "");
@@ -361,9 +363,9 @@ TEST_F(DataCommSlowTest, NoAnswerAtAStepStopsThereAndClosesTheLink) {
 struct OpenFailureCase {
   const char* name;
   bool clock;
-  int port;             // state.currentPort
-  int speed;            // state.currentSpeed
-  bool portHeld;        // another link holds COM1
+  int port;       // state.currentPort
+  int speed;      // state.currentSpeed
+  bool portHeld;  // another link holds COM1
   const char* message;
 };
 
@@ -402,7 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "포트가 이미 열려 있거나 올바르지 않습니다."},
         OpenFailureCase{"WriteSpeedRefused", false, 1, 12345, false, "1.TA에 쓸 수가 없습니다."},
         OpenFailureCase{"ClockNoPort", true, 0, 115200, false, "Can not write to TA!."},
-        OpenFailureCase{"ClockPortBusy", true, 1, 115200, true, "Port is aleady open, or incorrect!"},
+        OpenFailureCase{"ClockPortBusy", true, 1, 115200, true,
+                        "Port is aleady open, or incorrect!"},
         OpenFailureCase{"ClockSpeedRefused", true, 1, 12345, false, "Can not write to TA!."}),
     [](const testing::TestParamInfo<OpenFailureCase>& tested) { return tested.param.name; });
 

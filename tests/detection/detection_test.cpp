@@ -63,9 +63,9 @@ TEST_F(DetectionTest, SlowRememberedPortSilentFallsBackToTheScanInOrder) {  // 2
 
   EXPECT_EQ(state.currentSpeed, 230400);
   EXPECT_FALSE(link.IsOpen());
-  const std::vector<PortAndSpeed> expected{
-      {"COM3", 57600},  {"COM1", 115200}, {"COM2", 115200}, {"COM3", 115200},
-      {"COM4", 115200}, {"COM1", 230400}, {"COM2", 230400}};
+  const std::vector<PortAndSpeed> expected{{"COM3", 57600},  {"COM1", 115200}, {"COM2", 115200},
+                                           {"COM3", 115200}, {"COM4", 115200}, {"COM1", 230400},
+                                           {"COM2", 230400}};
   EXPECT_EQ(env.Probes(), expected);
   // Each silent candidate costs its whole wait: 2000 ms remembered, 1500 ms scanned.
   const auto probes = env.LinesWith("AT*MRNIX");
@@ -128,12 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         // once and the remembered speed is given up.
         StartCase{"UnopenableRememberedPort", "COM1", 256, 57600, 1, 115200, {{"COM1", 115200}}},
         // Ports that cannot be opened are passed over without a probe or a wait.
-        StartCase{"UnopenableScanPortsSkipped", "COM3", 0, 115200, 3, 115200,
-                  {{"COM3", 115200}}, {"COM1", "COM2"}},
+        StartCase{"UnopenableScanPortsSkipped",
+                  "COM3",
+                  0,
+                  115200,
+                  3,
+                  115200,
+                  {{"COM3", 115200}},
+                  {"COM1", "COM2"}},
         // Nothing found: the speed is what it was unless a remembered try gave it up.
-        StartCase{"NothingFoundWithoutRememberedTryKeepsTheSpeed", "", 0, 57600, 0, 57600, {},
+        StartCase{"NothingFoundWithoutRememberedTryKeepsTheSpeed",
+                  "",
+                  0,
+                  57600,
+                  0,
+                  57600,
+                  {},
                   {"COM1", "COM2", "COM3", "COM4"}},
-        StartCase{"NothingFoundAfterRememberedTryLeaves115200", "", 3, 57600, 0, 115200, {},
+        StartCase{"NothingFoundAfterRememberedTryLeaves115200",
+                  "",
+                  3,
+                  57600,
+                  0,
+                  115200,
+                  {},
                   {"COM1", "COM2", "COM3", "COM4"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

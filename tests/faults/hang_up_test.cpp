@@ -111,18 +111,23 @@ TEST_P(HangUpSlow, FailsWithinItsWaitWithoutSpinning) {
   EXPECT_FALSE(ok);
   EXPECT_LT(elapsed, c.atMost);
   // Far below a spinning loop's share; the waits themselves cost next to nothing.
-  EXPECT_LT(cpu, 200ms) << "over " << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+  EXPECT_LT(cpu, 200ms) << "over "
+                        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
                         << " ms of waiting";
   if (*c.message) {
     ASSERT_FALSE(MessageTexts().empty());
     EXPECT_EQ(MessageTexts().back(), c.message);
   }
-  std::printf("[ figures  ] %s: failed after %lld ms, waiting thread used %lld ms of CPU\n", c.name,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(cpu).count()));
+  std::printf(
+      "[ figures  ] %s: failed after %lld ms, waiting thread used %lld ms of CPU\n", c.name,
+      static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(cpu).count()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, HangUpSlow, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<HangUpCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<HangUpCase>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

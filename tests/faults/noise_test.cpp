@@ -50,7 +50,8 @@ struct NoiseCase {
 
 void PrintTo(const NoiseCase& c, std::ostream* out) { *out << c.name; }
 
-class NoiseTest : public testsupport::IsolatedTest, public testing::WithParamInterface<NoiseCase> {};
+class NoiseTest : public testsupport::IsolatedTest,
+                  public testing::WithParamInterface<NoiseCase> {};
 
 TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
   const NoiseCase& c = GetParam();
@@ -83,7 +84,8 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
   EXPECT_LT(readerCpu, 400ms * c.megabytes);
   std::printf("[ figures  ] %s: %zu MB handled with %lld ms of CPU, %zu bytes kept\n", c.name,
               c.megabytes,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(readerCpu).count()),
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(readerCpu).count()),
               link.PendingReply().size());
 
   ASSERT_TRUE(far.Send("\r\nOK\r\n"));
@@ -108,13 +110,14 @@ TEST_P(NoiseTest, KeepsLittleCostsLittleAndStillCompletes) {
   link.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, NoiseTest,
-    testing::Values(NoiseCase{"Write1MB", kModeDataCommWrite, 1, 4000},
-                    NoiseCase{"Write4MB", kModeDataCommWrite, 4, 4000},
-                    NoiseCase{"ReadOut1MB", kModeDataCommReadOut, 1, 4000 + 4},
-                    NoiseCase{"ReadOut4MB", kModeDataCommReadOut, 4, 4000 + 4},
-                    NoiseCase{"AodiQuery4MB", kModeAodiQuery, 4, 4}),
-    [](const testing::TestParamInfo<NoiseCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, NoiseTest,
+                         testing::Values(NoiseCase{"Write1MB", kModeDataCommWrite, 1, 4000},
+                                         NoiseCase{"Write4MB", kModeDataCommWrite, 4, 4000},
+                                         NoiseCase{"ReadOut1MB", kModeDataCommReadOut, 1, 4000 + 4},
+                                         NoiseCase{"ReadOut4MB", kModeDataCommReadOut, 4, 4000 + 4},
+                                         NoiseCase{"AodiQuery4MB", kModeAodiQuery, 4, 4}),
+                         [](const testing::TestParamInfo<NoiseCase>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(CommLinkNaming, ConfiguredNumberPicksTheDevice) {
   const struct {
     std::uint32_t configured;
     const char* device;
-  } cases[] = {{1, "COM1"}, {4, "COM4"}, {5, "TELNET"}, {255, "TELNET"},
+  } cases[] = {{1, "COM1"},   {4, "COM4"},   {5, "TELNET"},  {255, "TELNET"},
                {256, "COM0"}, {257, "COM1"}, {261, "TELNET"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.configured);
@@ -120,7 +120,8 @@ TEST_F(CommLinkTest, ClosedLinkReadsAndWritesNothing) {
 TEST_F(CommLinkTest, BurstLongerThanAChunkArrivesInOrderWithoutLoss) {
   OpenLink(kModeConsole);
   std::string burst;
-  for (int i = 0; burst.size() < 10000; ++i) burst += "line " + std::to_string(i) + " of the burst\r\n";
+  for (int i = 0; burst.size() < 10000; ++i)
+    burst += "line " + std::to_string(i) + " of the burst\r\n";
   ASSERT_TRUE(line.Send(burst));
   std::string joined;
   ASSERT_TRUE(WaitUntil([&] {

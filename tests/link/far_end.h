@@ -107,7 +107,9 @@ class RecordingOwner : public CLinkOwner, public ConsoleSink {
     platform::AutoResetEvent done;
   };
 
-  RecordingOwner() { for (auto& kind : kinds) kind.readOut.fill('#'); }
+  RecordingOwner() {
+    for (auto& kind : kinds) kind.readOut.fill('#');
+  }
 
   ReplySlot Slot(OwnerKind kind) override {
     Kind& k = kinds[static_cast<int>(kind)];

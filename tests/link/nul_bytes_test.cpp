@@ -54,9 +54,7 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
     owner.dataCommKind = OwnerKind::DataCommAodi;
     link.SetOwner(&owner);
   }
-  void TearDown() override {
-    link.Close();
-  }
+  void TearDown() override { link.Close(); }
 
   // Before the next chunk goes out the reader has taken the last one (seen by its
   // effect: what the mode collected, or a console hand-over).
@@ -71,8 +69,8 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
         if (chunks[i].find_first_not_of('\0') == std::string::npos) continue;
         ASSERT_TRUE(WaitUntil([&] { return owner.ConsoleCallCount() > calls; }));
       } else {
-        collected += chunks[i].size() - static_cast<std::size_t>(
-                                            std::count(chunks[i].begin(), chunks[i].end(), '\0'));
+        collected += chunks[i].size() -
+                     static_cast<std::size_t>(std::count(chunks[i].begin(), chunks[i].end(), '\0'));
         ASSERT_TRUE(WaitUntil([&] { return link.PendingReply().size() == collected; }));
       }
     }
@@ -91,8 +89,8 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
       case kModeDataCommWrite: {
         OpenLink(c.mode);
         SendChunks(c.chunks, false);
-        auto& kind = owner.Of(c.mode == kModePhoneWrite ? OwnerKind::PhonePage
-                                                        : OwnerKind::DataCommAodi);
+        auto& kind =
+            owner.Of(c.mode == kModePhoneWrite ? OwnerKind::PhonePage : OwnerKind::DataCommAodi);
         if (!kind.done.Wait(2000ms)) return "(no reply)";
         return kind.reply;
       }
@@ -122,9 +120,9 @@ class NulBytes : public ::testing::TestWithParam<NulCase> {
           line.ReceiveLine();
           SendChunks(c.chunks, false);
         });
-        const auto& buffer = owner.Of(c.mode == kModePhoneReadOut ? OwnerKind::PhonePage
-                                                                  : OwnerKind::DataCommAodi)
-                                 .readOut;
+        const auto& buffer =
+            owner.Of(c.mode == kModePhoneReadOut ? OwnerKind::PhonePage : OwnerKind::DataCommAodi)
+                .readOut;
         if (link.ReadOut(state, c.mode) == 0) return "(no reply)";
         return std::string(ReceivedText(buffer.data(), buffer.size()));
       }
@@ -152,9 +150,9 @@ TEST_P(NulBytes, AreDroppedAndTheBytesAfterThemKept) {
   }
   if (c.verifies) {
     // A reader that stops at the first NUL and one that goes by the length agree.
-    const auto& buffer = owner.Of(c.mode == kModePhoneReadOut ? OwnerKind::PhonePage
-                                                              : OwnerKind::DataCommAodi)
-                             .readOut;
+    const auto& buffer =
+        owner.Of(c.mode == kModePhoneReadOut ? OwnerKind::PhonePage : OwnerKind::DataCommAodi)
+            .readOut;
     EXPECT_EQ(std::strlen(buffer.data()), delivered.size());
     EXPECT_EQ(VerifyTaData(delivered), *c.verifies);
   }
@@ -199,10 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL in place of a character: the text stays damaged and is not trusted.
         NulCase{"ReadOutNulInPlaceOfACharacter",
                 7,
-                {kEcho + Setting("AT$DISC=2") + "AT$Z=\0\r\n"s + std::to_string(sim::Crc16X25("AT$Z=1")) + "\r\n",
+                {kEcho + Setting("AT$DISC=2") + "AT$Z=\0\r\n"s +
+                     std::to_string(sim::Crc16X25("AT$Z=1")) + "\r\n",
                  kSecond},
-                kEcho + Setting("AT$DISC=2") + "AT$Z=\r\n" + std::to_string(sim::Crc16X25("AT$Z=1")) +
-                    "\r\n" + kSecond,
+                kEcho + Setting("AT$DISC=2") + "AT$Z=\r\n" +
+                    std::to_string(sim::Crc16X25("AT$Z=1")) + "\r\n" + kSecond,
                 false}),
     CaseName());
 

@@ -95,8 +95,8 @@ TEST_P(OwnerReplyModes, DeliversCompleteReplyToTheRightOwner) {
   ASSERT_TRUE(owner.Of(c.kind).done.Wait(2000ms));
   EXPECT_EQ(owner.Of(c.kind).reply, c.reply);
   EXPECT_EQ(link.PendingReply(), "");
-  for (OwnerKind other : {OwnerKind::PhonePage, OwnerKind::DataCommAodi,
-                          OwnerKind::DataCommMlppp, OwnerKind::Monitor}) {
+  for (OwnerKind other : {OwnerKind::PhonePage, OwnerKind::DataCommAodi, OwnerKind::DataCommMlppp,
+                          OwnerKind::Monitor}) {
     if (other == c.kind) continue;
     EXPECT_EQ(owner.Of(other).reply, "");
     EXPECT_FALSE(owner.Of(other).done.TryConsume());
@@ -115,22 +115,47 @@ TEST_P(OwnerReplyModes, DeliversCompleteReplyToTheRightOwner) {
 INSTANTIATE_TEST_SUITE_P(
     Chunks, OwnerReplyModes,
     ::testing::Values(
-        OwnerReplyCase{"OkSplitOverTwoReads", 1, 0, {"\r\nO", "K\r\n"},
-                       OwnerKind::PhonePage, "\r\nOK\r\n", false},
-        OwnerReplyCase{"ErrorCompletesWithTheBox", 1, 0, {"\r\nERROR\r\n"},
-                       OwnerKind::PhonePage, "\r\nERROR\r\n", true},
-        OwnerReplyCase{"ErrorAndOkCountAsOk", 1, 0, {"\r\nERROR\r\nOK\r\n"},
-                       OwnerKind::PhonePage, "\r\nERROR\r\nOK\r\n", false},
-        OwnerReplyCase{"ErrorSplitOverTwoReads", 2, 1, {"AT$HFML=9\r\r\nERR", "OR\r\n"},
-                       OwnerKind::DataCommAodi, "AT$HFML=9\r\r\nERROR\r\n", true},
-        OwnerReplyCase{"Mode2AodiDialog", 2, 1, {"\r\nOK\r\n"},
-                       OwnerKind::DataCommAodi, "\r\nOK\r\n", false},
-        OwnerReplyCase{"Mode2MlpppDialog", 2, 0, {"\r\nOK\r\n"},
-                       OwnerKind::DataCommMlppp, "\r\nOK\r\n", false},
-        OwnerReplyCase{"Mode3ChunkWithDotDelivered", 3, 0, {"12."},
-                       OwnerKind::Monitor, "12.", false},
-        OwnerReplyCase{"Mode3ChunkWithoutDotDropped", 3, 0, {"12", "."},
-                       OwnerKind::Monitor, ".", false}),
+        OwnerReplyCase{"OkSplitOverTwoReads",
+                       1,
+                       0,
+                       {"\r\nO", "K\r\n"},
+                       OwnerKind::PhonePage,
+                       "\r\nOK\r\n",
+                       false},
+        OwnerReplyCase{"ErrorCompletesWithTheBox",
+                       1,
+                       0,
+                       {"\r\nERROR\r\n"},
+                       OwnerKind::PhonePage,
+                       "\r\nERROR\r\n",
+                       true},
+        OwnerReplyCase{"ErrorAndOkCountAsOk",
+                       1,
+                       0,
+                       {"\r\nERROR\r\nOK\r\n"},
+                       OwnerKind::PhonePage,
+                       "\r\nERROR\r\nOK\r\n",
+                       false},
+        OwnerReplyCase{"ErrorSplitOverTwoReads",
+                       2,
+                       1,
+                       {"AT$HFML=9\r\r\nERR", "OR\r\n"},
+                       OwnerKind::DataCommAodi,
+                       "AT$HFML=9\r\r\nERROR\r\n",
+                       true},
+        OwnerReplyCase{
+            "Mode2AodiDialog", 2, 1, {"\r\nOK\r\n"}, OwnerKind::DataCommAodi, "\r\nOK\r\n", false},
+        OwnerReplyCase{"Mode2MlpppDialog",
+                       2,
+                       0,
+                       {"\r\nOK\r\n"},
+                       OwnerKind::DataCommMlppp,
+                       "\r\nOK\r\n",
+                       false},
+        OwnerReplyCase{
+            "Mode3ChunkWithDotDelivered", 3, 0, {"12."}, OwnerKind::Monitor, "12.", false},
+        OwnerReplyCase{
+            "Mode3ChunkWithoutDotDropped", 3, 0, {"12", "."}, OwnerKind::Monitor, ".", false}),
     CaseName());
 
 // The adapter's words after the last acknowledgement, read together with it, still reach
@@ -241,27 +266,37 @@ TEST_P(ConsoleMode, HandsTextOverPerChunkAndSpotsTheDownloadLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConsoleMode,
     ::testing::Values(
-        ConsoleCase{"DownloadDropsTheRestOfTheChunk", {"Download\r\nrest of chunk"},
-                    {"T:Download\r", "D"}, 0},
+        ConsoleCase{"DownloadDropsTheRestOfTheChunk",
+                    {"Download\r\nrest of chunk"},
+                    {"T:Download\r", "D"},
+                    0},
         ConsoleCase{"CDownload", {"C_Download\r\nrest"}, {"T:C_Download\r", "C"}, 0},
-        ConsoleCase{"TextBeforeTheAnnouncement", {"boot\r\nDownload\r\nxyz"},
-                    {"T:boot\r\nDownload\r", "D"}, 0},
-        ConsoleCase{"FourteenCharacterLineIsText", {"Download123456\r\nnext"},
-                    {"T:Download123456\r\nnext"}, 4},
-        ConsoleCase{"ElevenCharactersStillTrigger", {"Download12\r\n"},
-                    {"T:Download12\r", "D"}, 0},
+        ConsoleCase{"TextBeforeTheAnnouncement",
+                    {"boot\r\nDownload\r\nxyz"},
+                    {"T:boot\r\nDownload\r", "D"},
+                    0},
+        ConsoleCase{"FourteenCharacterLineIsText",
+                    {"Download123456\r\nnext"},
+                    {"T:Download123456\r\nnext"},
+                    4},
+        ConsoleCase{"ElevenCharactersStillTrigger", {"Download12\r\n"}, {"T:Download12\r", "D"}, 0},
         ConsoleCase{"TwelveCharactersDoNot", {"Download123\r\n"}, {"T:Download123\r\n"}, 0},
-        ConsoleCase{"TriggerLfAloneInItsChunk", {"Download\r", "\nafter"},
-                    {"T:Download\r", "D"}, 0},
-        ConsoleCase{"AnnouncementSplitOverReads", {"Dow", "nload\r\n"},
-                    {"T:Dow", "T:nload\r", "D"}, 0},
-        ConsoleCase{"NextLineStartsFromZeroAfterATrigger", {"Download\r\n", "Download\r\n"},
-                    {"T:Download\r", "D", "T:Download\r", "D"}, 0},
-        ConsoleCase{"LongLineResetByItsLf", {"ABCDEFGHIJKLMNOPQRST", "\nDownload\r\n"},
-                    {"T:ABCDEFGHIJKLMNOPQRST", "T:\nDownload\r", "D"}, 0},
+        ConsoleCase{
+            "TriggerLfAloneInItsChunk", {"Download\r", "\nafter"}, {"T:Download\r", "D"}, 0},
+        ConsoleCase{
+            "AnnouncementSplitOverReads", {"Dow", "nload\r\n"}, {"T:Dow", "T:nload\r", "D"}, 0},
+        ConsoleCase{"NextLineStartsFromZeroAfterATrigger",
+                    {"Download\r\n", "Download\r\n"},
+                    {"T:Download\r", "D", "T:Download\r", "D"},
+                    0},
+        ConsoleCase{"LongLineResetByItsLf",
+                    {"ABCDEFGHIJKLMNOPQRST", "\nDownload\r\n"},
+                    {"T:ABCDEFGHIJKLMNOPQRST", "T:\nDownload\r", "D"},
+                    0},
         ConsoleCase{"LeftoverOfALongerLineCompletesNoPrefix",
                     {"C_Download12345\r\n", "C_Downloa\n"},
-                    {"T:C_Download12345\r\n", "T:C_Downloa\n"}, 0}),
+                    {"T:C_Download12345\r\n", "T:C_Downloa\n"},
+                    0}),
     CaseName());
 
 // The collector belongs to the reader; it is looked at here only with the link closed.
@@ -316,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"PromptLowerCase", {"\r\ncommand>"}, true},
                       ProbeCase{"OkBeforeName", {"\r\nOK\r\n", "MRNIX\r\n"}, true},
                       ProbeCase{"PromptSplit", {"\r\ncomm", "and>"}, true},
-                      ProbeCase{"PromptSplitByteByByte", {"CO", "M", "M", "A", "N", "D", ">"}, true},
+                      ProbeCase{
+                          "PromptSplitByteByByte", {"CO", "M", "M", "A", "N", "D", ">"}, true},
                       ProbeCase{"NameWithoutOk", {"\r\nMRNIX\r\n"}, false},
                       ProbeCase{"OkWithoutName", {"\r\nOK\r\n"}, false}),
     CaseName());
@@ -371,20 +407,20 @@ TEST_P(ReadOutMode, FillsTheReceiveBufferOfTheRightOwner) {
   EXPECT_EQ(command, "\rAT$OUTCUR\r\n");
   EXPECT_FALSE(link.IsOpen());
   EXPECT_STREQ(owner.Of(c.kind).readOut.data(), (reply + "K\r\n").c_str());
-  for (OwnerKind other : {OwnerKind::PhonePage, OwnerKind::DataCommAodi,
-                          OwnerKind::DataCommMlppp, OwnerKind::Monitor}) {
+  for (OwnerKind other : {OwnerKind::PhonePage, OwnerKind::DataCommAodi, OwnerKind::DataCommMlppp,
+                          OwnerKind::Monitor}) {
     if (other != c.kind) {
       EXPECT_EQ(owner.Of(other).readOut[0], '#');
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Owners, ReadOutMode,
-    ::testing::Values(ReadOutCase{"PhonePage", 6, 1, OwnerKind::PhonePage},
-                      ReadOutCase{"AodiDialog", 7, 1, OwnerKind::DataCommAodi},
-                      ReadOutCase{"MlpppDialog", 7, 0, OwnerKind::DataCommMlppp}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Owners, ReadOutMode,
+                         ::testing::Values(ReadOutCase{"PhonePage", 6, 1, OwnerKind::PhonePage},
+                                           ReadOutCase{"AodiDialog", 7, 1, OwnerKind::DataCommAodi},
+                                           ReadOutCase{"MlpppDialog", 7, 0,
+                                                       OwnerKind::DataCommMlppp}),
+                         CaseName());
 
 TEST_F(ReceiveModeTest, OversizedReadOutIsCutAtTheBuffer) {
   const std::string reply = std::string(5000, 'x') + "\r\nOK\r\n";

@@ -18,7 +18,7 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 struct CheckCase {
   const char* name;
   std::string data;
-  std::string download;   // check bytes on the wire
+  std::string download;  // check bytes on the wire
   std::string cDownload;
 };
 
@@ -36,8 +36,7 @@ const CheckCase kChecks[] = {
     {"Empty", "", std::string(1, '\0'), "\x47\x0F"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Firmware, CheckTest,
-                         ::testing::ValuesIn(kChecks),
+INSTANTIATE_TEST_SUITE_P(Firmware, CheckTest, ::testing::ValuesIn(kChecks),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(FirmwareBlock, SumKeepsTheLowEightBits) {
@@ -69,7 +68,9 @@ TEST(Cp949, PairsTakeTwoCellsAndLoneBytesOne) {
   EXPECT_EQ(cells[3].width, 1u);
   EXPECT_EQ(Cp949ToUtf8("\xB0\xA1"), "가");
   EXPECT_EQ(Cp949ToUtf8("a\xB0"), "a?");
-  EXPECT_EQ(Utf8ToCp949("가a"), "\xB0\xA1" "a");
+  EXPECT_EQ(Utf8ToCp949("가a"),
+            "\xB0\xA1"
+            "a");
 }
 
 // The one pair that crashed the system's converter, alone, inside a line and after a

@@ -51,8 +51,7 @@ class TransferTest : public testsupport::AdapterOnCom1Test {
                           std::chrono::milliseconds wait = kBlockAckWait) {
     const auto image = FirmwareImage::Open(path);
     EXPECT_TRUE(image.has_value());
-    return RunFirmwareTransfer(monitor.Link(), monitor.AckEvent(), variant, *image, progress,
-                               wait);
+    return RunFirmwareTransfer(monitor.Link(), monitor.AckEvent(), variant, *image, progress, wait);
   }
   sim::FirmwareReceipt Receipt() {
     EXPECT_TRUE(adapter->WaitForFirmware(5s));
@@ -77,11 +76,11 @@ TEST_P(TransferSizeTest, ImageArrivesIntact) {
   Announce(variant);
   const std::string image = RandomImage(size, static_cast<unsigned>(size));
   std::vector<std::uint64_t> remains;
-  const TransferReport report = Transfer(variant, WriteImage(image),
-                                         [&](std::uint64_t remaining, std::uint64_t total) {
-                                           EXPECT_EQ(total, size);
-                                           remains.push_back(remaining);
-                                         });
+  const TransferReport report =
+      Transfer(variant, WriteImage(image), [&](std::uint64_t remaining, std::uint64_t total) {
+        EXPECT_EQ(total, size);
+        remains.push_back(remaining);
+      });
   EXPECT_EQ(report.outcome, TransferOutcome::Done);
   EXPECT_EQ(report.bytesAcknowledged, size);
   EXPECT_EQ(report.blocksAcknowledged, size / 4000 + 1);
@@ -128,15 +127,22 @@ TEST_P(WireTest, BytesOnTheLine) {
   const WireCase& c = GetParam();
   OpenConsole();
   Announce(c.variant);
-  const std::string command = c.variant == FirmwareVariant::Download ? "download\r" : "c_download\r";
+  const std::string command =
+      c.variant == FirmwareVariant::Download ? "download\r" : "c_download\r";
   EXPECT_EQ(Transfer(c.variant, WriteImage(c.image)).outcome, TransferOutcome::Done);
   Receipt();
   EXPECT_EQ(Sent(), command + c.wire);
 }
 
 const WireCase kWires[] = {
-    {"DownloadAbc", FirmwareVariant::Download, "abc", std::string("\x03\x00" "abc\x26\x00\x00", 8)},
-    {"CDownloadAbc", FirmwareVariant::CDownload, "abc", std::string("\x03\x00" "abc\x62\x91", 7)},
+    {"DownloadAbc", FirmwareVariant::Download, "abc",
+     std::string("\x03\x00"
+                 "abc\x26\x00\x00",
+                 8)},
+    {"CDownloadAbc", FirmwareVariant::CDownload, "abc",
+     std::string("\x03\x00"
+                 "abc\x62\x91",
+                 7)},
 };
 
 // An empty file is never handed to the adapter: no image comes out of it, and the reason
@@ -194,10 +200,9 @@ TEST_F(TransferTest, ReadErrorEndsTransferWithoutEndMarker) {
   OpenConsole();
   Announce(FirmwareVariant::Download);
   const auto path = WriteImage(RandomImage(10000, 3));
-  const TransferReport report = Transfer(FirmwareVariant::Download, path,
-                                         [&](std::uint64_t, std::uint64_t) {
-                                           std::filesystem::resize_file(path, 5000);
-                                         });
+  const TransferReport report =
+      Transfer(FirmwareVariant::Download, path,
+               [&](std::uint64_t, std::uint64_t) { std::filesystem::resize_file(path, 5000); });
   EXPECT_EQ(report.outcome, TransferOutcome::ReadError);
   EXPECT_EQ(report.blocksAcknowledged, 1u);
   EXPECT_EQ(monitor.Link().ReceiveModeValue(), kModeConsole);
@@ -219,11 +224,12 @@ TEST_F(TransferTest, HangUpMidTransferFailsWithinTheWaitWithoutSpinningSlow) {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
   const auto cpuBefore = std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
   const auto start = std::chrono::steady_clock::now();
-  const TransferReport report =
-      Transfer(FirmwareVariant::Download, path, [&](std::uint64_t, std::uint64_t) { adapter->HangUp(); });
+  const TransferReport report = Transfer(FirmwareVariant::Download, path,
+                                         [&](std::uint64_t, std::uint64_t) { adapter->HangUp(); });
   const auto elapsed = std::chrono::steady_clock::now() - start;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-  const auto cpuUsed = std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec) - cpuBefore;
+  const auto cpuUsed =
+      std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec) - cpuBefore;
 
   EXPECT_EQ(report.outcome, TransferOutcome::NoAcknowledgement);
   EXPECT_EQ(report.blocksAcknowledged, 1u);
@@ -231,9 +237,13 @@ TEST_F(TransferTest, HangUpMidTransferFailsWithinTheWaitWithoutSpinningSlow) {
   EXPECT_LT(elapsed, kBlockAckWait + 1500ms);
   EXPECT_LT(cpuUsed, 200ms);
   EXPECT_EQ(monitor.Link().ReceiveModeValue(), kModeConsole);
-  std::printf("[ figures  ] hang-up mid-transfer: failed after %lld ms, waiting thread used %lld ms of CPU\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(cpuUsed).count()));
+  std::printf(
+      "[ figures  ] hang-up mid-transfer: failed after %lld ms, waiting thread used %lld ms of "
+      "CPU\n",
+      static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+      static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(cpuUsed).count()));
 }
 
 // An adapter that answers each block without a full stop: the first wait runs out, no

@@ -23,9 +23,11 @@ TEST_F(PhoneSimTest, CliShowPrintsThePortsFields) {
   const int status = RunPhone(state, {"show", "2"}, {});
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, kExitOk);
-  EXPECT_TRUE(out.starts_with("pcmLaw=1\nforwardNumber=\nforwardWait=12\nmultipleNumber=\n")) << out;
-  for (const char* line : {"\nspeedDial.3=0512345678\n", "\ncallWaitingMode=2\n", "\ncallWaitingOn=1\n",
-                           "\nonlyWhenOtherBusy=1\n", "\nselectiveNumbers.9=\n", "\nendOfDialTime=0\n"}) {
+  EXPECT_TRUE(out.starts_with("pcmLaw=1\nforwardNumber=\nforwardWait=12\nmultipleNumber=\n"))
+      << out;
+  for (const char* line :
+       {"\nspeedDial.3=0512345678\n", "\ncallWaitingMode=2\n", "\ncallWaitingOn=1\n",
+        "\nonlyWhenOtherBusy=1\n", "\nselectiveNumbers.9=\n", "\nendOfDialTime=0\n"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(out.find("forwardWaitText"), std::string::npos);
@@ -45,13 +47,14 @@ TEST_F(PhoneSimTest, CliShowJsonKeepsDiallingNumbersAsText) {
 TEST_F(PhoneSimTest, CliSetAppliesChangesAndWritesThePort) {
   Start();
   adapter->SetSetting("AT#SPB", "0");  // read and written back unchanged
-  const int status = RunPhone(state, {"set", "2", "speedDial[3]=0512345678", "multipleNumber=5551234",
+  const int status = RunPhone(state,
+                              {"set", "2", "speedDial[3]=0512345678", "multipleNumber=5551234",
                                "callWaitingMode=2", "pcmLaw=1", "forwardWait=20"},
                               {});
   ASSERT_EQ(status, kExitOk);
   const std::string sent = Sent();
-  for (const char* line : {"\nAT%AB3=0512345678\r\n", "\nAT#ZB=5551234\r\n", "\nAT#AB=2\r\n", "\nAT#P=1\r\n",
-                           "\nAT#ICFNB=20\r\n", "\nAT#SPB=0\r\n"}) {
+  for (const char* line : {"\nAT%AB3=0512345678\r\n", "\nAT#ZB=5551234\r\n", "\nAT#AB=2\r\n",
+                           "\nAT#P=1\r\n", "\nAT#ICFNB=20\r\n", "\nAT#SPB=0\r\n"}) {
     EXPECT_NE(sent.find(line), std::string::npos) << line;
   }
   EXPECT_TRUE(sent.ends_with("\r\nATW\r")) << sent;
@@ -71,7 +74,8 @@ TEST_F(PhoneSimTest, CliSetKeepsALongStoredNumber) {
   EXPECT_NE(sent.find("\nAT#P=1\r\n"), std::string::npos) << sent;
   EXPECT_TRUE(sent.ends_with("\r\nATW\r")) << sent;
   // The adapter takes the number back: no "Error" box.
-  for (const auto& message : notifier.Messages()) EXPECT_NE(message.caption, "Error") << message.text;
+  for (const auto& message : notifier.Messages())
+    EXPECT_NE(message.caption, "Error") << message.text;
 }
 
 TEST_F(PhoneSimTest, CliCallWaitingOffSendsZero) {
@@ -105,21 +109,29 @@ TEST_F(PhoneSimTest, CliRefusesBadArgumentsBeforeAnythingIsSent) {
       {{"show", "1", "x=1"}, "quorvel-cli: usage: phone show 1|2 | phone set 1|2 field=value...\n"},
       {{"show", "3"}, "quorvel-cli: phone: port must be 1 or 2\n"},
       {{"set", "1"}, "quorvel-cli: phone set: nothing to set\n"},
-      {{"set", "1", "dialingMode"}, "quorvel-cli: phone: expected field=value, got 'dialingMode'\n"},
+      {{"set", "1", "dialingMode"},
+       "quorvel-cli: phone: expected field=value, got 'dialingMode'\n"},
       {{"set", "1", "bogus=1"}, Unknown("bogus")},
       {{"set", "1", "speedDial=1"}, Unknown("speedDial")},
       {{"set", "1", "speedDial[10]=1"}, Unknown("speedDial[10]")},
       {{"set", "1", "dialingMode[1]=1"}, Unknown("dialingMode[1]")},
       {{"set", "2", "dialingMode=7"}, "quorvel-cli: phone: bad value '7' for dialingMode (0..1)\n"},
-      {{"set", "2", "dialingMode=+1"}, "quorvel-cli: phone: bad value '+1' for dialingMode (0..1)\n"},
-      {{"set", "2", "forwardWait=31"}, "quorvel-cli: phone: bad value '31' for forwardWait (0..30)\n"},
-      {{"set", "2", "callWaitingMode=3"}, "quorvel-cli: phone: bad value '3' for callWaitingMode (0..2)\n"},
-      {{"set", "2", "endOfDialTime="}, "quorvel-cli: phone: bad value '' for endOfDialTime (0..2)\n"},
+      {{"set", "2", "dialingMode=+1"},
+       "quorvel-cli: phone: bad value '+1' for dialingMode (0..1)\n"},
+      {{"set", "2", "forwardWait=31"},
+       "quorvel-cli: phone: bad value '31' for forwardWait (0..30)\n"},
+      {{"set", "2", "callWaitingMode=3"},
+       "quorvel-cli: phone: bad value '3' for callWaitingMode (0..2)\n"},
+      {{"set", "2", "endOfDialTime="},
+       "quorvel-cli: phone: bad value '' for endOfDialTime (0..2)\n"},
       {{"set", "2", "pcmLaw=2"}, "quorvel-cli: phone: bad value '2' for pcmLaw (0 or 1)\n"},
-      {{"set", "2", "speedDial[3]=05a"}, "quorvel-cli: phone: bad value '05a' for speedDial[3] (digits, at most 31)\n"},
-      {{"set", "2", "subNumber=12345"}, "quorvel-cli: phone: bad value '12345' for subNumber (digits, at most 4)\n"},
+      {{"set", "2", "speedDial[3]=05a"},
+       "quorvel-cli: phone: bad value '05a' for speedDial[3] (digits, at most 31)\n"},
+      {{"set", "2", "subNumber=12345"},
+       "quorvel-cli: phone: bad value '12345' for subNumber (digits, at most 4)\n"},
       {{"set", "2", "forwardNumber=01234567890123456789012345678901"},
-       "quorvel-cli: phone: bad value '01234567890123456789012345678901' for forwardNumber (digits, at most 31)\n"},
+       "quorvel-cli: phone: bad value '01234567890123456789012345678901' for forwardNumber "
+       "(digits, at most 31)\n"},
       {{"set", "2", "speedDial[1]=1", "mainNumberOn=2"},
        "quorvel-cli: phone: bad value '2' for mainNumberOn (0..1)\n"},
   };
@@ -151,8 +163,9 @@ TEST_F(PhoneSimTest, CliWriteFailureIsExit1) {
   Start();
   adapter->SetSetting("AT%AB3", std::string(60, '5'));
   EXPECT_EQ(RunPhone(state, {"set", "2", "pcmLaw=1"}, {}), kExitFailed);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "번호가 너무 길거나 올바르지 않아 TA에 쓸 수가 없습니다. (speedDial[3])"});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{
+                "번호가 너무 길거나 올바르지 않아 TA에 쓸 수가 없습니다. (speedDial[3])"});
   EXPECT_EQ(adapter->Commands(), std::vector<std::string>{"AT$OUTCUR"});
   EXPECT_EQ(adapter->StoreCount(), 0);
 }

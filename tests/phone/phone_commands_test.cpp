@@ -16,14 +16,18 @@ TEST(PhoneCommands, EveryLineHasItsStepsWaitAndMessage) {
   // (message, lines of that step) in sending order; 12 appears twice, the blank in
   // "쓸 수가" is gone from the ninth step on.
   const std::vector<std::pair<std::string, int>> steps = {
-      {"2.TA에 쓸 수가 없습니다.", 1},   {"12.TA에 쓸 수가 없습니다.", 1}, {"3.TA에 쓸 수가 없습니다.", 1},
-      {"4.TA에 쓸 수가 없습니다.", 1},   {"5.TA에 쓸 수가 없습니다.", 1},  {"6.TA에 쓸 수가 없습니다.", 1},
-      {"7.TA에 쓸 수가 없습니다.", 1},   {"8.TA에 쓸 수가 없습니다.", 1},  {"9.TA에 쓸수가 없습니다.", 1},
-      {"10.TA에 쓸수가 없습니다.", 1},   {"11.TA에 쓸수가 없습니다.", 10}, {"12.TA에 쓸수가 없습니다.", 1},
-      {"13.TA에 쓸수가 없습니다.", 10},  {"14.TA에 쓸수가 없습니다.", 1},  {"15.TA에 쓸수가 없습니다.", 1},
-      {"16.TA에 쓸수가 없습니다.", 1},   {"17.TA에 쓸수가 없습니다.", 1},  {"18.TA에 쓸수가 없습니다.", 1},
-      {"19.TA에 쓸수가 없습니다.", 1},   {"20.TA에 쓸수가 없습니다.", 1},  {"21.TA에 쓸수가 없습니다.", 1},
-      {"22.TA에 쓸수가 없습니다.", 1},   {"TA에 쓸수가 없습니다.", 1},
+      {"2.TA에 쓸 수가 없습니다.", 1},  {"12.TA에 쓸 수가 없습니다.", 1},
+      {"3.TA에 쓸 수가 없습니다.", 1},  {"4.TA에 쓸 수가 없습니다.", 1},
+      {"5.TA에 쓸 수가 없습니다.", 1},  {"6.TA에 쓸 수가 없습니다.", 1},
+      {"7.TA에 쓸 수가 없습니다.", 1},  {"8.TA에 쓸 수가 없습니다.", 1},
+      {"9.TA에 쓸수가 없습니다.", 1},   {"10.TA에 쓸수가 없습니다.", 1},
+      {"11.TA에 쓸수가 없습니다.", 10}, {"12.TA에 쓸수가 없습니다.", 1},
+      {"13.TA에 쓸수가 없습니다.", 10}, {"14.TA에 쓸수가 없습니다.", 1},
+      {"15.TA에 쓸수가 없습니다.", 1},  {"16.TA에 쓸수가 없습니다.", 1},
+      {"17.TA에 쓸수가 없습니다.", 1},  {"18.TA에 쓸수가 없습니다.", 1},
+      {"19.TA에 쓸수가 없습니다.", 1},  {"20.TA에 쓸수가 없습니다.", 1},
+      {"21.TA에 쓸수가 없습니다.", 1},  {"22.TA에 쓸수가 없습니다.", 1},
+      {"TA에 쓸수가 없습니다.", 1},
   };
   std::vector<std::string> expected;
   for (const auto& [message, count] : steps) expected.insert(expected.end(), count, message);
@@ -40,8 +44,9 @@ TEST(PhoneCommands, EveryLineHasItsStepsWaitAndMessage) {
 
 TEST(PhoneCommands, WaitTextGoesOutAsItsLeadingNumber) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "AT#ICFNA=0\r\n"}, {"7", "AT#ICFNA=7\r\n"}, {"30", "AT#ICFNA=30\r\n"},
-      {"12x", "AT#ICFNA=12\r\n"}, {"x", "AT#ICFNA=0\r\n"}, {"99999999999", "AT#ICFNA=2147483647\r\n"},
+      {"", "AT#ICFNA=0\r\n"},    {"7", "AT#ICFNA=7\r\n"},
+      {"30", "AT#ICFNA=30\r\n"}, {"12x", "AT#ICFNA=12\r\n"},
+      {"x", "AT#ICFNA=0\r\n"},   {"99999999999", "AT#ICFNA=2147483647\r\n"},
   };
   for (const auto& [text, line] : cases) {
     PhonePortSettings record;
@@ -52,13 +57,9 @@ TEST(PhoneCommands, WaitTextGoesOutAsItsLeadingNumber) {
 
 TEST(PhoneCommands, ListEntriesHoldingEmptyGoOutEmpty) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "AT%SB4=\r\n"},
-      {"Empty!", "AT%SB4=\r\n"},
-      {"Empty", "AT%SB4=\r\n"},
-      {"12Empty34", "AT%SB4=\r\n"},
-      {"empty!", "AT%SB4=empty!\r\n"},  // the test is case-sensitive
-      {"Empt", "AT%SB4=Empt\r\n"},
-      {"0312345", "AT%SB4=0312345\r\n"},
+      {"", "AT%SB4=\r\n"},          {"Empty!", "AT%SB4=\r\n"},         {"Empty", "AT%SB4=\r\n"},
+      {"12Empty34", "AT%SB4=\r\n"}, {"empty!", "AT%SB4=empty!\r\n"},  // the test is case-sensitive
+      {"Empt", "AT%SB4=Empt\r\n"},  {"0312345", "AT%SB4=0312345\r\n"},
   };
   for (const auto& [entry, line] : cases) {
     PhonePortSettings record;
@@ -100,13 +101,15 @@ struct LimitCase {
 
 const LimitCase kLimitCases[] = {
     {"EntryOf51Fits", [](PhonePortSettings& r) { r.speedDial[4] = std::string(51, '7'); }, nullptr},
-    {"EntryOf52IsRefused", [](PhonePortSettings& r) { r.speedDial[4] = std::string(52, '7'); }, "speedDial[4]"},
+    {"EntryOf52IsRefused", [](PhonePortSettings& r) { r.speedDial[4] = std::string(52, '7'); },
+     "speedDial[4]"},
     {"LongEmptyPlaceholderStillCopied",
-     [](PhonePortSettings& r) { r.selectiveNumbers[9] = "Empty!" + std::string(60, ' '); }, "selectiveNumbers[9]"},
-    {"ForwardNumberFillingTheLineFits", [](PhonePortSettings& r) { r.forwardNumber = std::string(89, '1'); },
-     nullptr},
-    {"ForwardNumberOverTheLineIsRefused", [](PhonePortSettings& r) { r.forwardNumber = std::string(90, '1'); },
-     "forwardNumber"},
+     [](PhonePortSettings& r) { r.selectiveNumbers[9] = "Empty!" + std::string(60, ' '); },
+     "selectiveNumbers[9]"},
+    {"ForwardNumberFillingTheLineFits",
+     [](PhonePortSettings& r) { r.forwardNumber = std::string(89, '1'); }, nullptr},
+    {"ForwardNumberOverTheLineIsRefused",
+     [](PhonePortSettings& r) { r.forwardNumber = std::string(90, '1'); }, "forwardNumber"},
     {"UnsentMultipleNumberIsNoProblem",
      [](PhonePortSettings& r) {
        r.multipleNumber = std::string(300, '1');
@@ -125,7 +128,14 @@ const LimitCase kLimitCases[] = {
        r.subNumberOn = 1;
      },
      "subNumber"},
-    {"NulInsideAnEntry", [](PhonePortSettings& r) { r.speedDial[0] = std::string("12\0" "3", 4); }, "speedDial[0]"},
+    {"NulInsideAnEntry",
+     [](PhonePortSettings& r) {
+       r.speedDial[0] = std::string(
+           "12\0"
+           "3",
+           4);
+     },
+     "speedDial[0]"},
 };
 
 class LimitTable : public testing::TestWithParam<LimitCase> {};
@@ -144,7 +154,9 @@ TEST_P(LimitTable, RefusesOnlyWhatCannotBeSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, LimitTable, testing::ValuesIn(kLimitCases),
-                         [](const testing::TestParamInfo<LimitCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<LimitCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST(PhoneCommands, LinesStayWithinTheCommandLineLimit) {
   PhonePortSettings record;

@@ -60,7 +60,8 @@ bool Holds(const PhonePageModel& page, PageControl control, State state) {
 }
 
 const char* StateName(State state) {
-  constexpr const char* kNames[] = {"checked", "unchecked", "enabled", "disabled", "shown", "hidden"};
+  constexpr const char* kNames[] = {"checked",  "unchecked", "enabled",
+                                    "disabled", "shown",     "hidden"};
   return kNames[static_cast<int>(state)];
 }
 
@@ -68,18 +69,25 @@ const std::vector<ActionCase> kActionCases = {
     {"SpeedDialOnWhileOverlapSelectsEnbloc",
      [](int, PhonePortSettings& r) { r.dialingMode = 1; },
      {{1, C::SpeedDialSwitch}},
-     {{1, C::SpeedDialSwitch, State::Checked}, {1, C::Enbloc, State::Checked},
-      {1, C::Overlap, State::Unchecked}, {1, C::SpeedDialList, State::Enabled},
-      {1, C::EndOfDial5, State::Enabled}, {1, C::EndOfDial9, State::Enabled},
+     {{1, C::SpeedDialSwitch, State::Checked},
+      {1, C::Enbloc, State::Checked},
+      {1, C::Overlap, State::Unchecked},
+      {1, C::SpeedDialList, State::Enabled},
+      {1, C::EndOfDial5, State::Enabled},
+      {1, C::EndOfDial9, State::Enabled},
       {1, C::EndOfDialGroup, State::Enabled}},
      [](const Pages& p) { EXPECT_EQ(p.port1.Record().dialingMode, 0); }},
     {"OverlapThenSwitchesSpeedDialOffAndDisablesItsListAndEndOfDial",
      [](int, PhonePortSettings& r) { r.dialingMode = 1; },
      {{1, C::SpeedDialSwitch}, {1, C::Overlap}},
-     {{1, C::SpeedDialSwitch, State::Unchecked}, {1, C::Overlap, State::Checked},
-      {1, C::Enbloc, State::Unchecked}, {1, C::SpeedDialList, State::Disabled},
-      {1, C::EndOfDial5, State::Disabled}, {1, C::EndOfDial7, State::Disabled},
-      {1, C::EndOfDial9, State::Disabled}, {1, C::EndOfDialGroup, State::Disabled}},
+     {{1, C::SpeedDialSwitch, State::Unchecked},
+      {1, C::Overlap, State::Checked},
+      {1, C::Enbloc, State::Unchecked},
+      {1, C::SpeedDialList, State::Disabled},
+      {1, C::EndOfDial5, State::Disabled},
+      {1, C::EndOfDial7, State::Disabled},
+      {1, C::EndOfDial9, State::Disabled},
+      {1, C::EndOfDialGroup, State::Disabled}},
      [](const Pages& p) {
        EXPECT_EQ(p.port1.Record().dialingMode, 1);
        EXPECT_EQ(p.port1.Record().speedDialOn, 0);
@@ -87,38 +95,61 @@ const std::vector<ActionCase> kActionCases = {
     {"EnblocUnmarksOverlapAndLeavesSpeedDial",
      [](int, PhonePortSettings& r) { r.dialingMode = 1; },
      {{2, C::Enbloc}},
-     {{2, C::Enbloc, State::Checked}, {2, C::Overlap, State::Unchecked},
-      {2, C::SpeedDialSwitch, State::Unchecked}, {2, C::EndOfDialGroup, State::Enabled}}},
+     {{2, C::Enbloc, State::Checked},
+      {2, C::Overlap, State::Unchecked},
+      {2, C::SpeedDialSwitch, State::Unchecked},
+      {2, C::EndOfDialGroup, State::Enabled}}},
     {"OwnThreePartyOffsInternalTransferThreePartyAndCallTransfer",
-     [](int, PhonePortSettings& r) { r.internalTransfer = r.threeParty = r.callTransfer = r.callPickup = 1; },
+     [](int, PhonePortSettings& r) {
+       r.internalTransfer = r.threeParty = r.callTransfer = r.callPickup = 1;
+     },
      {{1, C::OwnThreeParty}},
-     {{1, C::OwnThreeParty, State::Checked}, {1, C::InternalTransfer, State::Unchecked},
-      {1, C::ThreeParty, State::Unchecked}, {1, C::CallTransfer, State::Unchecked},
+     {{1, C::OwnThreeParty, State::Checked},
+      {1, C::InternalTransfer, State::Unchecked},
+      {1, C::ThreeParty, State::Unchecked},
+      {1, C::CallTransfer, State::Unchecked},
       {1, C::CallPickup, State::Checked}}},
     {"InternalTransferOffsCallTransferAndBothThreePartyCalls",
      [](int, PhonePortSettings& r) { r.ownThreeParty = r.threeParty = r.callTransfer = 1; },
      {{1, C::InternalTransfer}},
-     {{1, C::InternalTransfer, State::Checked}, {1, C::OwnThreeParty, State::Unchecked},
-      {1, C::ThreeParty, State::Unchecked}, {1, C::CallTransfer, State::Unchecked}}},
+     {{1, C::InternalTransfer, State::Checked},
+      {1, C::OwnThreeParty, State::Unchecked},
+      {1, C::ThreeParty, State::Unchecked},
+      {1, C::CallTransfer, State::Unchecked}}},
     {"ThreePartyAndCallTransferEachOffOnlyTheirPartners",
-     [](int, PhonePortSettings& r) { r.ownThreeParty = 1; r.internalTransfer = 1; },
+     [](int, PhonePortSettings& r) {
+       r.ownThreeParty = 1;
+       r.internalTransfer = 1;
+     },
      {{1, C::CallTransfer}},
-     {{1, C::CallTransfer, State::Checked}, {1, C::OwnThreeParty, State::Unchecked},
+     {{1, C::CallTransfer, State::Checked},
+      {1, C::OwnThreeParty, State::Unchecked},
       {1, C::InternalTransfer, State::Unchecked}}},
     {"OwnCallWaitingOffsCallWaitingAndDisablesItsOption",
-     [](int, PhonePortSettings& r) { r.callWaitingMode = 2; r.onlyWhenOtherBusy = 1; },
+     [](int, PhonePortSettings& r) {
+       r.callWaitingMode = 2;
+       r.onlyWhenOtherBusy = 1;
+     },
      {{1, C::OwnCallWaiting}},
-     {{1, C::OwnCallWaiting, State::Checked}, {1, C::CallWaiting, State::Unchecked},
+     {{1, C::OwnCallWaiting, State::Checked},
+      {1, C::CallWaiting, State::Unchecked},
       {1, C::OnlyWhenOtherBusy, State::Disabled}},
      [](const Pages& p) { EXPECT_EQ(p.port1.Record().callWaitingOn, 0); }},
     {"CallWaitingOffsOwnCallWaitingAndTakesItsOptionIntoTheMode",
-     [](int, PhonePortSettings& r) { r.ownCallWaiting = 1; r.onlyWhenOtherBusy = 1; },
+     [](int, PhonePortSettings& r) {
+       r.ownCallWaiting = 1;
+       r.onlyWhenOtherBusy = 1;
+     },
      {{2, C::CallWaiting}},
-     {{2, C::CallWaiting, State::Checked}, {2, C::OwnCallWaiting, State::Unchecked},
+     {{2, C::CallWaiting, State::Checked},
+      {2, C::OwnCallWaiting, State::Unchecked},
       {2, C::OnlyWhenOtherBusy, State::Enabled}},
      [](const Pages& p) { EXPECT_EQ(p.port2.Record().callWaitingMode, 2); }},
     {"OnlyWhenOtherBusyOffSetsModeOne",
-     [](int, PhonePortSettings& r) { r.callWaitingMode = 2; r.onlyWhenOtherBusy = 1; },
+     [](int, PhonePortSettings& r) {
+       r.callWaitingMode = 2;
+       r.onlyWhenOtherBusy = 1;
+     },
      {{1, C::OnlyWhenOtherBusy}},
      {{1, C::OnlyWhenOtherBusy, State::Unchecked}, {1, C::CallWaiting, State::Checked}},
      [](const Pages& p) { EXPECT_EQ(p.port1.Record().callWaitingMode, 1); }},
@@ -128,11 +159,17 @@ const std::vector<ActionCase> kActionCases = {
        r.extensionCall = 0;
      },
      {{1, C::CallPickup}, {1, C::ExtensionCall}},
-     {{1, C::CallPickup, State::Checked}, {1, C::ExtensionCall, State::Checked},
-      {1, C::InternalTransfer, State::Checked}, {1, C::ThreeParty, State::Checked},
-      {1, C::CallTransfer, State::Checked}, {1, C::OwnCallWaiting, State::Checked}}},
+     {{1, C::CallPickup, State::Checked},
+      {1, C::ExtensionCall, State::Checked},
+      {1, C::InternalTransfer, State::Checked},
+      {1, C::ThreeParty, State::Checked},
+      {1, C::CallTransfer, State::Checked},
+      {1, C::OwnCallWaiting, State::Checked}}},
     {"SwitchingOffExcludesNothing",
-     [](int, PhonePortSettings& r) { r.ownThreeParty = 1; r.internalTransfer = 1; },
+     [](int, PhonePortSettings& r) {
+       r.ownThreeParty = 1;
+       r.internalTransfer = 1;
+     },
      {{1, C::OwnThreeParty}},
      {{1, C::OwnThreeParty, State::Unchecked}, {1, C::InternalTransfer, State::Checked}}},
     {"ThreePartyTwiceEndsWithoutOwnThreeParty",
@@ -150,8 +187,10 @@ const std::vector<ActionCase> kActionCases = {
     {"ULawOnEitherPageShowsOnBoth",
      nullptr,
      {{2, C::ULaw}},
-     {{1, C::ULaw, State::Checked}, {1, C::ALaw, State::Unchecked},
-      {2, C::ULaw, State::Checked}, {2, C::ALaw, State::Unchecked}},
+     {{1, C::ULaw, State::Checked},
+      {1, C::ALaw, State::Unchecked},
+      {2, C::ULaw, State::Checked},
+      {2, C::ALaw, State::Unchecked}},
      [](const Pages& p) { EXPECT_EQ(p.law, 1); }},
     {"ALawBackFromThePort1Page",
      nullptr,
@@ -161,17 +200,21 @@ const std::vector<ActionCase> kActionCases = {
     {"NumberSwitchesEnableTheirEdits",
      nullptr,
      {{1, C::MultipleNumberSwitch}, {1, C::SubNumberSwitch}, {1, C::SubNumberSwitch}},
-     {{1, C::MultipleNumber, State::Enabled}, {1, C::SubNumber, State::Disabled},
+     {{1, C::MultipleNumber, State::Enabled},
+      {1, C::SubNumber, State::Disabled},
       {1, C::MultipleNumberSwitch, State::Checked}}},
     {"SelectiveSwitchEnablesItsList",
      nullptr,
      {{1, C::SelectiveSwitch}},
-     {{1, C::SelectiveList, State::Enabled}, {1, C::SpeedDialList, State::Disabled},
-      {1, C::SelectiveList, State::Hidden}, {1, C::SpeedDialList, State::Shown}}},
+     {{1, C::SelectiveList, State::Enabled},
+      {1, C::SpeedDialList, State::Disabled},
+      {1, C::SelectiveList, State::Hidden},
+      {1, C::SpeedDialList, State::Shown}}},
     {"EndOfDialRadiosPickOne",
      [](int, PhonePortSettings& r) { r.dialingMode = 0; },
      {{1, C::EndOfDial9}, {1, C::EndOfDial7}},
-     {{1, C::EndOfDial7, State::Checked}, {1, C::EndOfDial5, State::Unchecked},
+     {{1, C::EndOfDial7, State::Checked},
+      {1, C::EndOfDial5, State::Unchecked},
       {1, C::EndOfDial9, State::Unchecked}},
      [](const Pages& p) { EXPECT_EQ(p.port1.Record().endOfDialTime, 1); }},
     {"SimpleSwitchesFlip",
@@ -205,7 +248,9 @@ TEST_P(PageActions, MarksAndStatesFollow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, PageActions, testing::ValuesIn(kActionCases),
-                         [](const testing::TestParamInfo<ActionCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<ActionCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST(PageStart, StatesComeFromTheRecord) {
   Pages pages;
@@ -298,14 +343,13 @@ TEST_P(ForwardWait, IsKeptAtThirtyOrBelow) {
   EXPECT_EQ(pages.port1.SpinPosition(), GetParam().spin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phone, ForwardWait,
-                         testing::Values(WaitCase{"Empty", "", "", 0}, WaitCase{"Four", "4", "4", 4},
-                                         WaitCase{"FortyFive", "45", "30", 30},
-                                         WaitCase{"Thirty", "30", "30", 30},
-                                         WaitCase{"ThirtyOne", "31", "30", 30},
-                                         WaitCase{"LeadingZero", "07", "07", 7},
-                                         WaitCase{"ThreeDigitsCut", "123", "12", 12}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Phone, ForwardWait,
+    testing::Values(WaitCase{"Empty", "", "", 0}, WaitCase{"Four", "4", "4", 4},
+                    WaitCase{"FortyFive", "45", "30", 30}, WaitCase{"Thirty", "30", "30", 30},
+                    WaitCase{"ThirtyOne", "31", "30", 30}, WaitCase{"LeadingZero", "07", "07", 7},
+                    WaitCase{"ThreeDigitsCut", "123", "12", 12}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ForwardWaitSpin, MovesTheTextWithinRange) {
   Pages pages;
@@ -360,18 +404,19 @@ TEST_P(RowEdit, ShowsAndTakesTheRowText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phone, RowEdit,
-    testing::Values(RowEditCase{"Cancelled", std::nullopt, "0312345", "0312345"},
-                    RowEditCase{"Emptied", std::string(), "Empty!", ""},
-                    RowEditCase{"Digits", std::string("0519998877"), "0519998877", "0519998877"},
-                    RowEditCase{"PastedWithDashes", std::string("010-1234-5678"), "01012345678", "01012345678"},
-                    RowEditCase{"PastedWithSpaces", std::string("02 123 4567"), "021234567", "021234567"},
-                    RowEditCase{"LettersBetweenDigits", std::string("ab12x345"), "12345", "12345"},
-                    RowEditCase{"EndsWithLetter", std::string("123a"), "123", "123"},
-                    RowEditCase{"NoDigitsIsEmpty", std::string("Empty!"), "Empty!", ""},
-                    RowEditCase{"ThirtyOneDigits", std::string("1234567890123456789012345678901"),
-                                "1234567890123456789012345678901", "1234567890123456789012345678901"},
-                    RowEditCase{"CutAtThirtyOne", std::string("12345678901234567890123456789012"),
-                                "1234567890123456789012345678901", "1234567890123456789012345678901"}),
+    testing::Values(
+        RowEditCase{"Cancelled", std::nullopt, "0312345", "0312345"},
+        RowEditCase{"Emptied", std::string(), "Empty!", ""},
+        RowEditCase{"Digits", std::string("0519998877"), "0519998877", "0519998877"},
+        RowEditCase{"PastedWithDashes", std::string("010-1234-5678"), "01012345678", "01012345678"},
+        RowEditCase{"PastedWithSpaces", std::string("02 123 4567"), "021234567", "021234567"},
+        RowEditCase{"LettersBetweenDigits", std::string("ab12x345"), "12345", "12345"},
+        RowEditCase{"EndsWithLetter", std::string("123a"), "123", "123"},
+        RowEditCase{"NoDigitsIsEmpty", std::string("Empty!"), "Empty!", ""},
+        RowEditCase{"ThirtyOneDigits", std::string("1234567890123456789012345678901"),
+                    "1234567890123456789012345678901", "1234567890123456789012345678901"},
+        RowEditCase{"CutAtThirtyOne", std::string("12345678901234567890123456789012"),
+                    "1234567890123456789012345678901", "1234567890123456789012345678901"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A digit opens the editor on that digit, but the stored number stays until the edit is

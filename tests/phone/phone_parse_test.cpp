@@ -25,7 +25,8 @@ struct ParseCase {
 void Nothing(PhonePortSettings&, std::int32_t&) {}
 
 const ParseCase kCases[] = {
-    {"OverlapForPort1", "AT#OA=1\r\n", 'A', [](PhonePortSettings& r, std::int32_t&) { r.dialingMode = 0; },
+    {"OverlapForPort1", "AT#OA=1\r\n", 'A',
+     [](PhonePortSettings& r, std::int32_t&) { r.dialingMode = 0; },
      [](PhonePortSettings& r, std::int32_t&) { r.dialingMode = 1; }},
     {"Port2ModeKeptWithoutItsKey", "AT#OA=1\r\n", 'B',
      [](PhonePortSettings& r, std::int32_t&) { r.dialingMode = 0; }, nullptr},
@@ -111,7 +112,8 @@ const ParseCase kCases[] = {
        law = 0;
        r.priorityRing = 1;
      }},
-    {"LawKeptWithoutItsEntry", "AT#PA=1\r\n", 'A', [](PhonePortSettings&, std::int32_t& law) { law = 1; },
+    {"LawKeptWithoutItsEntry", "AT#PA=1\r\n", 'A',
+     [](PhonePortSettings&, std::int32_t& law) { law = 1; },
      [](PhonePortSettings& r, std::int32_t&) { r.priorityRing = 1; }},
     {"SpeedDialEntry3OfPort2", "AT%AA3=111\r\nAT%AB3=0512345678\r\n", 'B', nullptr,
      [](PhonePortSettings& r, std::int32_t&) { r.speedDial[3] = "0512345678"; }},
@@ -172,9 +174,12 @@ const ParseCase kCases[] = {
        r.multipleNumberOn = 0;
      }},
     {"LongValueTakenWhole", "AT#ICFA=012345678901234567890123456789\r\n", 'A', nullptr,
-     [](PhonePortSettings& r, std::int32_t&) { r.forwardNumber = "012345678901234567890123456789"; }},
+     [](PhonePortSettings& r, std::int32_t&) {
+       r.forwardNumber = "012345678901234567890123456789";
+     }},
     {"KeysAreCaseSensitive", "at#oa=0\r\nAT#oA=0\r\n", 'A', nullptr, nullptr},
-    {"OkAloneChangesNothing", "OK\r\n", 'B', [](PhonePortSettings&, std::int32_t& law) { law = 1; }, nullptr},
+    {"OkAloneChangesNothing", "OK\r\n", 'B', [](PhonePortSettings&, std::int32_t& law) { law = 1; },
+     nullptr},
 };
 
 class ParseTable : public testing::TestWithParam<ParseCase> {};
@@ -195,7 +200,9 @@ TEST_P(ParseTable, ChangesExactlyTheFieldsItsKeysName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, ParseTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ParseCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<ParseCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST(PhonePortSettings, InitialValuesAndPortLetter) {
   const PhonePortSettings r;
@@ -228,10 +235,31 @@ TEST(PhonePortSettings, EditStateFollowsTheRead) {
 // Garbage from the line: keys, their pieces, control bytes, NULs and high bytes in any
 // order. The parse must stay inside the text and every value must be one line.
 TEST(PhoneParseFuzz, GarbageNeverEscapesTheText) {
-  const std::vector<std::string> pieces = {"AT#P", "AT#P=", "AT#PA", "AT#PB=", "AT#ICF", "AT#ICFNA", "AT%A", "AT%SB",
-                          "AT#ZA=", "AT#HB", "AT#AA=", "=", "\r", "\n", "\r\n", "OK", "12345",
-                          "-7", "99999999999999999999", "A", "B", "3", std::string(1, '\0'),
-                          "\xff\xfe", "\xea\xb0\x80"};
+  const std::vector<std::string> pieces = {"AT#P",
+                                           "AT#P=",
+                                           "AT#PA",
+                                           "AT#PB=",
+                                           "AT#ICF",
+                                           "AT#ICFNA",
+                                           "AT%A",
+                                           "AT%SB",
+                                           "AT#ZA=",
+                                           "AT#HB",
+                                           "AT#AA=",
+                                           "=",
+                                           "\r",
+                                           "\n",
+                                           "\r\n",
+                                           "OK",
+                                           "12345",
+                                           "-7",
+                                           "99999999999999999999",
+                                           "A",
+                                           "B",
+                                           "3",
+                                           std::string(1, '\0'),
+                                           "\xff\xfe",
+                                           "\xea\xb0\x80"};
   std::mt19937 random(20240611);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
@@ -246,12 +274,15 @@ TEST(PhoneParseFuzz, GarbageNeverEscapesTheText) {
     PhonePortSettings record;
     std::int32_t law = 0;
     ParsePortSettings(text, random() % 2 ? 'A' : 'B', record, law);
-    for (const std::string* value : {&record.forwardNumber, &record.multipleNumber, &record.subNumber}) {
+    for (const std::string* value :
+         {&record.forwardNumber, &record.multipleNumber, &record.subNumber}) {
       ASSERT_EQ(value->find_first_of("\r\n"), std::string::npos) << testing::PrintToString(text);
       ASSERT_LE(value->size(), text.size());
     }
-    for (const auto& entry : record.speedDial) ASSERT_EQ(entry.find_first_of("\r\n"), std::string::npos);
-    for (const auto& entry : record.selectiveNumbers) ASSERT_EQ(entry.find_first_of("\r\n"), std::string::npos);
+    for (const auto& entry : record.speedDial)
+      ASSERT_EQ(entry.find_first_of("\r\n"), std::string::npos);
+    for (const auto& entry : record.selectiveNumbers)
+      ASSERT_EQ(entry.find_first_of("\r\n"), std::string::npos);
   }
 }
 

@@ -130,7 +130,7 @@ TEST_F(PhoneSimTest, BoxesOffSendNumbersEmptyAndCallWaitingZero) {
   PhonePortSettings record = Sample();
   record.multipleNumberOn = 0;  // the numbers are still stored in the record
   record.subNumberOn = 0;
-  record.callWaitingOn = 0;     // whatever the mode holds
+  record.callWaitingOn = 0;  // whatever the mode holds
   ASSERT_TRUE(page->WritePortSettings(1, record, 0));
   const std::string sent = Sent();
   EXPECT_NE(sent.find("\r\nAT#ZA=\r\nAT#GA=0\r\nAT#HA=\r\n"), std::string::npos) << sent;

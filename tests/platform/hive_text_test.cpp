@@ -27,9 +27,9 @@ constexpr const char* kTop = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCA
 
 struct Row {
   const char* what;
-  std::string text;    // a whole hive
+  std::string text;  // a whole hive
   bool parses;
-  const char* name;    // a value to look up in key K
+  const char* name;                 // a value to look up in key K
   std::vector<std::uint8_t> bytes;  // its data; empty with `found` false: no data
   bool found;
 };
@@ -38,16 +38,21 @@ TEST(HiveTextTest, ParsesEachLineForm) {
   using B = std::vector<std::uint8_t>;
   const Row rows[] = {
       {"dword", std::string(kTop) + "\"n\"=dword:0000000f\n", true, "n", B{15, 0, 0, 0}, true},
-      {"dword in capitals", std::string(kTop) + "\"n\"=dword:DEADBEEF\n", true, "n", B{0xef, 0xbe, 0xad, 0xde}, true},
+      {"dword in capitals", std::string(kTop) + "\"n\"=dword:DEADBEEF\n", true, "n",
+       B{0xef, 0xbe, 0xad, 0xde}, true},
       {"hex", std::string(kTop) + "\"n\"=hex:0a,1b,ff\n", true, "n", B{0x0a, 0x1b, 0xff}, true},
       {"typed hex", std::string(kTop) + "\"n\"=hex(2):41,00\n", true, "n", B{0x41, 0}, true},
       {"wrapped hex", std::string(kTop) + "\"n\"=hex:01,\\\n  02\n", true, "n", B{1, 2}, true},
       {"string", std::string(kTop) + "\"n\"=\"ab\"\n", true, "n", B{'a', 'b', 0}, true},
-      {"escaped name", std::string(kTop) + "\"a\\\\b \\\"c\\\"\"=dword:00000001\n", true, "a\\b \"c\"", B{1, 0, 0, 0}, true},
-      {"name in other case", std::string(kTop) + "\"ComNum\"=dword:00000001\n", true, "COMNUM", B{1, 0, 0, 0}, true},
+      {"escaped name", std::string(kTop) + "\"a\\\\b \\\"c\\\"\"=dword:00000001\n", true,
+       "a\\b \"c\"", B{1, 0, 0, 0}, true},
+      {"name in other case", std::string(kTop) + "\"ComNum\"=dword:00000001\n", true, "COMNUM",
+       B{1, 0, 0, 0}, true},
       {"deleted value", std::string(kTop) + "\"n\"=-\n", true, "n", B{}, false},
       {"default value and comment", std::string(kTop) + "@=\"x\"\n; note\n", true, "n", B{}, false},
-      {"CRLF and BOM", "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"n\"=dword:00000002\r\n",
+      {"CRLF and BOM",
+       "\xEF\xBB\xBFWindows Registry Editor Version "
+       "5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"n\"=dword:00000002\r\n",
        true, "n", B{2, 0, 0, 0}, true},
       {"empty text", "", true, "n", B{}, false},
       // Forms we do not read are kept as lines of the key: the hive stays a hive.
@@ -55,22 +60,36 @@ TEST(HiveTextTest, ParsesEachLineForm) {
       {"dword too long", std::string(kTop) + "\"n\"=dword:000000001\n", true, "n", B{}, false},
       {"hex digit missing", std::string(kTop) + "\"n\"=hex:0a,1\n", true, "n", B{}, false},
       {"unknown type", std::string(kTop) + "\"n\"=qword:1\n", true, "n", B{}, false},
-      {"unknown kind of string", std::string(kTop) + "\"n\"=str(2):\"abc\"\n", true, "n", B{}, false},
+      {"unknown kind of string", std::string(kTop) + "\"n\"=str(2):\"abc\"\n", true, "n", B{},
+       false},
       {"name not closed", std::string(kTop) + "\"n=dword:00000001\n", true, "n", B{}, false},
-      {"foreign line before the value", std::string(kTop) + "\"x\"=hex(7):41,\\\n  00\n}{ junk\n\"n\"=dword:00000003\n",
-       true, "n", B{3, 0, 0, 0}, true},
-      {"key header not closed", std::string(kTop) + "[HKEY_LOCAL_MACHINE\\L\n\"n\"=dword:00000004\n", true, "n", B{4, 0, 0, 0}, true},
-      {"CR CR LF", "Windows Registry Editor Version 5.00\r\r\n\r\r\n[HKEY_LOCAL_MACHINE\\K]\r\r\n\"n\"=dword:00000005\r\r\n",
+      {"foreign line before the value",
+       std::string(kTop) + "\"x\"=hex(7):41,\\\n  00\n}{ junk\n\"n\"=dword:00000003\n", true, "n",
+       B{3, 0, 0, 0}, true},
+      {"key header not closed",
+       std::string(kTop) + "[HKEY_LOCAL_MACHINE\\L\n\"n\"=dword:00000004\n", true, "n",
+       B{4, 0, 0, 0}, true},
+      {"CR CR LF",
+       "Windows Registry Editor Version "
+       "5.00\r\r\n\r\r\n[HKEY_LOCAL_MACHINE\\K]\r\r\n\"n\"=dword:00000005\r\r\n",
        true, "n", B{5, 0, 0, 0}, true},
-      {"older header", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\K]\n\"n\"=dword:00000006\n", true, "n", B{6, 0, 0, 0}, true},
-      {"UTF-16 with BOM", std::string("\xFF\xFE", 2) + Utf16("Windows Registry Editor Version 5.00\r\n\r\n"
-                                                           "[HKEY_LOCAL_MACHINE\\K]\r\n\"n\"=hex:01,02,\\\r\n  03\r\n"),
+      {"older header", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\K]\n\"n\"=dword:00000006\n", true, "n",
+       B{6, 0, 0, 0}, true},
+      {"UTF-16 with BOM",
+       std::string("\xFF\xFE", 2) +
+           Utf16("Windows Registry Editor Version 5.00\r\n\r\n"
+                 "[HKEY_LOCAL_MACHINE\\K]\r\n\"n\"=hex:01,02,\\\r\n  03\r\n"),
        true, "n", B{1, 2, 3}, true},
       {"no header line", "[HKEY_LOCAL_MACHINE\\K]\n\"n\"=dword:00000001\n", false, "n", B{}, false},
       {"header cut short", "Windows Registry Ed", false, "n", B{}, false},
       {"binary junk", std::string("\x00\xff\xfe\x01", 4), false, "n", B{}, false},
-      {"NUL bytes after the header", std::string(kTop) + std::string("\x7f" "ELF\x02\x01\0\0", 8), false, "n", B{}, false},
-      {"UTF-16 without the header", std::string("\xFF\xFE", 2) + Utf16("[HKEY_LOCAL_MACHINE\\K]\r\n"), false, "n", B{}, false},
+      {"NUL bytes after the header",
+       std::string(kTop) + std::string("\x7f"
+                                       "ELF\x02\x01\0\0",
+                                       8),
+       false, "n", B{}, false},
+      {"UTF-16 without the header",
+       std::string("\xFF\xFE", 2) + Utf16("[HKEY_LOCAL_MACHINE\\K]\r\n"), false, "n", B{}, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -112,14 +131,19 @@ TEST(HiveTextTest, UnchangedHivesWriteBackByteForByte) {
     std::string bytes;
   } cases[] = {
       {"CR CR LF and foreign lines",
-       "Windows Registry Editor Version 5.00\r\r\n\r\r\n[HKEY_LOCAL_MACHINE\\K]\r\r\n\"x\"=str(2):\"abc\"\r\r\n"
+       "Windows Registry Editor Version "
+       "5.00\r\r\n\r\r\n[HKEY_LOCAL_MACHINE\\K]\r\r\n\"x\"=str(2):\"abc\"\r\r\n"
        "\"n\"=dword:00000001\r\r\n\r\r\n"},
-      {"mixed line ends", "Windows Registry Editor Version 5.00\n\r\n[K]\r\n\"n\"=hex(7):41,00\n\n"},
-      {"UTF-8 with BOM", "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"n\"=\"\xEC\x84\xA4\"\r\n\r\n"},
+      {"mixed line ends",
+       "Windows Registry Editor Version 5.00\n\r\n[K]\r\n\"n\"=hex(7):41,00\n\n"},
+      {"UTF-8 with BOM",
+       "\xEF\xBB\xBFWindows Registry Editor Version "
+       "5.00\r\n\r\n[K]\r\n\"n\"=\"\xEC\x84\xA4\"\r\n\r\n"},
       {"UTF-16, Korean and a lone surrogate",
-       utf16Head + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"n\"=\"") + std::string("\x24\xC1\x00\xD8", 4) +
-           Utf16("\"\r\n\r\n")},
-      {"UTF-16 cut at an odd byte", utf16Head + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\r\n") + "\x41"},
+       utf16Head + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"n\"=\"") +
+           std::string("\x24\xC1\x00\xD8", 4) + Utf16("\"\r\n\r\n")},
+      {"UTF-16 cut at an odd byte",
+       utf16Head + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\r\n") + "\x41"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,24 +160,33 @@ TEST(HiveTextTest, AddedLinesTakeTheFilesFormAndLineEnds) {
     std::string before;
     std::string after;
   } cases[] = {
-      {"UTF-16", std::string("\xFF\xFE", 2) + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"x\"=hex(7):41,00\r\n\r\n"),
-       std::string("\xFF\xFE", 2) + Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"x\"=hex(7):41,00\r\n"
-                                          "\"n\"=dword:00000002\r\n\r\n[NEW]\r\n\r\n")},
-      {"CR CR LF", "Windows Registry Editor Version 5.00\r\r\n\r\r\n[K]\r\r\n\"x\"=str(2):\"\"\r\r\n\r\r\n",
-       "Windows Registry Editor Version 5.00\r\r\n\r\r\n[K]\r\r\n\"x\"=str(2):\"\"\r\r\n\"n\"=dword:00000002\r\n\r\r\n"
+      {"UTF-16",
+       std::string("\xFF\xFE", 2) +
+           Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"x\"=hex(7):41,00\r\n\r\n"),
+       std::string("\xFF\xFE", 2) +
+           Utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"x\"=hex(7):41,00\r\n"
+                 "\"n\"=dword:00000002\r\n\r\n[NEW]\r\n\r\n")},
+      {"CR CR LF",
+       "Windows Registry Editor Version 5.00\r\r\n\r\r\n[K]\r\r\n\"x\"=str(2):\"\"\r\r\n\r\r\n",
+       "Windows Registry Editor Version "
+       "5.00\r\r\n\r\r\n[K]\r\r\n\"x\"=str(2):\"\"\r\r\n\"n\"=dword:00000002\r\n\r\r\n"
        "[NEW]\r\n\r\n"},
       {"no line end at the end", "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=str(2):\"\"",
-       "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=str(2):\"\"\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
+       "Windows Registry Editor Version "
+       "5.00\n\n[K]\n\"x\"=str(2):\"\"\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
       // Found by fuzzing: the new line must not become the missing part of a wrapped value.
       {"wrapped value whose continuation never came",
        "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=hex:00,01,\\\n",
-       "Windows Registry Editor Version 5.00\n\n[K]\n\"x\"=hex:00,01,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
+       "Windows Registry Editor Version "
+       "5.00\n\n[K]\n\"x\"=hex:00,01,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
       {"a line the reader takes as wrapped although its name never closes",
        "Windows Registry Editor Version 5.00\n\n[K]\n\"x\\\"=hex:00,\\\n",
-       "Windows Registry Editor Version 5.00\n\n[K]\n\"x\\\"=hex:00,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
+       "Windows Registry Editor Version "
+       "5.00\n\n[K]\n\"x\\\"=hex:00,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
       {"wrapped default value whose continuation never came",
        "Windows Registry Editor Version 5.00\n\n[K]\n@=hex:01,\\\n",
-       "Windows Registry Editor Version 5.00\n\n[K]\n@=hex:01,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
+       "Windows Registry Editor Version "
+       "5.00\n\n[K]\n@=hex:01,\\\n\n\"n\"=dword:00000002\n\n[NEW]\n\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -48,7 +48,9 @@ class RegistryHiveTest : public testsupport::IsolatedTest {
  protected:
   fs::path Persistent() const { return folders.RegistryDir() / "persistent.reg"; }
   fs::path Volatile() const { return folders.RegistryDir() / "volatile.reg"; }
-  fs::path Hive(HiveKind kind) const { return kind == HiveKind::Persistent ? Persistent() : Volatile(); }
+  fs::path Hive(HiveKind kind) const {
+    return kind == HiveKind::Persistent ? Persistent() : Volatile();
+  }
   std::set<std::string> FilesInRegistryDir() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folders.RegistryDir())) {
@@ -58,7 +60,9 @@ class RegistryHiveTest : public testsupport::IsolatedTest {
   }
 };
 
-std::string KindName(HiveKind kind) { return kind == HiveKind::Persistent ? "persistent" : "volatile"; }
+std::string KindName(HiveKind kind) {
+  return kind == HiveKind::Persistent ? "persistent" : "volatile";
+}
 
 TEST(HivePathTest, EnvironmentDecidesTheFiles) {
   testsupport::ScopedEnv home("HOME", "/home/someone");
@@ -77,7 +81,8 @@ TEST(HivePathTest, EnvironmentDecidesTheFiles) {
   }
   testsupport::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
   testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
-  EXPECT_EQ(platform::HivePath(HiveKind::Persistent), "/home/someone/.config/quorvel/persistent.reg");
+  EXPECT_EQ(platform::HivePath(HiveKind::Persistent),
+            "/home/someone/.config/quorvel/persistent.reg");
   EXPECT_EQ(platform::HivePath(HiveKind::Volatile),
             fs::path("/tmp/quorvel-" + std::to_string(getuid())) / "volatile.reg");
 }
@@ -167,7 +172,8 @@ TEST_F(RegistryHiveTest, ValuesRoundTrip) {
       {"", Dword(7)},
       {"long", Binary(std::vector<std::uint8_t>(600, 0xab))},
   };
-  for (const auto& [name, value] : cases) ASSERT_TRUE(RegistryStore::SetValue(kKey, name, value)) << name;
+  for (const auto& [name, value] : cases)
+    ASSERT_TRUE(RegistryStore::SetValue(kKey, name, value)) << name;
   for (const auto& [name, value] : cases) {
     auto read = RegistryStore::GetValue(kKey, name);
     ASSERT_TRUE(read) << name;
@@ -187,7 +193,8 @@ TEST_F(RegistryHiveTest, NamesCompareWithoutCase) {
   EXPECT_EQ(RegistryStore::CreateKey("hkey_local_machine\\software\\maronix", HiveKind::Volatile),
             HiveKind::Volatile);
   ASSERT_TRUE(RegistryStore::GetValue("HKEY_LOCAL_MACHINE\\software\\Maronix", "COMNUM"));
-  EXPECT_NE(ReadText(Volatile()).find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]"), std::string::npos);
+  EXPECT_NE(ReadText(Volatile()).find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]"),
+            std::string::npos);
 }
 
 TEST_F(RegistryHiveTest, SetValueNeedsAnExistingKeyAndASaneName) {
@@ -260,8 +267,10 @@ TEST_F(RegistryHiveTest, ReadsWhatOtherEditorsWrite) {
             "\"text\"=\"abc\"\r\n"
             "\"typed\"=hex(4):05,00,00,00\r\n");
   EXPECT_EQ(RegistryStore::GetValue(kKey, "upper")->data, Dword(0xABCD).data);
-  EXPECT_EQ(RegistryStore::GetValue(kKey, "wrapped")->data, (std::vector<std::uint8_t>{1, 2, 3, 4}));
-  EXPECT_EQ(RegistryStore::GetValue(kKey, "text")->data, (std::vector<std::uint8_t>{'a', 'b', 'c', 0}));
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "wrapped")->data,
+            (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(RegistryStore::GetValue(kKey, "text")->data,
+            (std::vector<std::uint8_t>{'a', 'b', 'c', 0}));
   EXPECT_EQ(RegistryStore::GetValue(kKey, "typed")->data, Dword(5).data);
 }
 
@@ -308,11 +317,15 @@ TEST_F(RegistryHiveTest, DamagedHiveReadsEmptyIsKeptAsideAndReported) {
     const char* what;
     std::string text;
   } cases[] = {
-      {"garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0 binary junk \xff\xfe", 26)},
+      {"garbage", std::string("\x7f"
+                              "ELF\x02\x01\x01\0\0\0 binary junk \xff\xfe",
+                              26)},
       {"truncated header", "Windows Registry Ed"},
       {"no header line", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n\"n\"=dword:00000001\n"},
       {"NUL bytes after the header",
-       std::string("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n\0\0\0", 77)},
+       std::string("Windows Registry Editor Version "
+                   "5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n\0\0\0",
+                   77)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,11 +343,12 @@ TEST_F(RegistryHiveTest, DamagedHiveReadsEmptyIsKeptAsideAndReported) {
   }
   // Told once per file and problem, however often it was read.
   const std::string hive = Persistent().string();
-  EXPECT_EQ(reports.Lines(), (std::vector<std::string>{
-                                 "registry hive " + hive +
-                                 " is not a registry file; its keys read as missing, and the next change "
-                                 "sets it aside as persistent.reg.corrupt",
-                             }));
+  EXPECT_EQ(reports.Lines(),
+            (std::vector<std::string>{
+                "registry hive " + hive +
+                    " is not a registry file; its keys read as missing, and the next change "
+                    "sets it aside as persistent.reg.corrupt",
+            }));
 }
 
 // A file cut off in the middle of a line is still a hive: its lines are kept and the
@@ -376,7 +390,8 @@ TEST_F(RegistryHiveTest, EarlierDamagedCopyIsNotOverwritten) {
 
 TEST_F(RegistryHiveTest, UnwritableStoreFailsQuietly) {
   WriteText(folders.Root() / "file", "x");
-  testsupport::ScopedEnv dir("QUORVEL_REGISTRY_DIR", (folders.Root() / "file" / "registry").string());
+  testsupport::ScopedEnv dir("QUORVEL_REGISTRY_DIR",
+                             (folders.Root() / "file" / "registry").string());
   EXPECT_EQ(RegistryStore::CreateKey(kKey, HiveKind::Volatile), std::nullopt);
   EXPECT_FALSE(RegistryStore::SetValue(kKey, "n", Dword(1)));
   EXPECT_EQ(RegistryStore::GetValue(kKey, "n"), std::nullopt);
@@ -390,9 +405,11 @@ TEST_F(RegistryHiveTest, FolderInPlaceOfAHiveFailsCleanly) {
   constexpr const char* kKept = "HKEY_LOCAL_MACHINE\\KEPT";
   for (HiveKind broken : {HiveKind::Persistent, HiveKind::Volatile}) {
     SCOPED_TRACE(KindName(broken));
-    const HiveKind good = broken == HiveKind::Persistent ? HiveKind::Volatile : HiveKind::Persistent;
+    const HiveKind good =
+        broken == HiveKind::Persistent ? HiveKind::Volatile : HiveKind::Persistent;
     fs::remove_all(folders.RegistryDir());
-    WriteText(Hive(good), std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\KEPT]\n\"n\"=dword:00000001\n\n");
+    WriteText(Hive(good),
+              std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\KEPT]\n\"n\"=dword:00000001\n\n");
     fs::create_directories(Hive(broken));
 
     EXPECT_EQ(RegistryStore::FindKey(kKept), good);
@@ -410,9 +427,10 @@ TEST_F(RegistryHiveTest, FolderInPlaceOfAHiveFailsCleanly) {
     EXPECT_EQ(ReadText(Hive(good)).find("MARONIX"), std::string::npos);
 
     const auto lines = reports.Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                         "registry hive " + Hive(broken).string() + " cannot be read: Is a directory"),
-              1);
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(),
+                   "registry hive " + Hive(broken).string() + " cannot be read: Is a directory"),
+        1);
   }
 }
 
@@ -423,7 +441,8 @@ TEST_F(RegistryHiveTest, LockHeldElsewhereGivesUpWithinTheBoundSlow) {
   using Clock = std::chrono::steady_clock;
   RecordingReporter reports;
   const std::string original = std::string(kHeader) +
-                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]\n\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000003\n\n";
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\MARONIX]"
+                               "\n\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000003\n\n";
   WriteText(Volatile(), original);
   testsupport::LockHolder holder(fs::path(Volatile()) += ".lock");
   ASSERT_TRUE(holder.Holding());
@@ -454,16 +473,17 @@ TEST_F(RegistryHiveTest, LeftoversOfKilledWritesGoWithTheNextWrite) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (std::uint32_t i = 0;; ++i) RegistryStore::SetValue(kKey, "n", Binary(std::vector<std::uint8_t>(4000, i & 0xFF)));
+      for (std::uint32_t i = 0;; ++i)
+        RegistryStore::SetValue(kKey, "n", Binary(std::vector<std::uint8_t>(4000, i & 0xFF)));
     }
     usleep(static_cast<useconds_t>(2000 + round * 250));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
   }
-  const std::set<std::string> notOurs = {"persistent.reg.backup", "persistent.reg.tmp-abc",
+  const std::set<std::string> notOurs = {"persistent.reg.backup",      "persistent.reg.tmp-abc",
                                          "persistent.reg.tmp-abcdefg", "persistent.reg.tmp-ab.def",
-                                         "other.reg.tmp-abcdef", "volatile.reg.tmp-Q1w2E3"};
+                                         "other.reg.tmp-abcdef",       "volatile.reg.tmp-Q1w2E3"};
   for (const auto& name : notOurs) WriteText(folders.RegistryDir() / name, "keep me");
   WriteText(folders.RegistryDir() / "persistent.reg.tmp-Zz09aB", "a leftover");
 
@@ -525,12 +545,14 @@ struct PlantedFolderCase {
 };
 
 void Plant(const fs::path& folder) {
-  WriteText(folder / "volatile.reg", std::string(kHeader) + "[" + kKey + "]\n\"planted\"=dword:00000003\n\n");
+  WriteText(folder / "volatile.reg",
+            std::string(kHeader) + "[" + kKey + "]\n\"planted\"=dword:00000003\n\n");
 }
 
 // Runs in the child: 0 when the store did what the row says, else a code naming the check.
 int PlantedFolderChild(const PlantedFolderCase& c) {
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) {
     return 77;
   }
@@ -576,38 +598,37 @@ TEST_P(PlantedFolderTest, OnlyTheUsersOwnPrivateFolderIsRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlantedFolderTest,
-    ::testing::Values(
-        PlantedFolderCase{"OwnedByAnotherUser",
-                          [](const fs::path& folder) {
-                            fs::create_directory(folder);
-                            ::chmod(folder.c_str(), 0700);
-                            Plant(folder);
-                            ::chown((folder / "volatile.reg").c_str(), 65534, 65534);
-                            ::chown(folder.c_str(), 65534, 65534);
-                          },
-                          false},
-        PlantedFolderCase{"OpenToOthers",
-                          [](const fs::path& folder) {
-                            fs::create_directory(folder);
-                            ::chmod(folder.c_str(), 0777);
-                            Plant(folder);
-                          },
-                          false},
-        PlantedFolderCase{"LinkToAPrivateFolder",
-                          [](const fs::path& folder) {
-                            fs::create_directory("/tmp/elsewhere");
-                            ::chmod("/tmp/elsewhere", 0700);
-                            Plant("/tmp/elsewhere");
-                            fs::create_directory_symlink("/tmp/elsewhere", folder);
-                          },
-                          false},
-        PlantedFolderCase{"UsersOwnPrivateFolder",
-                          [](const fs::path& folder) {
-                            fs::create_directory(folder);
-                            ::chmod(folder.c_str(), 0700);
-                            Plant(folder);
-                          },
-                          true}),
+    ::testing::Values(PlantedFolderCase{"OwnedByAnotherUser",
+                                        [](const fs::path& folder) {
+                                          fs::create_directory(folder);
+                                          ::chmod(folder.c_str(), 0700);
+                                          Plant(folder);
+                                          ::chown((folder / "volatile.reg").c_str(), 65534, 65534);
+                                          ::chown(folder.c_str(), 65534, 65534);
+                                        },
+                                        false},
+                      PlantedFolderCase{"OpenToOthers",
+                                        [](const fs::path& folder) {
+                                          fs::create_directory(folder);
+                                          ::chmod(folder.c_str(), 0777);
+                                          Plant(folder);
+                                        },
+                                        false},
+                      PlantedFolderCase{"LinkToAPrivateFolder",
+                                        [](const fs::path& folder) {
+                                          fs::create_directory("/tmp/elsewhere");
+                                          ::chmod("/tmp/elsewhere", 0700);
+                                          Plant("/tmp/elsewhere");
+                                          fs::create_directory_symlink("/tmp/elsewhere", folder);
+                                        },
+                                        false},
+                      PlantedFolderCase{"UsersOwnPrivateFolder",
+                                        [](const fs::path& folder) {
+                                          fs::create_directory(folder);
+                                          ::chmod(folder.c_str(), 0700);
+                                          Plant(folder);
+                                        },
+                                        true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A hive that is a link to a hive elsewhere: a change is written to the link's target,

@@ -71,9 +71,19 @@ TEST(PortNameTest, NumbersMapToDeviceNames) {
     unsigned number;
     const char* name;
   } cases[] = {
-      {1, "COM1"},   {2, "COM2"},   {3, "COM3"},     {4, "COM4"},     {0, "COM0"},
-      {5, "TELNET"}, {6, "TELNET"}, {255, "TELNET"}, {256, "COM0"},   {257, "COM1"},
-      {260, "COM4"}, {261, "TELNET"}, {0xFFFFFFFFu, "TELNET"},
+      {1, "COM1"},
+      {2, "COM2"},
+      {3, "COM3"},
+      {4, "COM4"},
+      {0, "COM0"},
+      {5, "TELNET"},
+      {6, "TELNET"},
+      {255, "TELNET"},
+      {256, "COM0"},
+      {257, "COM1"},
+      {260, "COM4"},
+      {261, "TELNET"},
+      {0xFFFFFFFFu, "TELNET"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::PortName(c.number), c.name) << c.number;
 }
@@ -312,7 +322,8 @@ TEST_P(OwnTerminalTest, IsRefusedUntouched) {
     }
     termios after{};
     tcgetattr(tty, &after);
-    if (after.c_lflag != before.c_lflag || cfgetospeed(&after) != cfgetospeed(&before)) failures |= 8;
+    if (after.c_lflag != before.c_lflag || cfgetospeed(&after) != cfgetospeed(&before))
+      failures |= 8;
     _exit(failures);
   }
   int status = 0;
@@ -356,7 +367,8 @@ TEST_F(SerialPortTest, ReadsWhatIsQueuedWithoutBlocking) {
   WriteToMaster(pty, burst);
   ASSERT_EQ(port.WaitForInput(2000ms), WaitResult::Readable);
   const auto deadline = Clock::now() + 2s;
-  while (port.QueuedCount() < burst.size() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  while (port.QueuedCount() < burst.size() && Clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
   EXPECT_EQ(port.QueuedCount(), burst.size());
 
   std::string received;

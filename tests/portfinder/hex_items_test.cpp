@@ -21,8 +21,8 @@ class HexItemsTest : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(HexItemsTest, ParsesItems) {
   const HexCase& c = GetParam();
-  EXPECT_EQ(tirnash::ParseHexItems(c.text, c.count), c.bytes) << '"' << (c.text ? c.text : "(null)")
-                                                              << "\" count " << c.count;
+  EXPECT_EQ(tirnash::ParseHexItems(c.text, c.count), c.bytes)
+      << '"' << (c.text ? c.text : "(null)") << "\" count " << c.count;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HexCase{"SpaceSeparated", "0A 1B FF", 3, {0x0a, 0x1b, 0xff}},
         HexCase{"CommaSeparated", "0a,1b,ff", 3, {0x0a, 0x1b, 0xff}},
-        HexCase{"EmptyText", "", 0, {}},
-        HexCase{"CountZero", "0A 1B FF", 0, {}},
+        HexCase{"EmptyText", "", 0, {}}, HexCase{"CountZero", "0A 1B FF", 0, {}},
         HexCase{"ThreeDigitsKeepLowByte", "1FF 02", 2, {0xff, 0x02}},
         HexCase{"LongNumberDoesNotOverflow", "123456789ABCDEF", 1, {0xef}},
         HexCase{"PrefixAccepted", "0x1 0X2", 2, {0x01, 0x02}},

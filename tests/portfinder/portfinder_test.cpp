@@ -92,7 +92,8 @@ const WriteCase kWriteCases[] = {
     {"threeDigitItem", "1FF 02", "2", std::vector<std::uint8_t>{0xff, 0x02}},
     {"notHex", "0A zz 0C", "3", std::vector<std::uint8_t>{0x0a, 0x00, 0x0c}},
     {"shortText", "0A", "3", std::vector<std::uint8_t>{0x0a, 0x00, 0x00}},
-    {"largest", "7F", "500", [] {
+    {"largest", "7F", "500",
+     [] {
        std::vector<std::uint8_t> bytes(500, 0);
        bytes[0] = 0x7f;
        return bytes;
@@ -105,7 +106,8 @@ TEST(TirnashLibrary, WriteBinRegStoresParsedBytesUnderANewVolatileKey) {
   AdapterEnvironment env(AdapterOn("", {}));
   ASSERT_TRUE(env.Started());
   std::vector<std::string> steps{"open", kTestKey};
-  for (const WriteCase& c : kWriteCases) steps.insert(steps.end(), {"write", c.name, c.text, c.count});
+  for (const WriteCase& c : kWriteCases)
+    steps.insert(steps.end(), {"write", c.name, c.text, c.count});
   steps.insert(steps.end(), {"write-null-text", "nullText", "2", "write-null-name", "2", "close"});
 
   const ProgramResult result = RunClient(steps);
@@ -173,7 +175,8 @@ TEST_P(TirnashForeignHiveTest, WritesIntoTheKeysOwnHiveAndKeepsEveryOtherByte) {
   // The new value follows the key's last value, "Old", line end and all.
   const std::size_t oldAt = c.hive.text.find("\"Old\"=hex:01");
   const std::string old = c.hive.text.substr(oldAt, c.hive.text.find('\n', oldAt) + 1 - oldAt);
-  const std::string written = testsupport::Replaced(c.hive.text, old, old + "\"Id\"=hex:0a,1b,ff" + c.hive.newline);
+  const std::string written =
+      testsupport::Replaced(c.hive.text, old, old + "\"Id\"=hex:0a,1b,ff" + c.hive.newline);
   EXPECT_EQ(testsupport::ReadText(own), FileBytes(c.hive, written));
   EXPECT_FALSE(std::filesystem::exists(other)) << "no second copy of the key in the other hive";
   const auto stored = platform::RegistryStore::GetValue(
@@ -182,7 +185,8 @@ TEST_P(TirnashForeignHiveTest, WritesIntoTheKeysOwnHiveAndKeepsEveryOtherByte) {
   EXPECT_EQ(stored->data, (std::vector<std::uint8_t>{0x0a, 0x1b, 0xff}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hives, TirnashForeignHiveTest, ::testing::ValuesIn(ForeignCases()), ForeignCaseName);
+INSTANTIATE_TEST_SUITE_P(Hives, TirnashForeignHiveTest, ::testing::ValuesIn(ForeignCases()),
+                         ForeignCaseName);
 
 // A folder in place of a hive: every call still returns 1, nothing is printed, nothing
 // aborts; no key appears in the other hive.
@@ -196,7 +200,8 @@ TEST(TirnashLibrary, FolderInPlaceOfAHiveIsQuiet) {
     const ProgramResult result = RunClient({"open", kTestKey, "write", "v", "01", "1", "close"});
 
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"OpenReg=1", "WriteBinReg=1", "CloseReg=1"}));
+    EXPECT_EQ(Lines(result.out),
+              (std::vector<std::string>{"OpenReg=1", "WriteBinReg=1", "CloseReg=1"}));
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(std::filesystem::is_directory(env.RegistryDir() / broken));
     EXPECT_EQ(platform::RegistryStore::FindKey(kTestKeyFull), std::nullopt);
@@ -224,11 +229,11 @@ TEST(TirnashLibrary, RegistryFailuresStayInvisible) {
   std::ofstream(blocker) << "not a folder";
   testsupport::ScopedEnv registry("QUORVEL_REGISTRY_DIR", (blocker / "registry").string());
 
-  const ProgramResult result =
-      RunClient({"open", kTestKey, "write", "v", "01 02", "2", "close"});
+  const ProgramResult result = RunClient({"open", kTestKey, "write", "v", "01 02", "2", "close"});
 
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"OpenReg=1", "WriteBinReg=1", "CloseReg=1"}));
+  EXPECT_EQ(Lines(result.out),
+            (std::vector<std::string>{"OpenReg=1", "WriteBinReg=1", "CloseReg=1"}));
   EXPECT_EQ(result.err, "");
 }
 
@@ -236,8 +241,8 @@ TEST(TirnashLibrary, UnloadingClosesTheCurrentKey) {
   AdapterEnvironment env(AdapterOn("", {}));
   ASSERT_TRUE(env.Started());
 
-  const ProgramResult result =
-      RunClient({"open", kTestKey, "write", "before", "01", "1", "reload", "write", "after", "02", "1"});
+  const ProgramResult result = RunClient(
+      {"open", kTestKey, "write", "before", "01", "1", "reload", "write", "after", "02", "1"});
 
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(StoredBinary("before"), (std::vector<std::uint8_t>{0x01}));

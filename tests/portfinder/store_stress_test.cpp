@@ -85,7 +85,8 @@ TEST_F(StoreStressTest, ProgramAndLibraryWritingAtOnceLoseNothingSlow) {
     CRegistryKey key;
     key.OpenKey(RegistryRoot::LocalMachine, kSubKey);
     bool ok = true;
-    for (int i = 0; i < kWrites; ++i) ok = key.WriteDword("app" + std::to_string(i), i) == kRegistryOk && ok;
+    for (int i = 0; i < kWrites; ++i)
+      ok = key.WriteDword("app" + std::to_string(i), i) == kRegistryOk && ok;
     _exit(ok ? 0 : 1);
   }
   EXPECT_EQ(Wait(library), 0);

@@ -41,7 +41,13 @@ static int Load(const char* path, struct Library* lib) {
     return 0;
   }
   /* POSIX sanctions converting dlsym's result to a function pointer through a union. */
-  union { void* object; PortFn port; OpenFn open; WriteFn write; CloseFn close; } sym;
+  union {
+    void* object;
+    PortFn port;
+    OpenFn open;
+    WriteFn write;
+    CloseFn close;
+  } sym;
   sym.object = dlsym(lib->handle, "Tirnashport");
   lib->port = sym.port;
   sym.object = dlsym(lib->handle, "OpenReg");

@@ -27,7 +27,6 @@ constexpr const char* kHiveHeader =
 
 class PortSettingsTest : public testsupport::IsolatedTest {
  protected:
-
   fs::path Persistent() const { return folders.RegistryDir() / "persistent.reg"; }
   fs::path Volatile() const { return folders.RegistryDir() / "volatile.reg"; }
 
@@ -67,9 +66,9 @@ TEST_F(PortSettingsTest, StoresTheFullPathValueNames) {
   state.currentSpeed = 230400;
   SavePortSettings(key, state);
   EXPECT_EQ(ReadText(Volatile()), std::string(kHiveHeader) +
-                                       "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000002\n"
-                                       "\"SOFTWARE\\\\MARONIX\\\\PortSpeed\"=dword:00038400\n"
-                                       "\n");
+                                      "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=dword:00000002\n"
+                                      "\"SOFTWARE\\\\MARONIX\\\\PortSpeed\"=dword:00038400\n"
+                                      "\n");
   EXPECT_FALSE(fs::exists(Persistent()));
 }
 
@@ -88,17 +87,18 @@ TEST_F(PortSettingsTest, OnlyFourByteValuesAreTaken) {
     std::int32_t expected;  // the global starts at 3
   } cases[] = {
       {"dword:00000002", 2},
-      {"hex:04,00,00,00", 4},           // another type, 4 bytes: taken as the number
+      {"hex:04,00,00,00", 4},  // another type, 4 bytes: taken as the number
       {"hex(4):01,01,00,00", 257},
-      {"\"abc\"", 0x00636261},          // "abc" and its NUL are 4 bytes too
-      {"hex:01,02", 3},                 // too short
-      {"hex:01,02,03,04,05", 3},        // too long
+      {"\"abc\"", 0x00636261},    // "abc" and its NUL are 4 bytes too
+      {"hex:01,02", 3},           // too short
+      {"hex:01,02,03,04,05", 3},  // too long
       {"hex:", 3},
       {"\"a longer text\"", 3},
       {"-", 3},
   };
   for (const auto& c : cases) {
-    WriteText(Volatile(), std::string(kHiveHeader) + "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=" + c.data + "\n");
+    WriteText(Volatile(),
+              std::string(kHiveHeader) + "\"SOFTWARE\\\\MARONIX\\\\ComNum\"=" + c.data + "\n");
     state.currentPort = 3;
     LoadPortSettings(key, state);
     EXPECT_EQ(state.currentPort, c.expected) << c.data;
@@ -153,8 +153,10 @@ TEST_F(PortSettingsTest, BinaryValuesAndOtherKeys) {
   EXPECT_EQ(variable, 5);
   key.CloseKey();
   const std::string text = ReadText(Volatile());
-  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Setup]\n\"Id\"=hex:0a,1b,ff\n\"Empty\"=hex:\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find(
+          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Setup]\n\"Id\"=hex:0a,1b,ff\n\"Empty\"=hex:\n"),
+      std::string::npos);
 }
 
 // Hives with lines the store does not read, in either hive file: the program finds its
@@ -176,8 +178,12 @@ std::vector<ForeignCase> ForeignCases() {
 class PortSettingsForeignHiveTest : public PortSettingsTest,
                                     public ::testing::WithParamInterface<ForeignCase> {
  protected:
-  fs::path Own() const { return GetParam().kind == platform::HiveKind::Persistent ? Persistent() : Volatile(); }
-  fs::path Other() const { return GetParam().kind == platform::HiveKind::Persistent ? Volatile() : Persistent(); }
+  fs::path Own() const {
+    return GetParam().kind == platform::HiveKind::Persistent ? Persistent() : Volatile();
+  }
+  fs::path Other() const {
+    return GetParam().kind == platform::HiveKind::Persistent ? Volatile() : Persistent();
+  }
 };
 
 TEST_P(PortSettingsForeignHiveTest, ReadsAndWritesItsValuesAndKeepsEveryOtherByte) {
@@ -208,7 +214,8 @@ TEST_P(PortSettingsForeignHiveTest, ReadsAndWritesItsValuesAndKeepsEveryOtherByt
 }
 
 std::string ForeignCaseName(const ::testing::TestParamInfo<ForeignCase>& row) {
-  return row.param.hive.name + (row.param.kind == platform::HiveKind::Persistent ? "Persistent" : "Volatile");
+  return row.param.hive.name +
+         (row.param.kind == platform::HiveKind::Persistent ? "Persistent" : "Volatile");
 }
 
 INSTANTIATE_TEST_SUITE_P(Hives, PortSettingsForeignHiveTest, ::testing::ValuesIn(ForeignCases()),
@@ -233,7 +240,8 @@ TEST_F(PortSettingsTest, FolderInPlaceOfAHive) {
     EXPECT_TRUE(fs::is_directory(broken));
     // No copy of the key appears in the other hive.
     EXPECT_FALSE(fs::exists(persistentBroken ? Volatile() : Persistent()) &&
-                 ReadText(persistentBroken ? Volatile() : Persistent()).find("MARONIX") != std::string::npos);
+                 ReadText(persistentBroken ? Volatile() : Persistent()).find("MARONIX") !=
+                     std::string::npos);
   }
   const auto lines = reports.Lines();
   for (const fs::path& broken : {Persistent(), Volatile()}) {

@@ -61,7 +61,8 @@ class LineClient {
         continue;
       }
       pollfd p{fd_, POLLOUT, 0};
-      if (n == 0 || errno != EAGAIN || platform::RetryOnEintr([&] { return ::poll(&p, 1, 2000); }) <= 0) {
+      if (n == 0 || errno != EAGAIN ||
+          platform::RetryOnEintr([&] { return ::poll(&p, 1, 2000); }) <= 0) {
         return;
       }
     }
@@ -70,7 +71,8 @@ class LineClient {
   // Reads one batch of what arrives within `timeout`; empty on time-out or hang-up.
   std::string ReadSome(std::chrono::milliseconds timeout) {
     pollfd p{fd_, POLLIN, 0};
-    int ready = platform::RetryOnEintr([&] { return ::poll(&p, 1, static_cast<int>(timeout.count())); });
+    int ready =
+        platform::RetryOnEintr([&] { return ::poll(&p, 1, static_cast<int>(timeout.count())); });
     if (ready <= 0) return {};
     char buffer[4096];
     ssize_t n = platform::RetryOnEintr([&] { return ::read(fd_, buffer, sizeof buffer); });

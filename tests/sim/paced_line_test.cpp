@@ -28,7 +28,7 @@ TEST(PacedLine, WholeStreamTakesItsWireTime) {
   const Case cases[] = {
       {230400, 23040, 1'000'000'000ns},
       {115200, 11520, 1'000'000'000ns},
-      {115200, 1, 86'806ns},   // one byte: ten bits at 115 200 bit/s, rounded up
+      {115200, 1, 86'806ns},  // one byte: ten bits at 115 200 bit/s, rounded up
       {230400, 10, 434'028ns},
   };
   for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST(ReplySchedule, PacedReplyStartsWhenDueNotWhenFlushed) {
 std::string Drain(int fd) {
   std::string bytes;
   char buffer[64];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
   return bytes;
 }
 
@@ -181,7 +182,7 @@ TEST(ReplySchedule, HangUpWaitsForTheLineToDrainOrOneSecond) {
   EXPECT_TRUE(schedule.HangUpQueued());
   const auto fiveUnread = [] { return std::size_t{5}; };
   EXPECT_FALSE(schedule.Flush(-1, t0, fiveUnread));
-  EXPECT_EQ(schedule.NextWake(), t0 + 5ms);  // it checks again soon
+  EXPECT_EQ(schedule.NextWake(), t0 + 5ms);                  // it checks again soon
   EXPECT_FALSE(schedule.Flush(-1, t0 + 995ms, fiveUnread));  // next check: at t0 + 1 s
   EXPECT_TRUE(schedule.Flush(-1, t0 + 1s, fiveUnread));
 

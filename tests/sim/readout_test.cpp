@@ -33,8 +33,9 @@ std::vector<std::string> Tokens(const std::string& text) {
 TEST(SimCrc, CheckValueAndAgreesWithBitwise) {
   EXPECT_EQ(sim::Crc16X25("123456789"), 0x906E);
   EXPECT_EQ(sim::Crc16X25(""), 0x0000);
-  for (const std::string& line : std::vector<std::string>{"AT$HFML=0", "AT$ATHP=050030", "AT#ICFA=", "AT%AB3=0512345678",
-                           std::string("\xff\x00\x80", 3)}) {
+  for (const std::string& line :
+       std::vector<std::string>{"AT$HFML=0", "AT$ATHP=050030", "AT#ICFA=", "AT%AB3=0512345678",
+                                std::string("\xff\x00\x80", 3)}) {
     EXPECT_EQ(sim::Crc16X25(line), BitwiseX25(line)) << line;
   }
   // Each single byte reaches a different entry of the table: all 256 are checked.
@@ -53,22 +54,38 @@ struct ValueCase {
 
 TEST(SimSettings, ChecksValuesByKey) {
   const ValueCase cases[] = {
-      {"AT$ATHP", "050030", true, "050030"}, {"AT$MLTHP", "100000", true, "100000"},
-      {"AT$BTHP", "50030", false, ""},       {"AT$BTHP", "101000", false, ""},
-      {"AT$ATHP", "05003x", false, ""},      {"AT$DISC", "3", true, "3"},
-      {"AT$DISC", "4", false, ""},           {"AT$DISC", "", false, ""},
-      {"AT$DISC", "-1", false, ""},          {"AT$DISC", " 1", false, ""},
-      {"AT$SCTM", "32000", true, "32000"},   {"AT$SCTM", "32001", false, ""},
-      {"AT$MLSCTM", "0180", true, "180"},    {"AT$AOND", "60", true, "60"},
-      {"AT$BCLD", "61", false, ""},          {"AT$Z", "1", true, "1"},
-      {"AT$HFML", "2", false, ""},           {"AT$MLTPF", "one", false, ""},
-      {"AT#P", "1", true, "1"},              {"AT#P", "2", false, ""},
-      {"AT#ICFA", "", true, ""},             {"AT#ICFB", "0212345678", true, "0212345678"},
-      {"AT#ICFA", "02-123", false, ""},      {"AT#ZA", std::string(31, '7'), true, std::string(31, '7')},
-      {"AT#ZA", std::string(32, '7'), false, ""}, {"AT#ICFNA", "30", true, "30"},
-      {"AT#ICFNB", "31", false, ""},         {"AT#AA", "2", true, "2"},
-      {"AT#AB", "3", false, ""},             {"AT#EODA", "2", true, "2"},
-      {"AT%AB9", "0512345678", true, "0512345678"}, {"AT%SA0", "", true, ""},
+      {"AT$ATHP", "050030", true, "050030"},
+      {"AT$MLTHP", "100000", true, "100000"},
+      {"AT$BTHP", "50030", false, ""},
+      {"AT$BTHP", "101000", false, ""},
+      {"AT$ATHP", "05003x", false, ""},
+      {"AT$DISC", "3", true, "3"},
+      {"AT$DISC", "4", false, ""},
+      {"AT$DISC", "", false, ""},
+      {"AT$DISC", "-1", false, ""},
+      {"AT$DISC", " 1", false, ""},
+      {"AT$SCTM", "32000", true, "32000"},
+      {"AT$SCTM", "32001", false, ""},
+      {"AT$MLSCTM", "0180", true, "180"},
+      {"AT$AOND", "60", true, "60"},
+      {"AT$BCLD", "61", false, ""},
+      {"AT$Z", "1", true, "1"},
+      {"AT$HFML", "2", false, ""},
+      {"AT$MLTPF", "one", false, ""},
+      {"AT#P", "1", true, "1"},
+      {"AT#P", "2", false, ""},
+      {"AT#ICFA", "", true, ""},
+      {"AT#ICFB", "0212345678", true, "0212345678"},
+      {"AT#ICFA", "02-123", false, ""},
+      {"AT#ZA", std::string(31, '7'), true, std::string(31, '7')},
+      {"AT#ZA", std::string(32, '7'), false, ""},
+      {"AT#ICFNA", "30", true, "30"},
+      {"AT#ICFNB", "31", false, ""},
+      {"AT#AA", "2", true, "2"},
+      {"AT#AB", "3", false, ""},
+      {"AT#EODA", "2", true, "2"},
+      {"AT%AB9", "0512345678", true, "0512345678"},
+      {"AT%SA0", "", true, ""},
       {"AT%SA0", "Empty", false, ""},
   };
   for (const auto& c : cases) {
@@ -89,9 +106,9 @@ TEST(SimSettings, FactoryValues) {
   sim::SettingsStore store;
   const std::pair<const char*, const char*> expected[] = {
       {"AT$ATHP", "050050"}, {"AT$BTHP", "050050"}, {"AT$MLTHP", "050050"}, {"AT$DISC", "0"},
-      {"AT$SCTM", "0"},      {"AT$HFML", "0"},      {"AT#P", "0"},        {"AT#GA", "1"},
-      {"AT#OB", "1"},        {"AT#WA", "1"},        {"AT#SPB", "1"},      {"AT#PA", "0"},
-      {"AT#ICFA", ""},       {"AT#ZB", ""},         {"AT%AA0", ""},       {"AT%SB9", ""},
+      {"AT$SCTM", "0"},      {"AT$HFML", "0"},      {"AT#P", "0"},          {"AT#GA", "1"},
+      {"AT#OB", "1"},        {"AT#WA", "1"},        {"AT#SPB", "1"},        {"AT#PA", "0"},
+      {"AT#ICFA", ""},       {"AT#ZB", ""},         {"AT%AA0", ""},         {"AT%SB9", ""},
       {"AT#EODA", "0"},      {"AT#AB", "0"},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ(store.Get(key), value) << key;
@@ -105,7 +122,8 @@ TEST(SimSettings, FactoryValues) {
 TEST(SimSettings, ReadOutFormatAndSize) {
   sim::AdapterCommands commands;
   for (const auto& setting : sim::KnownSettings()) {
-    if (setting.kind == sim::ValueKind::Digits) commands.Settings().Put(setting.key, std::string(sim::kMaxDigits, '9'));
+    if (setting.kind == sim::ValueKind::Digits)
+      commands.Settings().Put(setting.key, std::string(sim::kMaxDigits, '9'));
     if (setting.max == 32000) commands.Settings().Put(setting.key, "32000");
   }
   sim::Options options;
@@ -122,7 +140,8 @@ TEST(SimSettings, ReadOutFormatAndSize) {
   EXPECT_EQ(tokens.back(), "OK");
   std::size_t pairs = 0;
   for (std::size_t i = 1; i + 1 < tokens.size(); i += 2, ++pairs) {
-    const bool number = sim::FindSetting(tokens[i].substr(0, tokens[i].find('=')))->kind == sim::ValueKind::Digits;
+    const bool number =
+        sim::FindSetting(tokens[i].substr(0, tokens[i].find('=')))->kind == sim::ValueKind::Digits;
     EXPECT_LE(tokens[i].size(), number ? 8u + sim::kMaxDigits : 31u) << tokens[i];  // "AT#ICFA="
     EXPECT_EQ(std::to_string(BitwiseX25(tokens[i])), tokens[i + 1]) << tokens[i];
   }

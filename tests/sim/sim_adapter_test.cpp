@@ -15,8 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 using simtest::LineClient;
 
-constexpr auto kWait = 2000ms;      // generous: sanitizer builds are slow
-constexpr auto kQuiet = 300ms;      // how long "no answer" is watched for
+constexpr auto kWait = 2000ms;  // generous: sanitizer builds are slow
+constexpr auto kQuiet = 300ms;  // how long "no answer" is watched for
 
 struct Running {
   explicit Running(sim::Options options = {}) : adapter(std::move(options)) {
@@ -133,15 +133,24 @@ TEST(SimAdapter, RepliesToEachKindOfCommand) {
 // The settings commands of a telephone port's write, as the program sends them.
 std::vector<std::string> PhonePortCommands(const std::string& L) {
   std::vector<std::string> lines = {
-      "AT#ICF" + L + "=0212345678", "AT#ICFN" + L + "=30", "AT#Z" + L + "=5551234",
-      "AT#G" + L + "=0",            "AT#H" + L + "=1234",  "AT#O" + L + "=0",
-      "AT#P" + L + "=1",            "AT#W" + L + "=0",     "AT#P=1",
+      "AT#ICF" + L + "=0212345678",
+      "AT#ICFN" + L + "=30",
+      "AT#Z" + L + "=5551234",
+      "AT#G" + L + "=0",
+      "AT#H" + L + "=1234",
+      "AT#O" + L + "=0",
+      "AT#P" + L + "=1",
+      "AT#W" + L + "=0",
+      "AT#P=1",
       "AT&Z" + L + "=1",
   };
-  for (int i = 0; i < 10; ++i) lines.push_back("AT%A" + L + std::to_string(i) + "=0" + std::to_string(i) + "1234567");
+  for (int i = 0; i < 10; ++i)
+    lines.push_back("AT%A" + L + std::to_string(i) + "=0" + std::to_string(i) + "1234567");
   lines.push_back("AT#S" + L + "=1");
-  for (int i = 0; i < 10; ++i) lines.push_back("AT%S" + L + std::to_string(i) + "=0" + std::to_string(i) + "7654321");
-  for (const char* rest : {"#Y=1", "#T=1", "#C=1", "#A=2", "#TC=1", "#SC=1", "#SP=0", "#EOD=2", "#IY=1"}) {
+  for (int i = 0; i < 10; ++i)
+    lines.push_back("AT%S" + L + std::to_string(i) + "=0" + std::to_string(i) + "7654321");
+  for (const char* rest :
+       {"#Y=1", "#T=1", "#C=1", "#A=2", "#TC=1", "#SC=1", "#SP=0", "#EOD=2", "#IY=1"}) {
     std::string line = std::string("AT") + rest;
     line.insert(line.find('='), L);
     lines.push_back(line);
@@ -157,9 +166,9 @@ TEST(SimAdapter, TakesEveryCommandTheProgramSends) {
   ASSERT_TRUE(sim.started);
   auto line = sim.Open();
   const std::vector<std::string> dataComm = {
-      "AT$DISC=2",       "AT$Z=1",        "AT$MLSCTM=180", "AT$MLTHP=080020", "AT$MLOND=10",
-      "AT$MLCLD=20",     "AT$MLTPF=1",    "AT$SCTM=32000", "AT$ATHP=050005",  "AT$BTHP=100000",
-      "AT$AOND=60",      "AT$BOND=1",     "AT$ACLD=2",     "AT$BCLD=3",       "AT$HFML=1",
+      "AT$DISC=2",   "AT$Z=1",     "AT$MLSCTM=180", "AT$MLTHP=080020", "AT$MLOND=10",
+      "AT$MLCLD=20", "AT$MLTPF=1", "AT$SCTM=32000", "AT$ATHP=050005",  "AT$BTHP=100000",
+      "AT$AOND=60",  "AT$BOND=1",  "AT$ACLD=2",     "AT$BCLD=3",       "AT$HFML=1",
   };
   for (const auto& command : dataComm) {
     line.Send(command + "\r");
@@ -184,7 +193,8 @@ TEST(SimAdapter, TakesEveryCommandTheProgramSends) {
   ASSERT_NE(readOut.find("\r\nOK\r\n"), std::string::npos);
   EXPECT_LT(readOut.size(), 4000u);
   auto lineAt = [&](std::size_t pos) {
-    if (pos == std::string::npos || (pos > 0 && readOut[pos - 1] != '\n')) return std::string("(inside a line)");
+    if (pos == std::string::npos || (pos > 0 && readOut[pos - 1] != '\n'))
+      return std::string("(inside a line)");
     return readOut.substr(pos, readOut.find('\r', pos) - pos);
   };
   for (const auto& command : dataComm) {
@@ -361,8 +371,8 @@ TEST(SimAdapter, HangUpOnRequest) {
 }
 
 TEST(SimAdapter, UsesAGivenPortsDirectoryAndAnotherPort) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("quorvel-sim-given-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("quorvel-sim-given-" + std::to_string(::getpid()));
   {
     sim::Options options;
     options.adapterPort = "TELNET";

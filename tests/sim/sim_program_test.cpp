@@ -38,9 +38,10 @@ Result RunToEnd(const std::string& args) {
 TEST(SimProgram, HelpAndBadUsage) {
   const Result help = RunToEnd("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--ports-dir", "--port", "--speed", "--model", "--prompt-only",
-                             "--no-echo", "--reply-delay", "--paced", "--think", "--split", "--drop-after", "--silent",
-                             "--error", "--wrong-checksum", "--hang-up-after"}) {
+  for (const char* option :
+       {"--ports-dir", "--port", "--speed", "--model", "--prompt-only", "--no-echo",
+        "--reply-delay", "--paced", "--think", "--split", "--drop-after", "--silent", "--error",
+        "--wrong-checksum", "--hang-up-after"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   for (const char* command : {"AT*MRNIX", "AT$AODI", "AT$OUTCUR", "ATW", "AT$RESET", "AT$DATE",
@@ -50,11 +51,12 @@ TEST(SimProgram, HelpAndBadUsage) {
   // Every setting key is named (port 1's stand for port 2's, the lists by their range).
   std::set<std::string> words;
   std::istringstream text(help.out);
-  for (std::string word; text >> word;) words.insert(word.substr(0, word.find_last_not_of(",;.") + 1));
+  for (std::string word; text >> word;)
+    words.insert(word.substr(0, word.find_last_not_of(",;.") + 1));
   for (const auto& setting : sim::KnownSettings()) {
     const std::string& key = setting.key;
-    const bool portTwoOrList = key.find('%') != std::string::npos ||
-                               (key.back() == 'B' && key.rfind("AT$", 0) != 0);
+    const bool portTwoOrList =
+        key.find('%') != std::string::npos || (key.back() == 'B' && key.rfind("AT$", 0) != 0);
     if (!portTwoOrList) {
       EXPECT_EQ(words.count(key), 1u) << key;
     }

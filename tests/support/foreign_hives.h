@@ -12,10 +12,10 @@ namespace testsupport {
 inline constexpr const char* kForeignSetupKey = "SOFTWARE\\Vendor\\Setup";
 
 struct ForeignHive {
-  std::string name;      // readable test name
-  std::string text;      // the file as UTF-8 text, line ends as in the file
-  bool utf16 = false;    // the file is that text in UTF-16LE with a byte-order mark
-  std::string newline;   // how a line the store adds ends in this file
+  std::string name;     // readable test name
+  std::string text;     // the file as UTF-8 text, line ends as in the file
+  bool utf16 = false;   // the file is that text in UTF-16LE with a byte-order mark
+  std::string newline;  // how a line the store adds ends in this file
 };
 
 std::vector<ForeignHive> ForeignHives();

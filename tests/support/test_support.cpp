@@ -22,7 +22,8 @@ namespace testsupport {
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern =
-      (base != nullptr && *base != '\0' ? std::string(base) : std::string("/tmp")) + "/quorvel-test-XXXXXX";
+      (base != nullptr && *base != '\0' ? std::string(base) : std::string("/tmp")) +
+      "/quorvel-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
   }
@@ -34,7 +35,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
   if (const char* old = std::getenv(name_.c_str())) previous_ = old;
   if (value) {
     setenv(name_.c_str(), value->c_str(), 1);
@@ -57,7 +59,8 @@ IsolatedFolders::IsolatedFolders()
   std::filesystem::create_directory(PortsDir());
 }
 
-void IsolatedFolders::LinkPort(const std::string& portName, const std::filesystem::path& device) const {
+void IsolatedFolders::LinkPort(const std::string& portName,
+                               const std::filesystem::path& device) const {
   std::filesystem::path entry = PortsDir() / portName;
   std::error_code ignored;
   std::filesystem::remove(entry, ignored);
@@ -108,7 +111,8 @@ std::vector<std::string> RecordingReporter::Lines() const {
   return lines_;
 }
 
-RecordingNotifier::RecordingNotifier(std::chrono::milliseconds autoDismiss) : autoDismiss_(autoDismiss) {
+RecordingNotifier::RecordingNotifier(std::chrono::milliseconds autoDismiss)
+    : autoDismiss_(autoDismiss) {
   platform::SetNotifier(this);
 }
 

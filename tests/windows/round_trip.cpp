@@ -75,7 +75,8 @@ Figures Raw(int rounds) {
       COMSTAT status{};
       if (!ClearCommError(port, &errors, &status)) break;
       const DWORD queued = std::min<DWORD>(status.cbInQue, sizeof buffer);
-      if (queued > 0 && ReadFile(port, buffer, queued, &moved, nullptr)) reply.append(buffer, moved);
+      if (queued > 0 && ReadFile(port, buffer, queued, &moved, nullptr))
+        reply.append(buffer, moved);
     }
     if (reply.find("OK") == std::string::npos) {
       ++failed;

@@ -97,8 +97,7 @@ void Refusals(const char* logDir) {
   platform::SerialPort port;
   platform::SetOpenListener(RecordOpen);
   Check(port.Open("\\\\.\\COM9", 115200) == platform::OpenResult::Failed, "a missing port fails");
-  Check(port.LastOpenFailure().problem == OpenProblem::NoSuchDevice,
-        "... as no such device");
+  Check(port.LastOpenFailure().problem == OpenProblem::NoSuchDevice, "... as no such device");
   Check(opened == std::vector<std::string>{"\\\\.\\COM9"}, "the open listener hears the path");
   platform::SetOpenListener(nullptr);
   Check(port.Open("\\\\.\\COM2", 12345) == platform::OpenResult::SettingsRefused && !port.IsOpen(),

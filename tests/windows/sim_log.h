@@ -19,7 +19,8 @@ static inline char* SimLogRead(const char* dir, const char* name, long* size) {
   if (file == NULL) return NULL;
   char* text = NULL;
   long length = 0;
-  if (fseek(file, 0, SEEK_END) == 0 && (length = ftell(file)) >= 0 && fseek(file, 0, SEEK_SET) == 0) {
+  if (fseek(file, 0, SEEK_END) == 0 && (length = ftell(file)) >= 0 &&
+      fseek(file, 0, SEEK_SET) == 0) {
     text = (char*)malloc((size_t)length + 1);
     if (text != NULL) {
       length = (long)fread(text, 1, (size_t)length, file);
@@ -40,7 +41,7 @@ static inline long SimLogSize(const char* dir, const char* name) {
 /* 1 when, within 3 s, exactly `expected` (length bytes) has been appended to the file
  * after offset `from`: the same bytes, nothing more, nothing less. */
 static inline int SimLogAppended(const char* dir, const char* name, long from, const char* expected,
-                          size_t length) {
+                                 size_t length) {
   long size = 0;
   for (int attempt = 0; attempt < 150; ++attempt) {
     char* text = SimLogRead(dir, name, &size);
@@ -48,14 +49,15 @@ static inline int SimLogAppended(const char* dir, const char* name, long from, c
     int same = done && size == from + (long)length && memcmp(text + from, expected, length) == 0;
     free(text);
     if (done) {
-      if (!same) fprintf(stderr, "%s: %ld bytes after offset %ld, not the expected %zu\n", name,
-                         size - from, from, length);
+      if (!same)
+        fprintf(stderr, "%s: %ld bytes after offset %ld, not the expected %zu\n", name, size - from,
+                from, length);
       return same;
     }
     Sleep(20);
   }
-  fprintf(stderr, "%s: only %ld of %zu bytes arrived after offset %ld\n", name, size - from,
-          length, from);
+  fprintf(stderr, "%s: only %ld of %zu bytes arrived after offset %ld\n", name, size - from, length,
+          from);
   return 0;
 }
 

@@ -25,7 +25,8 @@ static void Check(int ok, const char* what) {
 /* The value's type and bytes; 0 when it is missing. */
 static int QueryValue(const char* name, DWORD* type, BYTE* data, DWORD* size) {
   HKEY key = NULL;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, TEST_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return 0;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, TEST_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return 0;
   LONG status = RegQueryValueExA(key, name, NULL, type, data, size);
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   Check(SimLogAppended(logDir, "received-COM1.bin", rawFrom, probe, sizeof probe - 1),
         "COM1 received exactly one probe");
 
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, TEST_KEY);  /* left by an earlier run */
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, TEST_KEY); /* left by an earlier run */
   Check(openReg(TEST_KEY) == 1, "OpenReg returns 1");
   Check(writeBinReg("blob", "0A 1B FF", 3) == 1, "WriteBinReg returns 1");
   Check(writeBinReg("empty", "", 0) == 1, "an empty value");
