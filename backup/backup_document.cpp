@@ -141,6 +141,7 @@ void CheckPort(const Json& object, const std::string& key, PhonePortSettings& re
   }
   const std::vector<PhoneFieldName> fields = PortFieldNames();
   std::vector<std::string> names;
+  names.reserve(fields.size());
   for (const PhoneFieldName& field : fields) names.push_back(field.name);
   CheckKeys(object, names, where, problems);
   for (const PhoneFieldName& field : fields) {
