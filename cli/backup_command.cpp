@@ -219,7 +219,7 @@ int RunRestore(ProgramState& state, const Args& args, const CliOptions& options)
     for (const std::string& line : RestoreLines(backup)) std::cout << line << '\n';
     return kExitOk;
   }
-  if (const int started = StartAsProgram(state); started != kExitOk) return started;
+  if (const int started = StartAsProgram(state, options.named); started != kExitOk) return started;
   const DataCommVariant adapter = VariantFor(state.aodiCapable);
   if (const std::string refusal = KindRefusal(backup, adapter); !refusal.empty()) {
     return UsageError(file + ": " + refusal + "; nothing was sent");

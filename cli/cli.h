@@ -33,10 +33,6 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-struct CliOptions {
-  bool json = false;
-};
-
 // The port and speed of --port and --speed; all empty when neither was given.
 struct NamedPort {
   std::optional<std::int32_t> port;   // the state's currentPort to use
@@ -45,9 +41,16 @@ struct NamedPort {
   std::string label;                  // as the user named it ("COM2", "/dev/ttyUSB0")
   bool Given() const { return port || speed; }
 };
-// Checks and keeps --port and --speed; kExitUsage (reported) for a bad value.
-int SetNamedPort(const std::optional<std::string>& port, const std::optional<std::string>& speed);
-const NamedPort& CurrentNamedPort();
+
+// This run's options, read once by main and handed to every command.
+struct CliOptions {
+  bool json = false;
+  NamedPort named;
+};
+
+// Checks --port and --speed into `named`; kExitUsage (reported) for a bad value.
+int ParseNamedPort(const std::optional<std::string>& port, const std::optional<std::string>& speed,
+                   NamedPort& named);
 // "9600".."230400" or "56K", "112K", "230K"; nothing otherwise.
 std::optional<std::int32_t> ParseLineSpeed(std::string_view text);
 // "WHAT is this program's own terminal, not a port; ...": the refusal of a port that
@@ -57,7 +60,7 @@ std::string OwnTerminalText(const std::string& what);
 int RefuseOwnTerminalEntry(const std::string& portName);
 // Uses the named port and speed, no search, nothing remembered. With `askAdapter`, the
 // probe and the AODI question on that port alone: kExitFailed (why said) without answer.
-int StartOnNamedPort(ProgramState& state, bool askAdapter);
+int StartOnNamedPort(ProgramState& state, const NamedPort& named, bool askAdapter);
 
 using Args = std::vector<std::string>;  // the command's own arguments, after its name
 using Fields = std::vector<std::pair<std::string, std::string>>;  // field name -> value
@@ -88,8 +91,8 @@ std::string NameList(const std::vector<std::string>& names);
 // Starts as the program does: loads the remembered port and speed, runs the detection,
 // stores its result. kExitOk when the adapter answered; kExitFailed after the "not found"
 // warning and one line per port on why; kExitUsage when a named ports directory is missing.
-// With --port or --speed, StartOnNamedPort(true) instead.
-int StartAsProgram(ProgramState& state);
+// With --port or --speed in `named`, StartOnNamedPort(true) instead.
+int StartAsProgram(ProgramState& state, const NamedPort& named);
 // Makes the boxes the windows would show go to stderr, their text word for word.
 void InstallStderrNotifier();
 // Prints "quorvel-cli: <text>" to stderr and returns kExitUsage ...

@@ -235,8 +235,7 @@ void RunDownload(CliConsole& console, FirmwareVariant variant, const ConsoleArgs
   WriteAll(STDERR_FILENO, "\r\nquorvel-cli: " + FailureText(report, failure) + "\r\n");
 }
 
-std::string PortLabel(const ProgramState& state) {
-  const NamedPort& named = CurrentNamedPort();
+std::string PortLabel(const ProgramState& state, const NamedPort& named) {
   if (named.device) return *named.device;
   return platform::PortName(static_cast<unsigned>(state.currentPort));
 }
@@ -254,7 +253,7 @@ int CheckConsoleArgs(const Args& args) {
   return kExitOk;
 }
 
-int RunConsole(ProgramState& state, const Args& args, const CliOptions&) {
+int RunConsole(ProgramState& state, const Args& args, const CliOptions& options) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
   const int logFd = parsed->log ? OpenLog(*parsed->log) : -1;
@@ -273,7 +272,7 @@ int RunConsole(ProgramState& state, const Args& args, const CliOptions&) {
     ConsoleSignals signals;
     // Raw before the greeting: whatever the user types once it shows goes out as typed.
     RawTerminal raw(STDIN_FILENO);
-    WriteAll(STDERR_FILENO, "quorvel-cli: console on " + PortLabel(state) + " at " +
+    WriteAll(STDERR_FILENO, "quorvel-cli: console on " + PortLabel(state, options.named) + " at " +
                                 std::to_string(state.currentSpeed) + " bit/s; Ctrl+] ends it\r\n");
     bool inputOpen = true;
     bool logReported = false;

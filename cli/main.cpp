@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     std::cout << "quorvel-cli " QUORVEL_VERSION "\n";
     return kExitOk;
   }
-  if (const int checked = SetNamedPort(port, speed); checked != kExitOk) return checked;
+  if (const int checked = ParseNamedPort(port, speed, options.named); checked != kExitOk)
+    return checked;
   if (commandName.empty()) {
     PrintUsage(stderr);
     return kExitUsage;
@@ -159,8 +160,9 @@ int main(int argc, char** argv) {
     if (const int check = command->checkArgs(args); check != kExitOk) return check;
   }
   if (command->talksToAdapter) {
-    const int started = CurrentNamedPort().Given() ? StartOnNamedPort(state, command->asksAdapter)
-                                                   : StartAsProgram(state);
+    const int started = options.named.Given()
+                            ? StartOnNamedPort(state, options.named, command->asksAdapter)
+                            : StartAsProgram(state, options.named);
     if (started != kExitOk) return started;
   }
   return WithOutputChecked(command->run(state, args, options));

@@ -21,9 +21,6 @@ namespace {
 // A device path rides on this port number; what the ports directory says of it is ignored.
 constexpr std::int32_t kPathPortNumber = 1;
 
-// This run's --port and --speed, set once while the options are read.
-NamedPort named;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
 struct SpeedName {
   std::string_view text;
   std::int32_t bitsPerSecond;
@@ -48,7 +45,8 @@ std::optional<std::int32_t> ParseLineSpeed(std::string_view text) {
   return std::nullopt;
 }
 
-int SetNamedPort(const std::optional<std::string>& port, const std::optional<std::string>& speed) {
+int ParseNamedPort(const std::optional<std::string>& port, const std::optional<std::string>& speed,
+                   NamedPort& named) {
   named = {};
   if (speed) {
     named.speed = ParseLineSpeed(*speed);
@@ -77,8 +75,6 @@ int SetNamedPort(const std::optional<std::string>& port, const std::optional<std
   return kExitOk;
 }
 
-const NamedPort& CurrentNamedPort() { return named; }
-
 std::string OwnTerminalText(const std::string& what) {
   return what + " is this program's own terminal, not a port";
 }
@@ -89,7 +85,7 @@ int RefuseOwnTerminalEntry(const std::string& portName) {
   return UsageError(OwnTerminalText(portName + " (" + path->string() + ")"));
 }
 
-int StartOnNamedPort(ProgramState& state, bool askAdapter) {
+int StartOnNamedPort(ProgramState& state, const NamedPort& named, bool askAdapter) {
   if (!named.device) {
     if (const auto missing = platform::MissingPortsDirectory()) {
       return UsageError(MissingPortsDirectoryText(missing->string()));

@@ -14,8 +14,8 @@
 #include "platform/notifier.h"
 #include "platform/serial_port.h"
 
-int StartAsProgram(ProgramState& state) {
-  if (CurrentNamedPort().Given()) return StartOnNamedPort(state, true);
+int StartAsProgram(ProgramState& state, const NamedPort& named) {
+  if (named.Given()) return StartOnNamedPort(state, named, true);
   // A typo in the directory must not send probes to the real ports behind /dev/ttyS*.
   if (const auto missing = platform::MissingPortsDirectory()) {
     return UsageError(MissingPortsDirectoryText(missing->string()));

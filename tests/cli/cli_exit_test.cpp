@@ -220,7 +220,7 @@ TEST(CliExitTest, ErrorSplitAcrossTwoPiecesMarksTheAdapterMlppp) {
 
   ProgramState state;
   state.aodiCapable = 1;
-  EXPECT_EQ(StartAsProgram(state), kExitOk);
+  EXPECT_EQ(StartAsProgram(state, NamedPort{}), kExitOk);
   EXPECT_EQ(state.aodiCapable, 0);
 }
 

@@ -23,8 +23,8 @@ TEST_P(PrintFieldsTest, TextAndJson) {
   const OutputCase& c = GetParam();
   std::ostringstream text;
   std::ostringstream json;
-  PrintFields(text, c.fields, CliOptions{false});
-  PrintFields(json, c.fields, CliOptions{true});
+  PrintFields(text, c.fields, CliOptions{.json = false, .named = {}});
+  PrintFields(json, c.fields, CliOptions{.json = true, .named = {}});
   EXPECT_EQ(text.str(), c.text);
   EXPECT_EQ(json.str(), c.json);
 }

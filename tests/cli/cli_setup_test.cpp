@@ -183,7 +183,7 @@ TEST(MissingPortsDirectoryTest, NothingIsOpenedAnywhere) {
   OpenRecorder recorder;
 
   ProgramState state;
-  EXPECT_EQ(StartAsProgram(state), kExitUsage);
+  EXPECT_EQ(StartAsProgram(state, NamedPort{}), kExitUsage);
   // The detection asked directly (as the port-finder library does) opens nothing either,
   // the remembered port included: no /dev/ttyS* fallback.
   state.currentPort = 2;

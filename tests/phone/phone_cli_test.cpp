@@ -38,7 +38,7 @@ TEST_F(PhoneSimTest, CliShowJsonKeepsDiallingNumbersAsText) {
   Start();
   adapter->SetSetting("AT%AA3", "0512345678");
   testing::internal::CaptureStdout();
-  ASSERT_EQ(RunPhone(state, {"show", "1"}, {.json = true}), kExitOk);
+  ASSERT_EQ(RunPhone(state, {"show", "1"}, {.json = true, .named = {}}), kExitOk);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(out.starts_with("{\"pcmLaw\":0,")) << out;
   EXPECT_NE(out.find("\"speedDial[3]\":\"0512345678\""), std::string::npos) << out;
