@@ -13,6 +13,7 @@
 #include "app/logo_wnd.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/screen_fit.h"
 #include "app/quorvel_view.h"
 #include "app/settings_file.h"
 #include "settings/port_settings.h"
@@ -150,8 +151,10 @@ void CMainFrame::Centre() {
   if (!display) return;
   const QRect area = display->geometry();
   const QSize outer = frameGeometry().size();
-  move(area.x() + (area.width() - outer.width()) / 2,
-       area.y() + (area.height() - outer.height()) / 2);
+  const QPoint centred(area.x() + (area.width() - outer.width()) / 2,
+                       area.y() + (area.height() - outer.height()) / 2);
+  // Never past the edge of what the screen leaves free (a panel, a small screen).
+  move(Inside(QRect(centred, outer), display->availableGeometry()).topLeft());
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
