@@ -82,6 +82,9 @@ void CMainFrame::CreateView() {
   };
   for (const auto& command : viewCommands)
     connect(command.first, &QAction::triggered, view, command.second);
+  // The window opens with the focus on the view, not on a picture button that Enter would
+  // press; the first Tab reaches the strip.
+  view->setFocus();
   FixGeometry();
 }
 
