@@ -3,10 +3,10 @@
 // screen's size and scale are fixed when the application starts, so each screen runs in a
 // process of its own: without arguments the test starts itself once per row of kScreens
 // (offscreen platform with that screen, QT_SCALE_FACTOR), and each of those opens every
-// window against the simulated adapter. In each, the window and every button outside a
-// part that scrolls lie within the screen's available area, and the action buttons (확인,
-// 적용, 취소, 시간 설정) are never in a part that scrolls. Where the window fits, nothing
-// scrolls.
+// window against the simulated adapter. In each, the window lies within the screen's
+// available area, and so does every button (one in a part that scrolls once scrolled to);
+// the action buttons (확인, 적용, 취소, 시간 설정) are never in a part that scrolls. Where the
+// window fits, nothing scrolls.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,7 +70,7 @@ bool InsideScrolledPart(const QWidget* widget, const QWidget* window) {
 }
 
 // The window and its buttons on the screen; the names of the action buttons found.
-QStringList CheckOnScreen(const QWidget& window) {
+QStringList CheckOnScreen(QWidget& window) {
   const QRect area = window.screen()->availableGeometry();
   const QString where =
       QStringLiteral("%1 on %2")
@@ -81,7 +82,7 @@ QStringList CheckOnScreen(const QWidget& window) {
     return {};
   }
   QStringList actions;
-  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || button->window() != &window) continue;
     const bool scrolled = InsideScrolledPart(button, &window);
     const QString name = button->text().isEmpty() ? button->accessibleName() : button->text();
@@ -91,9 +92,16 @@ QStringList CheckOnScreen(const QWidget& window) {
         QTest::qFail(qPrintable(QStringLiteral("%1: %2 scrolls").arg(where, name)), __FILE__,
                      __LINE__);
     }
-    if (scrolled) continue;  // in view once scrolled to; the part itself is checked above
+    // A button in a part that scrolls must come into view, on the screen, when scrolled to.
+    QRect shown = area;
+    if (scrolled)
+      for (QWidget* w = button->parentWidget(); w && w != &window; w = w->parentWidget())
+        if (auto* part = qobject_cast<QScrollArea*>(w)) {
+          part->ensureWidgetVisible(button, 0, 0);
+          shown &= QRect(part->viewport()->mapToGlobal(QPoint(0, 0)), part->viewport()->size());
+        }
     const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
-    if (!area.contains(global))
+    if (!shown.contains(global))
       QTest::qFail(
           qPrintable(QStringLiteral("%1: button '%2' at %3").arg(where, name, Describe(global))),
           __FILE__, __LINE__);
