@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 
 #include "ui/pictures.h"
+#include "ui/screen_fit.h"
 
 // One start-up picture in the process, whichever window asks for it.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
@@ -20,7 +21,14 @@ bool CLogoWnd::tickWhileHeld = false;
 
 namespace {
 constexpr int kLogoMilliseconds = 1000;
+
+// A screen smaller than the picture gets it scaled down to fit, never cut.
+QSize LogoSizeWithin(const QWidget* owner) {
+  const QSize room = AvailableArea(owner).size();
+  if (room.isEmpty() || kLogoSize.boundedTo(room) == kLogoSize) return kLogoSize;
+  return kLogoSize.scaled(room, Qt::KeepAspectRatio);
 }
+}  // namespace
 
 void CLogoWnd::EnableLogo(bool enable) { enabled = enable; }
 
@@ -29,7 +37,7 @@ CLogoWnd* CLogoWnd::Current() { return current; }
 void CLogoWnd::ShowLogo(QWidget* owner) {
   if (!enabled || current) return;
   const qreal ratio = owner ? owner->devicePixelRatioF() : qApp->devicePixelRatio();
-  QPixmap picture = LoadPicture(QStringLiteral("logo"), kLogoSize, ratio);
+  QPixmap picture = LoadPicture(QStringLiteral("logo"), LogoSizeWithin(owner), ratio);
   if (picture.isNull()) return;  // no picture: start-up goes on without it
   current = new CLogoWnd(owner, std::move(picture));
   current->show();
@@ -66,7 +74,7 @@ CLogoWnd::CLogoWnd(QWidget* ownerWindow, QPixmap logoPicture)
   // The keyboard belongs to the main window as soon as that is shown.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setCursor(Qt::ArrowCursor);
-  setFixedSize(kLogoSize);
+  setFixedSize(LogoSizeWithin(ownerWindow));
   CentreOnOwnerOrScreen();
   // A coarse timer may fire up to 5 % early; the picture stays a full second.
   timer.start(kLogoMilliseconds, Qt::PreciseTimer, this);
@@ -84,9 +92,9 @@ void CLogoWnd::CentreOnOwnerOrScreen() {
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) area = screen->availableGeometry();
   }
-  QRect frame(QPoint(0, 0), kLogoSize);
+  QRect frame(QPoint(0, 0), size());
   frame.moveCenter(area.center());
-  move(frame.topLeft());
+  move(Inside(frame, AvailableArea(this)).topLeft());
 }
 
 void CLogoWnd::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@
 #include "app/logo_wnd.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/screen_fit.h"
 #include "app/quorvel_view.h"
 #include "app/settings_file.h"
 #include "settings/port_settings.h"
@@ -81,6 +82,9 @@ void CMainFrame::CreateView() {
   };
   for (const auto& command : viewCommands)
     connect(command.first, &QAction::triggered, view, command.second);
+  // The window opens with the focus on the view, not on a picture button that Enter would
+  // press; the first Tab reaches the strip.
+  view->setFocus();
   FixGeometry();
 }
 
@@ -150,8 +154,10 @@ void CMainFrame::Centre() {
   if (!display) return;
   const QRect area = display->geometry();
   const QSize outer = frameGeometry().size();
-  move(area.x() + (area.width() - outer.width()) / 2,
-       area.y() + (area.height() - outer.height()) / 2);
+  const QPoint centred(area.x() + (area.width() - outer.width()) / 2,
+                       area.y() + (area.height() - outer.height()) / 2);
+  // Never past the edge of what the screen leaves free (a panel, a small screen).
+  move(Inside(QRect(centred, outer), display->availableGeometry()).topLeft());
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 #include "datacomm/link_control_binding.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
+#include "ui/screen_fit.h"
 #include "ui_data_comm_dlg.h"
 
 CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
@@ -15,6 +16,8 @@ CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
   ui->channelTabs->addTab(QStringLiteral("1st B-Channel"));
   ui->channelTabs->addTab(QStringLiteral("2nd B-Channel"));
   AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->groupCombo});
+  // The clock line and the buttons stay in view above and below.
+  ScrollWhenTight(this, {ui->settingsFrame});
   ConnectControls();
   SetUpToolTips();
 }

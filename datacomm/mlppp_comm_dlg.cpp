@@ -4,6 +4,7 @@
 #include "datacomm/link_control_binding.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
+#include "ui/screen_fit.h"
 #include "ui_mlppp_comm_dlg.h"
 
 CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
@@ -12,6 +13,8 @@ CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
   ui->setupUi(this);
   AttachLife(
       {ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->callBumpCheck});
+  // Call Bump and the clock frame with "시간 설정" stay in view above, the buttons below.
+  ScrollWhenTight(this, {ui->idleDisconnectBox, ui->trafficLinkControlBox});
   ConnectControls();
   SetUpToolTips();
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 #include "monitor/console_view.h"
 #include "monitor/core/console_pace.h"
 #include "monitor/core/cp949.h"
@@ -95,8 +96,11 @@ CMonitorDlg::CMonitorDlg(const ProgramState& state, QWidget* parent)
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(view);
-  setFixedSize(kClientSize);
+  view->setFixedSize(kClientSize);
+  // On a screen too small for the page, the page scrolls rather than reaching past it.
+  ScrollWhenTight(this, {view});
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   lookAgain.setSingleShot(true);

@@ -13,6 +13,7 @@
 #include "phone/digits_validator.h"
 #include "phone/number_list.h"
 #include "ui/radio_mark.h"
+#include "ui/screen_fit.h"
 #include "ui/tool_tip_text.h"
 #include "ui/up_down_button.h"
 #include "ui_phone_page.h"
@@ -60,6 +61,7 @@ CPhonePage::CPhonePage(const ProgramState& programState, int port, std::int32_t&
       pcmLaw(law),
       link(std::make_unique<PageLink>(programState, owner)) {
   ui->setupUi(this);
+  ScrollWhenTight(owner, {ui->settingsPart}, ui->buttonRow);
   controls = {
       {PageControl::Ok, ui->okButton},
       {PageControl::Apply, ui->applyButton},

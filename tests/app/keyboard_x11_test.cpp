@@ -94,6 +94,7 @@ class KeyboardX11Test : public QObject {
   void enterOnSetTimeSendsOnlyTheClock();
   void setupSaveThenLoadPutsTheFilesSettingsBack();
   void openingTheConsoleLeavesTheClipboardAlone();
+  void pictureButtonsAnswerTabSpaceAndEnter();
 };
 
 void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence_data() {
@@ -284,6 +285,58 @@ void KeyboardX11Test::openingTheConsoleLeavesTheClipboardAlone() {
   QVERIFY2(!console.isEmpty(), qPrintable(keyboard.Windows()));
   QTest::qWait(300);
   QCOMPARE(clipboard(), QStringLiteral("전화번호 0512345678"));
+}
+
+// The picture buttons in the order of the strip: each Tab reaches the next, Space or Enter
+// presses it as a click would. The windows they open say that the order is the strip's
+// (a Tab that went nowhere would open the previous one again); the last ends the program.
+void KeyboardX11Test::pictureButtonsAnswerTabSpaceAndEnter() {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+  SimulatedSetup setup(AdapterOn("COM2"));
+  StorePortSettings(2, 115200);
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), x.display);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
+  environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QStringLiteral(QUORVEL_EXECUTABLE), {});
+  QVERIFY(program.waitForStarted());
+
+  const XKeyboard keyboard(x.display);
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(), qPrintable(keyboard.Windows()));
+  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
+
+  const struct {
+    const char* keys;
+    const char* opens;
+  } buttons[] = {
+      {"Tab space", "전화 설정"},         // Phone 1
+      {"Tab Return", "전화 설정"},        // Phone 2
+      {"Tab space", "데이타 통신 설정"},  // Data Comm
+  };
+  for (const auto& [keys, opens] : buttons) {
+    const QString title = QString::fromUtf8(opens);
+    QVERIFY(keyboard.Type(mainWindow, QString::fromLatin1(keys)));
+    const QString window = keyboard.WaitForWindow(title, 15000);
+    QVERIFY2(!window.isEmpty(),
+             qPrintable(QStringLiteral("%1 did not open '%2'; windows: %3")
+                            .arg(QString::fromLatin1(keys), title, keyboard.Windows())));
+    QVERIFY(keyboard.Type(window, QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(keyboard.WaitForWindow(title, 0).isEmpty(), 15000);
+  }
+  // The quit button, by Enter.
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("Tab Return")));
+  QVERIFY(program.waitForFinished(15000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(KeyboardX11Test)

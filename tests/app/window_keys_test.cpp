@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -16,6 +17,7 @@
 #include "data_comm_window_support.h"
 #include "datacomm/data_comm_dlg.h"
 #include "datacomm/mlppp_comm_dlg.h"
+#include "app/button_panel.h"
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
 #include "phone_test_support.h"
@@ -59,6 +61,7 @@ class WindowKeysTest : public QObject {
   void focusCueRepaintsTheFocusedControl();
   void checkableFrameTipShowsOnItsCheckBoxOnly();
   void shortTipsAreAsWideAsTheirText();
+  void pictureButtonsTakeTabShowItAndAnswerKeys();
 };
 
 void WindowKeysTest::phoneRadioGroupsTakeArrowsAndOneTab() {
@@ -320,6 +323,63 @@ void WindowKeysTest::shortTipsAreAsWideAsTheirText() {
     QVERIFY2(longWidth >= 350 && longWidth <= 400, qPrintable(QString::number(longWidth)));
     QToolTip::hideText();
   });
+}
+
+// The main window's picture buttons under a dark palette: Tab goes along the strip, the
+// button with the focus draws a frame that holds both black and white (visible on any
+// picture and ground), and Space and Enter press it as a click does.
+void WindowKeysTest::pictureButtonsTakeTabShowItAndAnswerKeys() {
+  QWidget host;
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(40, 40, 40));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(50, 50, 50));
+  host.setPalette(dark);
+  auto* panel = new CButtonPanel(&host);
+  host.show();
+  host.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&host));
+  host.setFocus();
+  QPushButton* strip[] = {panel->Phone1Button(), panel->Phone2Button(), panel->DataCommButton(),
+                          panel->QuitButton()};
+  QImage unfocused[4];
+  for (int i = 0; i < 4; ++i) unfocused[i] = strip[i]->grab().toImage();
+
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), strip[i]);
+    const QImage focused = strip[i]->grab().toImage().convertToFormat(unfocused[i].format());
+    bool black = false;
+    bool white = false;
+    for (int y = 0; y < focused.height(); ++y)
+      for (int x = 0; x < focused.width(); ++x)
+        if (focused.pixel(x, y) != unfocused[i].pixel(x, y)) {
+          const int value = qGray(focused.pixel(x, y));
+          black = black || value < 40;
+          white = white || value > 215;
+        }
+    QVERIFY2(black && white, qPrintable(strip[i]->accessibleName()));
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // round to the first again
+  QCOMPARE(QApplication::focusWidget(), strip[0]);
+
+  // The quit button ends the program and is pressed in the program's own keyboard test.
+  const struct {
+    QPushButton* button;
+    void (CButtonPanel::*request)();
+  } pressed[] = {
+      {strip[0], &CButtonPanel::phone1Requested},
+      {strip[1], &CButtonPanel::phone2Requested},
+      {strip[2], &CButtonPanel::dataCommRequested},
+  };
+  for (const auto& [button, request] : pressed) {
+    QSignalSpy requests(panel, request);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(requests.size(), 3);
+  }
 }
 
 QTEST_MAIN(WindowKeysTest)
