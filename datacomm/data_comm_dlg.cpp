@@ -14,7 +14,8 @@ CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
   ui->setupUi(this);
   ui->channelTabs->addTab(QStringLiteral("1st B-Channel"));
   ui->channelTabs->addTab(QStringLiteral("2nd B-Channel"));
-  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->groupCombo});
+  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->statusLabel,
+              ui->groupCombo});
   ConnectControls();
   SetUpToolTips();
 }

@@ -10,8 +10,8 @@ CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
     : CDataCommWindow(state, DataCommVariant::Mlppp, parent),
       ui(std::make_unique<Ui::CMlpppCommDlg>()) {
   ui->setupUi(this);
-  AttachLife(
-      {ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->callBumpCheck});
+  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->statusLabel,
+              ui->callBumpCheck});
   ConnectControls();
   SetUpToolTips();
 }

@@ -223,6 +223,7 @@ void CPhonePage::Warn(std::string_view text) {
 }
 
 bool CPhonePage::Start() {
+  ui->statusLabel->clear();
   model.PrepareRead();
   if (state.currentPort == 0) {
     Warn(kPortUnusable);
@@ -240,22 +241,26 @@ bool CPhonePage::Start() {
   return true;
 }
 
+// True only when every line was acknowledged and none refused.
 bool CPhonePage::WriteOwnPort() {
   model.TakeListEntries();
-  return link->WritePortSettings(Port(), model.Record(), model.Law());
+  return link->WritePortSettings(Port(), model.Record(), model.Law()) && link->Refusals().empty();
 }
 
 // The two writes stand alone: a port that failed does not keep the other from its write.
-void CPhonePage::WriteBothPorts() {
+bool CPhonePage::WriteBothPorts() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  WriteOwnPort();
-  if (otherPage) otherPage->WriteOwnPort();
+  const bool ownWritten = WriteOwnPort();
+  const bool otherWritten = !otherPage || otherPage->WriteOwnPort();
   QGuiApplication::restoreOverrideCursor();
+  return ownWritten && otherWritten;
 }
 
-// What was written is what a later Cancel goes back to.
+// What was written is what a later Cancel goes back to. The word stays off after a
+// failure, whose box has already spoken.
 void CPhonePage::OnApply() {
-  WriteBothPorts();
+  ui->statusLabel->clear();
+  if (WriteBothPorts()) ui->statusLabel->setText(QString::fromUtf8(kBothPortsWrittenText));
   model.Remember();
   if (otherPage) otherPage->Model().Remember();
 }

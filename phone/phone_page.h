@@ -5,7 +5,8 @@
 // OK. Its boxes, the adapter's "Error" box included, belong to the page's window.
 //
 //   Start()     read the adapter and show the port; false when the page closed the window
-//   OnApply()   this port, then the other page's port; the window stays
+//   OnApply()   this port, then the other page's port; the window stays and, when both
+//               were written, says so beside the buttons
 //   OnOK()      the same, then the window closes; OnCancel() closes it, writing nothing
 //
 // Edits and the lists' in-place editor take digits only (typed or pasted). The page does not
@@ -27,6 +28,8 @@ class QLineEdit;
 namespace Ui {
 class CPhonePage;
 }
+
+inline constexpr const char* kBothPortsWrittenText = "PHONE 1, PHONE 2 설정을 기록했습니다.";
 
 class CPhonePage : public QWidget {
   Q_OBJECT
@@ -69,7 +72,7 @@ class CPhonePage : public QWidget {
   void Warn(std::string_view text);
   // Rows into the record, then this port's write.
   bool WriteOwnPort();
-  void WriteBothPorts();
+  bool WriteBothPorts();
   void FilterTyping(QObject* control);
 
   const ProgramState& state;
