@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include "datacomm/link_control_binding.h"
+#include "ui/accessible_names.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
 #include "ui_data_comm_dlg.h"
@@ -18,6 +19,12 @@ CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
               ui->groupCombo});
   ConnectControls();
   SetUpToolTips();
+  // The two condition groups share their labels' words; their headings tell them apart.
+  NameAfterLabels({{ui->billingEdit, ui->billingLabel},
+                   {ui->openTimeEdit, ui->openTimeLabel, ui->openGroup->title()},
+                   {ui->openSlider, ui->openThresholdLabel, ui->openGroup->title()},
+                   {ui->closeTimeEdit, ui->closeTimeLabel, ui->closeGroup->title()},
+                   {ui->closeSlider, ui->closeThresholdLabel, ui->closeGroup->title()}});
 }
 
 CDataCommDlg::~CDataCommDlg() = default;

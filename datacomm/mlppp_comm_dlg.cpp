@@ -2,6 +2,7 @@
 #include "datacomm/mlppp_comm_dlg.h"
 
 #include "datacomm/link_control_binding.h"
+#include "ui/accessible_names.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
 #include "ui_mlppp_comm_dlg.h"
@@ -14,6 +15,12 @@ CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
               ui->callBumpCheck});
   ConnectControls();
   SetUpToolTips();
+  // The two condition groups share their labels' words; their headings tell them apart.
+  NameAfterLabels({{ui->billingEdit, ui->billingLabel},
+                   {ui->openTimeEdit, ui->openTimeLabel, ui->openGroup->title()},
+                   {ui->openSlider, ui->openThresholdLabel, ui->openGroup->title()},
+                   {ui->closeTimeEdit, ui->closeTimeLabel, ui->closeGroup->title()},
+                   {ui->closeSlider, ui->closeThresholdLabel, ui->closeGroup->title()}});
 }
 
 CMlpppCommDlg::~CMlpppCommDlg() = default;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/accessible_names.h"
 #include "ui/qt_notifier.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_help_texts.h"
@@ -33,6 +34,11 @@ QString HelpToolTip(std::string_view text) {
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
   const QString shown = QString::fromStdString(text);
   if (edit->text() != shown) edit->setText(shown);
+}
+
+// A number list's name: the choice that shows it, then its column's heading.
+QString ListName(const QString& choice, const CNumberList* list) {
+  return choice + QStringLiteral(": ") + list->horizontalHeaderItem(0)->text();
 }
 
 }  // namespace
@@ -116,6 +122,7 @@ CPhonePage::CPhonePage(const ProgramState& programState, int port, std::int32_t&
     list->SetEditorSetup([this](QLineEdit* editor) { FilterTyping(editor); });
   FilterTyping(ui->forwardWaitSpin);
   SetHelpTexts();
+  SetAccessibleNames();
   ConnectControls();
   ShowRecord();
 }
@@ -143,6 +150,22 @@ void CPhonePage::SetHelpTexts() {
       widget->setToolTipDuration(30000);
     }
   }
+}
+
+// The edits beside a switch take the number's word from the switch's caption; the lists
+// the choice that shows them with their column's heading (the choice list itself is named
+// by the choice it shows); the up-down control its group's heading.
+void CPhonePage::SetAccessibleNames() {
+  NameAfterLabels({{ui->forwardNumberEdit, ui->forwardNumberLabel},
+                   {ui->forwardWaitEdit, ui->forwardWaitLabel}});
+  const std::pair<QWidget*, QString> unlabelled[] = {
+      {ui->multipleNumberEdit, QStringLiteral("복수번호")},
+      {ui->subNumberEdit, QStringLiteral("부번호")},
+      {ui->speedDialList, ListName(ui->listChoiceCombo->itemText(0), ui->speedDialList)},
+      {ui->selectiveList, ListName(ui->listChoiceCombo->itemText(1), ui->selectiveList)},
+      {ui->forwardWaitSpin, GroupHeading(ui->forwardWaitSpin)},
+  };
+  for (const auto& [control, name] : unlabelled) control->setAccessibleName(name);
 }
 
 void CPhonePage::ConnectControls() {

@@ -68,6 +68,7 @@ class CPhonePage : public QWidget {
 
   void ConnectControls();
   void SetHelpTexts();
+  void SetAccessibleNames();
   void AfterAction();
   void Warn(std::string_view text);
   // Rows into the record, then this port's write.
