@@ -246,7 +246,7 @@ void CPhonePage::Warn(std::string_view text) {
 }
 
 bool CPhonePage::Start() {
-  ui->statusLabel->clear();
+  emit statusWord({});
   model.PrepareRead();
   if (state.currentPort == 0) {
     Warn(kPortUnusable);
@@ -282,8 +282,8 @@ bool CPhonePage::WriteBothPorts() {
 // What was written is what a later Cancel goes back to. The word stays off after a
 // failure, whose box has already spoken.
 void CPhonePage::OnApply() {
-  ui->statusLabel->clear();
-  if (WriteBothPorts()) ui->statusLabel->setText(QString::fromUtf8(kBothPortsWrittenText));
+  emit statusWord({});
+  if (WriteBothPorts()) emit statusWord(QString::fromUtf8(kBothPortsWrittenText));
   model.Remember();
   if (otherPage) otherPage->Model().Remember();
 }

@@ -6,7 +6,7 @@
 //
 //   Start()     read the adapter and show the port; false when the page closed the window
 //   OnApply()   this port, then the other page's port; the window stays and, when both
-//               were written, says so beside the buttons
+//               were written, has its window say so (statusWord)
 //   OnOK()      the same, then the window closes; OnCancel() closes it, writing nothing
 //
 // Edits and the lists' in-place editor take digits only (typed or pasted). The page does not
@@ -54,6 +54,9 @@ class CPhonePage : public QWidget {
   // The window should close with this QDialog result: from OK and Cancel, and from a start
   // that failed (then before the window has shown).
   void closeRequested(int result);
+  // The word the window shows after an action ("" takes it away): after Apply, that both
+  // ports were written.
+  void statusWord(const QString& word);
 
  public slots:
   void OnApply();

@@ -616,7 +616,7 @@ void PhoneSetupTest::applySaysBothPortsWereWritten() {
   if (!refused.isEmpty()) options.errorCommands = {refused.toStdString()};
   PhoneWindowSetup w(options);
   w.OpenAndRun(1, [&] {
-    auto* status = w.Page(1).findChild<QLabel*>(QStringLiteral("statusLabel"));
+    auto* status = w.Window().findChild<QLabel*>(QStringLiteral("statusLabel"));
     QVERIFY(status);
     QVERIFY(status->text().isEmpty());
     w.TakeSent();
