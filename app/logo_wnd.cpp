@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
@@ -63,7 +64,22 @@ void CLogoWnd::HideLogo() {
 
 void CLogoWnd::HoldLogo(bool hold) {
   held = hold;
+  // Esc must reach the picture while the search runs; the main window is not up yet.
+  if (held && current) current->activateWindow();
   if (!held && tickWhileHeld) HideLogo();
+}
+
+void CLogoWnd::Trying(std::int32_t port, std::int32_t speed) {
+  searchLine = QStringLiteral("COM%1 · %2 bit/s 확인 중...").arg(port).arg(speed);
+  update();
+}
+
+void CLogoWnd::keyPressEvent(QKeyEvent* event) {
+  if (held && event->key() == Qt::Key_Escape) {
+    skipped = true;
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 CLogoWnd::CLogoWnd(QWidget* ownerWindow, QPixmap logoPicture)
@@ -100,6 +116,13 @@ void CLogoWnd::CentreOnOwnerOrScreen() {
 void CLogoWnd::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawPixmap(QPoint(0, 0), picture);
+  if (searchLine.isEmpty()) return;
+  // A dark band keeps the line readable over any part of the picture.
+  const int height = fontMetrics().height() + 6;
+  const QRect band(0, this->height() - height, width(), height);
+  painter.fillRect(band, QColor(0, 0, 0, 160));
+  painter.setPen(Qt::white);
+  painter.drawText(band, Qt::AlignCenter, searchLine);
 }
 
 void CLogoWnd::timerEvent(QTimerEvent* event) {

@@ -5,13 +5,17 @@
 //
 // The start-up search keeps the event loop running (the wait hook), so the tick can come
 // while the search still runs; HoldLogo keeps the picture up until the search is over.
+// While held the picture watches the search: a line along its foot names the candidate
+// being tried, and Esc gives the search up (as if no adapter had answered).
 #pragma once
 
 #include <QBasicTimer>
 #include <QPixmap>
 #include <QWidget>
 
-class CLogoWnd : public QWidget {
+#include "link/detection.h"
+
+class CLogoWnd : public QWidget, public DetectionObserver {
   Q_OBJECT
 
  public:
@@ -29,8 +33,14 @@ class CLogoWnd : public QWidget {
 
   ~CLogoWnd() override;
 
+  void Trying(std::int32_t port, std::int32_t speed) override;
+  bool Skipped() const override { return skipped; }
+  // "COM2 · 115200 bit/s 확인 중..." while a candidate is tried; "" before the first.
+  QString SearchLine() const { return searchLine; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -41,6 +51,8 @@ class CLogoWnd : public QWidget {
   QPixmap picture;
   QBasicTimer timer;
   QWidget* owner;
+  QString searchLine;
+  bool skipped = false;
 
   // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): one picture a process
   static bool enabled;

@@ -48,7 +48,7 @@ bool CMainFrame::Create() {
   if (missingPorts) {
     state.currentPort = 0;
   } else {
-    state.currentPort = DetectAdapter(link, state, &report);
+    state.currentPort = DetectAdapter(link, state, &report, CLogoWnd::Current());
     SavePortSettings(registryKey, state);
   }
   CLogoWnd::HoldLogo(false);

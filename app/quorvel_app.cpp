@@ -61,7 +61,12 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
   // Boxes of links without a window of their own (the main frame's) belong to the main
   // window; set before its link starts a reader. Until it is on screen they are centred.
   notifier.SetParentWindow(mainFrame.get());
-  if (!mainFrame->Create()) return false;
+  // The search runs before the main window is shown: only the start-up picture is up,
+  // and Esc on it must come while the search runs.
+  waitHook.HoldUserInput(false);
+  const bool created = mainFrame->Create();
+  waitHook.HoldUserInput(true);
+  if (!created) return false;
   mainFrame->CreateView();
   connect(mainFrame.get(), &CMainFrame::aboutRequested, this, &CQuorvelApp::OnAppAbout);
   mainFrame->show();

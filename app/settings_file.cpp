@@ -24,6 +24,7 @@
 #include "platform/registry_hive.h"
 #include "platform/user_file.h"
 #include "settings/port_settings.h"
+#include "ui/accessible_names.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -108,6 +109,7 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   table->horizontalHeader()->setStretchLastSection(true);
   table->setMinimumSize(460, 300);
   layout->addWidget(table);
+  NameAfterLabels({{table, intro}});
   // Named as in the settings windows, whose "확인" the text above speaks of, whatever the
   // system's language.
   auto* buttons = new QDialogButtonBox(this);

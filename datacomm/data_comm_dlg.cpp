@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include "datacomm/link_control_binding.h"
+#include "ui/accessible_names.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
 #include "ui/screen_fit.h"
@@ -15,11 +16,18 @@ CDataCommDlg::CDataCommDlg(const ProgramState& state, QWidget* parent)
   ui->setupUi(this);
   ui->channelTabs->addTab(QStringLiteral("1st B-Channel"));
   ui->channelTabs->addTab(QStringLiteral("2nd B-Channel"));
-  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->groupCombo});
+  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->statusLabel,
+              ui->groupCombo});
   // The clock line and the buttons stay in view above and below.
   ScrollWhenTight(this, {ui->settingsFrame});
   ConnectControls();
   SetUpToolTips();
+  // The two condition groups share their labels' words; their headings tell them apart.
+  NameAfterLabels({{ui->billingEdit, ui->billingLabel},
+                   {ui->openTimeEdit, ui->openTimeLabel, ui->openGroup->title()},
+                   {ui->openSlider, ui->openThresholdLabel, ui->openGroup->title()},
+                   {ui->closeTimeEdit, ui->closeTimeLabel, ui->closeGroup->title()},
+                   {ui->closeSlider, ui->closeThresholdLabel, ui->closeGroup->title()}});
 }
 
 CDataCommDlg::~CDataCommDlg() = default;

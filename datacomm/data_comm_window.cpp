@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 
 #include "datacomm/clock_field.h"
+#include "datacomm/core/data_comm_commands.h"
 #include "ui/focus_cue.h"
 
 CDataCommWindow::CDataCommWindow(const ProgramState& state, DataCommVariant variant,
@@ -19,13 +21,21 @@ CDataCommWindow::~CDataCommWindow() = default;
 void CDataCommWindow::AttachLife(const LifeControls& controls) {
   clock = new CClockField(controls.clockLabel, this);
   firstControl = controls.firstControl;
-  connect(controls.setTimeButton, &QAbstractButton::clicked, this, [this] {
-    exchanging = true;
-    session.SetClock();
-    exchanging = false;
-  });
+  statusLabel = controls.statusLabel;
+  connect(controls.setTimeButton, &QAbstractButton::clicked, this, &CDataCommWindow::SetClock);
   connect(controls.okButton, &QAbstractButton::clicked, this, &CDataCommWindow::accept);
   connect(controls.cancelButton, &QAbstractButton::clicked, this, &CDataCommWindow::reject);
+}
+
+// A word from an earlier click must not stand beside a later failure's box.
+void CDataCommWindow::SetClock() {
+  statusLabel->clear();
+  exchanging = true;
+  const std::optional<std::tm> sent = session.SetClock();
+  exchanging = false;
+  if (sent && session.Refusals().empty())
+    statusLabel->setText(QStringLiteral("시간을 설정했습니다: ") +
+                         QString::fromStdString(FormatSentClock(*sent)));
 }
 
 bool CDataCommWindow::InitDialog() {
@@ -36,6 +46,7 @@ bool CDataCommWindow::InitDialog() {
   // Every opening starts at the first setting, whatever had the focus last time; on a
   // button Enter would run that button instead of OK.
   firstControl->setFocus();
+  statusLabel->clear();
   clock->Start();
   return true;
 }

@@ -5,7 +5,8 @@
 //   InitDialog()  BeforeRead, the adapter's read-out into the model, AfterRead, Render,
 //                 the focus on the window's first setting, the computer's clock running
 //   DoModal()     InitDialog, then the modal loop; 0 when the read failed (message shown)
-//   "시간 설정"   sets the adapter's clock at once; the window stays
+//   "시간 설정"   sets the adapter's clock at once and says beside the buttons which time
+//                 it sent; the window stays
 //   OK            writes every setting and makes the adapter store them, then closes
 //                 whatever the write gave; Cancel runs OnCancel and sends nothing
 //   Enter         runs the push button that has the focus (each keeps autoDefault),
@@ -47,9 +48,10 @@ class CDataCommWindow : public QDialog {
     QAbstractButton* setTimeButton;
     QAbstractButton* okButton;
     QAbstractButton* cancelButton;
+    QLabel* statusLabel;    // the word after 시간 설정; a failure says it in its box instead
     QWidget* firstControl;  // the first setting, the focus at every opening (never a button)
   };
-  // After setupUi: binds the clock line and the three buttons to this life.
+  // After setupUi: binds the clock line, the three buttons and the status word to this life.
   void AttachLife(const LifeControls& controls);
 
   // What the window's model lends to the read and the write.
@@ -72,7 +74,10 @@ class CDataCommWindow : public QDialog {
 
  private:
   CDialogSession session;
+  void SetClock();
+
   CClockField* clock = nullptr;
+  QLabel* statusLabel = nullptr;
   QWidget* firstControl = nullptr;
   bool exchanging = false;  // a write or clock setting waits for the adapter
 };

@@ -18,4 +18,8 @@ int CDialogSession::Write(DataCommSettings& settings, std::int32_t idleDisconnec
   return WriteTaData(settings, idleDisconnectOn);
 }
 
-bool CDialogSession::SetClock() { return SetTaClock(LocalTimeNow()); }
+std::optional<std::tm> CDialogSession::SetClock() {
+  const std::tm now = LocalTimeNow();
+  if (!SetTaClock(now)) return std::nullopt;
+  return now;
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QWidget>
+#include <ctime>
+#include <optional>
 
 #include "ui/qt_notifier.h"
 #include "datacomm/core/data_comm_session.h"
@@ -19,7 +21,8 @@ class CDialogSession final : public CDataCommSession {
 
   bool Read(DataCommSettings& settings, std::int32_t& idleDisconnectOn);
   int Write(DataCommSettings& settings, std::int32_t idleDisconnectOn);
-  bool SetClock();
+  // The local time sent, or nullopt when the clock was not set (its box shown).
+  std::optional<std::tm> SetClock();
 
  private:
   QtNotifier notifier;

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "ui/accessible_names.h"
 #include "ui/up_down_button.h"
 
 namespace {
@@ -97,6 +98,10 @@ void CLinkControlBinding::Show(const LinkControls& values) {
   }
   w.openLabel->setText(QString::fromStdString(shown.openLabel));
   w.closeLabel->setText(QString::fromStdString(shown.closeLabel));
+  // Each slider is named after its threshold label, whose number follows the slider; the
+  // group's heading tells the opening one from the closing one.
+  NameAfterLabels({{w.openSlider, w.openLabel, GroupHeading(w.openSlider)},
+                   {w.closeSlider, w.closeLabel, GroupHeading(w.closeSlider)}});
 }
 
 bool CLinkControlBinding::eventFilter(QObject* watched, QEvent* event) {

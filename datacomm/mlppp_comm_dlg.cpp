@@ -2,6 +2,7 @@
 #include "datacomm/mlppp_comm_dlg.h"
 
 #include "datacomm/link_control_binding.h"
+#include "ui/accessible_names.h"
 #include "datacomm/tool_tips.h"
 #include "datacomm/window_controls.h"
 #include "ui/screen_fit.h"
@@ -11,12 +12,18 @@ CMlpppCommDlg::CMlpppCommDlg(const ProgramState& state, QWidget* parent)
     : CDataCommWindow(state, DataCommVariant::Mlppp, parent),
       ui(std::make_unique<Ui::CMlpppCommDlg>()) {
   ui->setupUi(this);
-  AttachLife(
-      {ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->callBumpCheck});
+  AttachLife({ui->clockLabel, ui->setTimeButton, ui->okButton, ui->cancelButton, ui->statusLabel,
+              ui->callBumpCheck});
   // Call Bump and the clock frame with "시간 설정" stay in view above, the buttons below.
   ScrollWhenTight(this, {ui->idleDisconnectBox, ui->trafficLinkControlBox});
   ConnectControls();
   SetUpToolTips();
+  // The two condition groups share their labels' words; their headings tell them apart.
+  NameAfterLabels({{ui->billingEdit, ui->billingLabel},
+                   {ui->openTimeEdit, ui->openTimeLabel, ui->openGroup->title()},
+                   {ui->openSlider, ui->openThresholdLabel, ui->openGroup->title()},
+                   {ui->closeTimeEdit, ui->closeTimeLabel, ui->closeGroup->title()},
+                   {ui->closeSlider, ui->closeThresholdLabel, ui->closeGroup->title()}});
 }
 
 CMlpppCommDlg::~CMlpppCommDlg() = default;

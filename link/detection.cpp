@@ -29,12 +29,21 @@ constexpr std::array<Candidate, 8> kScanOrder{{
     {4, 230400},
 }};
 
+struct Watchers {
+  DetectionReport* report;
+  DetectionObserver* observer;
+  bool Skipped() const { return observer != nullptr && observer->Skipped(); }
+};
+
 // Opens the link on one port and speed and probes it. True when the adapter answered;
 // the link is then still open for the AODI question. Otherwise it is closed again.
 bool ProbeCandidate(CCommLink& link, std::int32_t port, std::int32_t speed,
-                    std::chrono::milliseconds wait, DetectionReport* report) {
+                    std::chrono::milliseconds wait, const Watchers& watchers) {
+  if (watchers.Skipped()) return false;
+  if (watchers.observer != nullptr) watchers.observer->Trying(port, speed);
+  DetectionReport* report = watchers.report;
   const bool opened = link.OpenAt(port, speed) == 1;
-  const bool answered = opened && link.Probe(wait);
+  const bool answered = opened && link.Probe(wait) && !watchers.Skipped();
   if (report != nullptr) {
     report->push_back({port, speed, link.DevicePath(), link.LastOpenFailure(), answered});
   }
@@ -54,9 +63,9 @@ void StartProbing(CCommLink& link) {
 }
 
 // The first candidate of the scan that answers, its link still open; null when none did.
-const Candidate* ScanCandidates(CCommLink& link, DetectionReport* report) {
+const Candidate* ScanCandidates(CCommLink& link, const Watchers& watchers) {
   for (const Candidate& candidate : kScanOrder) {
-    if (ProbeCandidate(link, candidate.port, candidate.speed, kCandidateProbeWait, report)) {
+    if (ProbeCandidate(link, candidate.port, candidate.speed, kCandidateProbeWait, watchers)) {
       return &candidate;
     }
   }
@@ -65,11 +74,14 @@ const Candidate* ScanCandidates(CCommLink& link, DetectionReport* report) {
 
 }  // namespace
 
-int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report) {
+int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report,
+                  DetectionObserver* observer) {
   StartProbing(link);
+  const Watchers watchers{report, observer};
 
   if (state.currentPort != 0 && state.currentSpeed != 0) {
-    if (ProbeCandidate(link, state.currentPort, state.currentSpeed, kRememberedProbeWait, report)) {
+    if (ProbeCandidate(link, state.currentPort, state.currentSpeed, kRememberedProbeWait,
+                       watchers)) {
       link.QueryAodi(state.aodiCapable);
       link.Close();
       return state.currentPort;
@@ -78,7 +90,7 @@ int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report)
     state.currentSpeed = kDefaultSpeed;
   }
 
-  const Candidate* found = ScanCandidates(link, report);
+  const Candidate* found = ScanCandidates(link, watchers);
   if (found == nullptr) return 0;
   state.currentSpeed = found->speed;
   link.QueryAodi(state.aodiCapable);
@@ -88,7 +100,7 @@ int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report)
 
 int ScanForAdapter(CCommLink& link) {
   StartProbing(link);
-  const Candidate* found = ScanCandidates(link, nullptr);
+  const Candidate* found = ScanCandidates(link, {nullptr, nullptr});
   if (found == nullptr) return 0;
   link.Close();
   return found->port;

@@ -24,12 +24,24 @@ struct CandidateResult {
 };
 using DetectionReport = std::vector<CandidateResult>;
 
+// Watches a search as it goes: told of each candidate before it is opened, and asked
+// whether the user has given up the search.
+class DetectionObserver {
+ public:
+  virtual ~DetectionObserver() = default;
+  virtual void Trying(std::int32_t port, std::int32_t speed) = 0;
+  // Once true, no further candidate is opened and an answer still coming counts as none:
+  // the search ends as if no adapter had answered.
+  virtual bool Skipped() const = 0;
+};
+
 inline constexpr auto kRememberedProbeWait = std::chrono::milliseconds(2000);
 inline constexpr auto kCandidateProbeWait = std::chrono::milliseconds(1500);
 
 // Uses and updates the state's currentSpeed and aodiCapable (not currentPort); returns
 // the port found or 0. With a report, every candidate tried is added to it in order.
-int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report = nullptr);
+int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report = nullptr,
+                  DetectionObserver* observer = nullptr);
 
 // One line per port tried, saying why nothing was found there ("COM2 (/dev/ttyS1): no
 // such device"); a missing ports directory first. For the not-found warning's details.

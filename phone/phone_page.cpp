@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/accessible_names.h"
 #include "ui/qt_notifier.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_help_texts.h"
@@ -34,6 +35,11 @@ QString HelpToolTip(std::string_view text) {
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
   const QString shown = QString::fromStdString(text);
   if (edit->text() != shown) edit->setText(shown);
+}
+
+// A number list's name: the choice that shows it, then its column's heading.
+QString ListName(const QString& choice, const CNumberList* list) {
+  return choice + QStringLiteral(": ") + list->horizontalHeaderItem(0)->text();
 }
 
 }  // namespace
@@ -118,6 +124,7 @@ CPhonePage::CPhonePage(const ProgramState& programState, int port, std::int32_t&
     list->SetEditorSetup([this](QLineEdit* editor) { FilterTyping(editor); });
   FilterTyping(ui->forwardWaitSpin);
   SetHelpTexts();
+  SetAccessibleNames();
   ConnectControls();
   ShowRecord();
 }
@@ -145,6 +152,22 @@ void CPhonePage::SetHelpTexts() {
       widget->setToolTipDuration(30000);
     }
   }
+}
+
+// The edits beside a switch take the number's word from the switch's caption; the lists
+// the choice that shows them with their column's heading (the choice list itself is named
+// by the choice it shows); the up-down control its group's heading.
+void CPhonePage::SetAccessibleNames() {
+  NameAfterLabels({{ui->forwardNumberEdit, ui->forwardNumberLabel},
+                   {ui->forwardWaitEdit, ui->forwardWaitLabel}});
+  const std::pair<QWidget*, QString> unlabelled[] = {
+      {ui->multipleNumberEdit, QStringLiteral("복수번호")},
+      {ui->subNumberEdit, QStringLiteral("부번호")},
+      {ui->speedDialList, ListName(ui->listChoiceCombo->itemText(0), ui->speedDialList)},
+      {ui->selectiveList, ListName(ui->listChoiceCombo->itemText(1), ui->selectiveList)},
+      {ui->forwardWaitSpin, GroupHeading(ui->forwardWaitSpin)},
+  };
+  for (const auto& [control, name] : unlabelled) control->setAccessibleName(name);
 }
 
 void CPhonePage::ConnectControls() {
@@ -225,6 +248,7 @@ void CPhonePage::Warn(std::string_view text) {
 }
 
 bool CPhonePage::Start() {
+  emit statusWord({});
   model.PrepareRead();
   if (state.currentPort == 0) {
     Warn(kPortUnusable);
@@ -242,22 +266,26 @@ bool CPhonePage::Start() {
   return true;
 }
 
+// True only when every line was acknowledged and none refused.
 bool CPhonePage::WriteOwnPort() {
   model.TakeListEntries();
-  return link->WritePortSettings(Port(), model.Record(), model.Law());
+  return link->WritePortSettings(Port(), model.Record(), model.Law()) && link->Refusals().empty();
 }
 
 // The two writes stand alone: a port that failed does not keep the other from its write.
-void CPhonePage::WriteBothPorts() {
+bool CPhonePage::WriteBothPorts() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  WriteOwnPort();
-  if (otherPage) otherPage->WriteOwnPort();
+  const bool ownWritten = WriteOwnPort();
+  const bool otherWritten = !otherPage || otherPage->WriteOwnPort();
   QGuiApplication::restoreOverrideCursor();
+  return ownWritten && otherWritten;
 }
 
-// What was written is what a later Cancel goes back to.
+// What was written is what a later Cancel goes back to. The word stays off after a
+// failure, whose box has already spoken.
 void CPhonePage::OnApply() {
-  WriteBothPorts();
+  emit statusWord({});
+  if (WriteBothPorts()) emit statusWord(QString::fromUtf8(kBothPortsWrittenText));
   model.Remember();
   if (otherPage) otherPage->Model().Remember();
 }

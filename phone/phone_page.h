@@ -5,7 +5,8 @@
 // OK. Its boxes, the adapter's "Error" box included, belong to the page's window.
 //
 //   Start()     read the adapter and show the port; false when the page closed the window
-//   OnApply()   this port, then the other page's port; the window stays
+//   OnApply()   this port, then the other page's port; the window stays and, when both
+//               were written, has its window say so (statusWord)
 //   OnOK()      the same, then the window closes; OnCancel() closes it, writing nothing
 //
 // Edits and the lists' in-place editor take digits only (typed or pasted). The page does not
@@ -27,6 +28,8 @@ class QLineEdit;
 namespace Ui {
 class CPhonePage;
 }
+
+inline constexpr const char* kBothPortsWrittenText = "PHONE 1, PHONE 2 설정을 기록했습니다.";
 
 class CPhonePage : public QWidget {
   Q_OBJECT
@@ -51,6 +54,9 @@ class CPhonePage : public QWidget {
   // The window should close with this QDialog result: from OK and Cancel, and from a start
   // that failed (then before the window has shown).
   void closeRequested(int result);
+  // The word the window shows after an action ("" takes it away): after Apply, that both
+  // ports were written.
+  void statusWord(const QString& word);
 
  public slots:
   void OnApply();
@@ -65,11 +71,12 @@ class CPhonePage : public QWidget {
 
   void ConnectControls();
   void SetHelpTexts();
+  void SetAccessibleNames();
   void AfterAction();
   void Warn(std::string_view text);
   // Rows into the record, then this port's write.
   bool WriteOwnPort();
-  void WriteBothPorts();
+  bool WriteBothPorts();
   void FilterTyping(QObject* control);
 
   const ProgramState& state;

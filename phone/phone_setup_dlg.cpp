@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "phone/phone_setup_dlg.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "ui/focus_cue.h"
@@ -24,6 +25,13 @@ CPhoneSetupDlg::CPhoneSetupDlg(const ProgramState& programState, QWidget* parent
   pages[1]->SetOtherPage(pages[0]);
   ui->phoneTabs->addTab(pages[0], QStringLiteral("PHONE 1"));
   ui->phoneTabs->addTab(pages[1], QStringLiteral("PHONE 2"));
+  // The word after Apply stands right of the tabs, where the bar has room to spare, so
+  // the window keeps its size; it speaks for both pages.
+  auto* status = new QLabel(ui->phoneTabs);
+  status->setObjectName(QStringLiteral("statusLabel"));
+  status->setContentsMargins(0, 0, 6, 0);
+  ui->phoneTabs->setCornerWidget(status, Qt::TopRightCorner);
+  for (CPhonePage* page : pages) connect(page, &CPhonePage::statusWord, status, &QLabel::setText);
   // Enter presses the OK of the page in view; a dialog has one default button at a time.
   connect(ui->phoneTabs, &QTabWidget::currentChanged, this, [this](int index) {
     if (auto* ok = qobject_cast<QPushButton*>(pages[index == 0 ? 0 : 1]->Control(PageControl::Ok)))

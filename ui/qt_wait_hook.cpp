@@ -37,8 +37,9 @@ bool QtWaitHook::Wait(platform::AutoResetEvent& event,
     deadlineTimer.start(ceil<milliseconds>(deadline - now));
     // A Wake() that came since TryConsume() is not lost: the dispatcher remembers it
     // and returns at once.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(
+        (holdUserInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents) |
+        QEventLoop::WaitForMoreEvents);
   }
 }
 

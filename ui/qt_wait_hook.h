@@ -4,6 +4,9 @@
 // input is held back (it is delivered after the wait) and the cursor shows a wait cursor.
 // The wait sleeps in the event dispatcher: the event's Wake(), a window-system event or
 // the deadline's timer ends each sleep; it never spins.
+//
+// While nothing but the start-up picture is on screen the input may be let through: the
+// picture takes Esc alone, and it must have it during the search, not after.
 #pragma once
 
 #include <QAbstractEventDispatcher>
@@ -18,9 +21,11 @@ class QtWaitHook final : public platform::WaitHook {
   bool Wait(platform::AutoResetEvent& event,
             std::chrono::steady_clock::time_point deadline) override;
   void Wake() override;
+  void HoldUserInput(bool hold) { holdUserInput = hold; }
 
  private:
   // Set once; the dispatcher lives as long as the thread, and the hook is removed
   // before the application object goes away.
   QAbstractEventDispatcher* const dispatcher;
+  bool holdUserInput = true;
 };

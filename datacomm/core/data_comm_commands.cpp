@@ -151,6 +151,14 @@ std::string FormatClockText(const std::tm& t) {
   return Printed(buffer, length);
 }
 
+std::string FormatSentClock(const std::tm& t) {
+  CommandBuffer buffer{};
+  const int length =
+      std::snprintf(buffer.data(), buffer.size(), "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.tm_year + 1900,
+                    t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return Printed(buffer, length);
+}
+
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -49,5 +49,7 @@ std::string ClockTimeCommand(const std::tm& localTime);
 
 // The clock field's text, "YYYY MM DD, HH:MM".
 std::string FormatClockText(const std::tm& localTime);
+// The time a clock setting sent, as the window reports it: "YYYY-MM-DD HH:MM:SS".
+std::string FormatSentClock(const std::tm& localTime);
 // The computer's local time now.
 std::tm LocalTimeNow();

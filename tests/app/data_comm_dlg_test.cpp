@@ -3,6 +3,7 @@
 // the read-out, how their controls follow the user, and the bytes OK, Cancel and the
 // clock button send, checked byte for byte from what the adapter received.
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -148,6 +149,9 @@ class DataCommDlgTest : public QObject {
   void aodiTypedValuesAreCutAndSlidersSnap();
   void aodiIdleDisconnectTurnedOnSendsTenMinutes();
   void aodiCancelAfterTheClockButtonSendsOnlyTheClock();
+  void clockButtonSaysWhichTimeItSent_data();
+  void clockButtonSaysWhichTimeItSent();
+  void refusedClockLeavesNoWord();
   void aodiFailedReadOutDoesNotOpen();
   void aodiErrorReplyIsShownAndTheWriteGoesOn();
   void aodiWindowPaintsWhileTheWriteWaits();
@@ -371,6 +375,67 @@ void DataCommDlgTest::aodiCancelAfterTheClockButtonSendsOnlyTheClock() {
                .hasMatch(),
            qPrintable(sent));
   QCOMPARE(bench.Adapter().StoreCount(), 0);
+}
+
+void DataCommDlgTest::clockButtonSaysWhichTimeItSent_data() {
+  QTest::addColumn<bool>("aodi");
+  QTest::newRow("AODI") << true;
+  QTest::newRow("ML-PPP") << false;
+}
+
+void DataCommDlgTest::clockButtonSaysWhichTimeItSent() {
+  QFETCH(bool, aodi);
+  AdapterBench bench(aodi);
+  BoxRecorder boxes;
+  std::unique_ptr<QDialog> dlg;
+  if (aodi) {
+    auto window = std::make_unique<CDataCommDlg>(bench.state);
+    QVERIFY(window->InitDialog());
+    dlg = std::move(window);
+  } else {
+    auto window = std::make_unique<CMlpppCommDlg>(bench.state);
+    QVERIFY(window->InitDialog());
+    dlg = std::move(window);
+  }
+  dlg->show();
+  QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+  auto* word = Control<QLabel>(dlg.get(), "statusLabel");
+  QVERIFY(word->text().isEmpty());
+
+  QTest::mouseClick(Control<QPushButton>(dlg.get(), "setTimeButton"), Qt::LeftButton);
+  const QRegularExpressionMatch sent =
+      QRegularExpression(
+          QStringLiteral(R"(AT\$DATE=(\d{4})(\d\d)(\d\d)\rAT\$TIME=(\d\d)(\d\d)(\d\d)\r$)"))
+          .match(QString::fromStdString(bench.Sent()));
+  QVERIFY(sent.hasMatch());
+  QCOMPARE(word->text(), QStringLiteral("시간을 설정했습니다: %1-%2-%3 %4:%5:%6")
+                             .arg(sent.captured(1), sent.captured(2), sent.captured(3),
+                                  sent.captured(4), sent.captured(5), sent.captured(6)));
+  QVERIFY(word->isVisible());
+  QVERIFY(boxes.boxes.isEmpty());
+  QVERIFY(dlg->isVisible());
+
+  // A later failure takes the word away and keeps its own box.
+  bench.state.currentPort = 0;
+  QTest::mouseClick(Control<QPushButton>(dlg.get(), "setTimeButton"), Qt::LeftButton);
+  QVERIFY(word->text().isEmpty());
+  QCOMPARE(boxes.boxes.size(), 1);
+  QCOMPARE(boxes.boxes[0].text, QStringLiteral("Can not write to TA!."));
+  QVERIFY(dlg->isVisible());
+}
+
+void DataCommDlgTest::refusedClockLeavesNoWord() {
+  sim::Options options = AdapterOn("COM1");
+  options.errorCommands = {"AT$TIME"};
+  AdapterBench bench(true, options);
+  BoxRecorder boxes;
+  CDataCommDlg dlg(bench.state);
+  QVERIFY(dlg.InitDialog());
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QTest::mouseClick(Control<QPushButton>(&dlg, "setTimeButton"), Qt::LeftButton);
+  QVERIFY(bench.Sent().find("AT$TIME=") != std::string::npos);
+  QCOMPARE(Control<QLabel>(&dlg, "statusLabel")->text(), QString());
 }
 
 void DataCommDlgTest::aodiFailedReadOutDoesNotOpen() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app_test_support.h"
+#include "settings/port_settings.h"
 #include "x_keyboard.h"
 
 namespace {
@@ -95,6 +96,7 @@ class KeyboardX11Test : public QObject {
   void setupSaveThenLoadPutsTheFilesSettingsBack();
   void openingTheConsoleLeavesTheClipboardAlone();
   void pictureButtonsAnswerTabSpaceAndEnter();
+  void escapeOnTheStartUpPictureEndsTheSearch();
 };
 
 void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence_data() {
@@ -173,6 +175,34 @@ void KeyboardX11Test::enterOnSetTimeSendsOnlyTheClock() {
   QVERIFY(w.keyboard->Type(w.window, QStringLiteral("Escape")));
   QTRY_VERIFY_WITH_TIMEOUT(!w.Shown(), 15000);
   QCOMPARE(w.Sent().count(u'\r'), 4);
+}
+
+// No adapter anywhere: Esc typed on the start-up picture while the search runs ends it
+// after the candidate under way, and the program goes on as after a search that found
+// nothing. The key comes through the window system, as a user's does.
+void KeyboardX11Test::escapeOnTheStartUpPictureEndsTheSearch() {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+  SimulatedSetup setup(AdapterOn(""));
+  XProgram program(QStringLiteral(QUORVEL_EXECUTABLE), x.display, setup);
+  QVERIFY(program.Started());
+  XKeyboard keyboard(x.display);
+  // The picture is up before the first probe, and has taken the focus by itself.
+  QTRY_VERIFY_WITH_TIMEOUT(!Traffic(setup.Adapter()).isEmpty(), 15000);
+  QCOMPARE(keyboard.FocusedTitle(), QStringLiteral("Quorvel"));
+  const qsizetype triedBefore = Traffic(setup.Adapter()).size();
+
+  QVERIFY(keyboard.TypeToFocus(QStringLiteral("Escape")));
+  QVERIFY2(!keyboard.WaitForWindow(QStringLiteral("Quorvel Program"), 20000).isEmpty(),
+           qPrintable(keyboard.Windows()));
+  // One more candidate at most: Esc may have come just as the next one began.
+  const QStringList tried = Traffic(setup.Adapter());
+  QVERIFY2(tried.size() <= triedBefore + 1 && tried.size() < 8, qPrintable(tried.join(u'|')));
+  QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(0));
+  QCOMPARE(program.State(), QProcess::Running);
 }
 
 // Setup › 설정 저장 to a file, a setting changed on the adapter, Setup › 설정 불러오기 of

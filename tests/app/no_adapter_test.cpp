@@ -35,6 +35,7 @@ class NoAdapterTest : public QObject {
  private slots:
   void warnsStoresPortZeroAndKeepsPainting();
   void missingPortsDirectoryWarnsAndTriesNothing();
+  void escapeGivesTheSearchUpWithinOneCandidate();
 };
 
 void NoAdapterTest::warnsStoresPortZeroAndKeepsPainting() {
@@ -133,6 +134,42 @@ void NoAdapterTest::missingPortsDirectoryWarnsAndTriesNothing() {
   QCOMPARE(Traffic(setup.Adapter()), QStringList());
   QCOMPARE(app->State().currentPort, 0);
   QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(1));
+}
+
+// Esc on the picture while COM2 is tried: COM2's probe, already out, is the last; the
+// program opens as after a search that found nothing.
+void NoAdapterTest::escapeGivesTheSearchUpWithinOneCandidate() {
+  SimulatedSetup setup(AdapterOn(""));
+  BoxRecorder boxes;
+  const QString second = QStringLiteral("COM2 · 115200 bit/s 확인 중...");
+  QStringList lines;
+  bool escapePressed = false;
+  QTimer watcher;
+  watcher.setInterval(50);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    CLogoWnd* logo = CLogoWnd::Current();
+    if (!logo || escapePressed) return;
+    const QString line = logo->SearchLine();
+    if (!line.isEmpty() && (lines.isEmpty() || lines.last() != line)) lines << line;
+    if (line == second) {
+      QTest::keyClick(logo, Qt::Key_Escape);
+      escapePressed = true;
+    }
+  });
+  watcher.start();
+
+  auto app = std::make_unique<CQuorvelApp>();
+  QVERIFY(app->InitInstance({QStringLiteral("quorvel")}));
+  watcher.stop();
+
+  QVERIFY(escapePressed);
+  QCOMPARE(lines, QStringList({QStringLiteral("COM1 · 115200 bit/s 확인 중..."), second}));
+  QCOMPARE(Traffic(setup.Adapter()), QStringList({"COM1 115200 AT*MRNIX", "COM2 115200 AT*MRNIX"}));
+  QCOMPARE(app->State().currentPort, 0);
+  QCOMPARE(StoredValue(kComNumValue), std::optional<std::int32_t>(0));
+  QCOMPARE(boxes.boxes.size(), 1);
+  QCOMPARE(boxes.boxes.first().text, QStringLiteral("MODEM이 꺼있거나 찾을수가 없습니다."));
+  QVERIFY(app->MainFrame()->isVisible());
 }
 
 QTEST_MAIN(NoAdapterTest)

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -75,6 +76,8 @@ class PhoneSetupTest : public QObject {
   void listEditing();
   void applyOnPort2WritesPort2ThenPort1();
   void adapterErrorIsShownByThePageAndTheWriteGoesOn();
+  void applySaysBothPortsWereWritten_data();
+  void applySaysBothPortsWereWritten();
   void okWritesBothAndCloses();
   void enterOnPort2PressesItsOk();
   void escapeIsCancel();
@@ -593,6 +596,35 @@ void PhoneSetupTest::applyOnPort2WritesPort2ThenPort1() {
       port1 = WithLine(port1, line);
     QCOMPARE(w.TakeSent(), FactoryWrite('B', 0) + port1);
     QCOMPARE(w.Adapter().StoreCount(), 2);
+    QVERIFY(w.Window().isVisible());
+  });
+}
+
+void PhoneSetupTest::applySaysBothPortsWereWritten_data() {
+  QTest::addColumn<QString>("refused");  // a command the adapter answers with ERROR
+  QTest::addColumn<QString>("word");
+  QTest::newRow("both written") << QString() << QString::fromUtf8(kBothPortsWrittenText);
+  QTest::newRow("port 1 refused") << QStringLiteral("AT#EODA") << QString();
+  QTest::newRow("port 2 refused") << QStringLiteral("AT#EODB") << QString();
+}
+
+// The word comes only when both ports took every line; a refusal keeps its box alone.
+void PhoneSetupTest::applySaysBothPortsWereWritten() {
+  QFETCH(QString, refused);
+  QFETCH(QString, word);
+  sim::Options options = AdapterOn("COM1");
+  if (!refused.isEmpty()) options.errorCommands = {refused.toStdString()};
+  PhoneWindowSetup w(options);
+  w.OpenAndRun(1, [&] {
+    auto* status = w.Window().findChild<QLabel*>(QStringLiteral("statusLabel"));
+    QVERIFY(status);
+    QVERIFY(status->text().isEmpty());
+    w.TakeSent();
+    Click(w, 1, C::Apply);
+    QCOMPARE(w.TakeSent(), FactoryWrite('A', 0) + FactoryWrite('B', 0));
+    QCOMPARE(status->text(), word);
+    QVERIFY(status->isVisible());
+    QCOMPARE(w.boxes.boxes.size(), refused.isEmpty() ? 0 : 1);
     QVERIFY(w.Window().isVisible());
   });
 }

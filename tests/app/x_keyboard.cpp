@@ -84,6 +84,18 @@ bool XKeyboard::Write(const QString& window, const QString& text) const {
       .has_value();
 }
 
+bool XKeyboard::TypeToFocus(const QString& keys) const {
+  return Run(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
+             keys.split(u' ', Qt::SkipEmptyParts))
+      .has_value();
+}
+
+QString XKeyboard::FocusedTitle() const {
+  return Run({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")})
+      .value_or(QString())
+      .trimmed();
+}
+
 bool XKeyboard::Type(const QString& window, const QString& keys) const {
   // Several keys in one run: a menu opened by the first keeps the keyboard for the next.
   return Run(QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,

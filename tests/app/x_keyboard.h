@@ -48,6 +48,10 @@ class XKeyboard {
   // Focuses `window` and sends `keys`, separated by spaces (xdotool's names: "ctrl+d",
   // "shift+Tab Return").
   bool Type(const QString& window, const QString& keys) const;
+  // Sends `keys` to whichever window has the focus, as a user typing without clicking.
+  bool TypeToFocus(const QString& keys) const;
+  // The title of the window that has the focus; empty when none has.
+  QString FocusedTitle() const;
   // Focuses `window` and types `text` character by character (a file name, say).
   bool Write(const QString& window, const QString& text) const;
   // Every named window, mapped or not, for a failure's message.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -232,6 +233,66 @@ TEST_F(DetectionTest, SlowTextOfOneCandidateIsSearchedWithTheNext) {  // 1 x 1.5
   EXPECT_EQ(aodiQuery, "AT$AODI\r\n");
   EXPECT_EQ(state.currentSpeed, 115200);
   EXPECT_EQ(state.aodiCapable, 1);
+  EXPECT_FALSE(link.IsOpen());
+}
+
+// Records what the search reports and gives it up once `skipAt` has been tried.
+class RecordingObserver : public DetectionObserver {
+ public:
+  explicit RecordingObserver(std::optional<PortAndSpeed> skipAtCandidate = std::nullopt)
+      : skipAt(std::move(skipAtCandidate)) {}
+  void Trying(std::int32_t port, std::int32_t speed) override {
+    tried.push_back({"COM" + std::to_string(port), static_cast<std::uint32_t>(speed)});
+    if (skipAt && tried.back() == *skipAt) skipped = true;
+  }
+  bool Skipped() const override { return skipped; }
+
+  std::vector<PortAndSpeed> tried;
+
+ private:
+  std::optional<PortAndSpeed> skipAt;
+  bool skipped = false;
+};
+
+TEST_F(DetectionTest, ObserverHearsEveryCandidateInOrderWhenNoAdapterAnswers) {
+  AdapterEnvironment env(AdapterOn("", {115200}));
+  ASSERT_TRUE(env.Started());
+  // No port opens, so the whole search costs no wait.
+  for (const char* port : {"COM1", "COM2", "COM3", "COM4"}) {
+    const auto entry = env.Adapter().PortsDir() / port;
+    std::filesystem::remove(entry);
+    std::filesystem::create_symlink(env.Adapter().PortsDir() / "nothing-there", entry);
+  }
+  Remember(3, 57600);
+  RecordingObserver observer;
+  DetectionReport report;
+
+  EXPECT_EQ(DetectAdapter(link, state, &report, &observer), 0);
+
+  const std::vector<PortAndSpeed> expected{{"COM3", 57600},  {"COM1", 115200}, {"COM2", 115200},
+                                           {"COM3", 115200}, {"COM4", 115200}, {"COM1", 230400},
+                                           {"COM2", 230400}, {"COM3", 230400}, {"COM4", 230400}};
+  EXPECT_EQ(observer.tried, expected);
+  ASSERT_EQ(report.size(), expected.size());
+  EXPECT_EQ(state.currentSpeed, 115200);
+}
+
+// Given up while the adapter's own port is tried: its answer counts as none, nothing more
+// is opened or asked, and the result is that of a search that found nothing.
+TEST_F(DetectionTest, SkippedSearchEndsWithinOneCandidateAsIfNothingAnswered) {
+  AdapterEnvironment env(AdapterOn("COM1", {115200}));
+  ASSERT_TRUE(env.Started());
+  Remember(0, 57600);
+  state.aodiCapable = 0;
+  RecordingObserver observer(PortAndSpeed{"COM1", 115200});
+
+  EXPECT_EQ(DetectAdapter(link, state, nullptr, &observer), 0);
+
+  EXPECT_EQ(observer.tried, (std::vector<PortAndSpeed>{{"COM1", 115200}}));
+  EXPECT_EQ(env.Probes(), (std::vector<PortAndSpeed>{{"COM1", 115200}}));
+  EXPECT_EQ(env.Adapter().Commands(), (std::vector<std::string>{"AT*MRNIX"}));
+  EXPECT_EQ(state.currentSpeed, 57600);
+  EXPECT_EQ(state.aodiCapable, 0);
   EXPECT_FALSE(link.IsOpen());
 }
 
