@@ -132,7 +132,7 @@ void AccessibleNamesTest::mainWindow() {
                                    {"phone1Button", QStringLiteral("Phone 1")},
                                    {"phone2Button", QStringLiteral("Phone 2")},
                                    {"dataCommButton", QStringLiteral("Data Comm")},
-                                   {"quitButton", QStringLiteral("Quit")},
+                                   {"quitButton", QStringLiteral("Exit")},
                                });
 }
 
