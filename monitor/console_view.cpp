@@ -205,6 +205,7 @@ void CConsoleView::SelectAll() {
   selection.SelectAll(text);
   anchored = true;
   SelectionChanged();
+  OfferSelection();
 }
 
 void CConsoleView::mousePressEvent(QMouseEvent* event) {
@@ -250,6 +251,11 @@ void CConsoleView::mouseMoveEvent(QMouseEvent* event) {
 void CConsoleView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting) return;
   selecting = false;
+  OfferSelection();
+}
+
+// Under X11 what is selected is what a middle click pastes in any program.
+void CConsoleView::OfferSelection() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!selection.Empty() && clipboard->supportsSelection()) {
     clipboard->setText(QString::fromStdString(selection.Text(text)), QClipboard::Selection);

@@ -91,6 +91,7 @@ class CConsoleView : public QAbstractScrollArea {
   // The line and cell boundary under a viewport point (`cellUnder`: the cell it is in).
   ConsolePoint PointAt(QPoint pos, bool cellUnder) const;
   void SelectionChanged();
+  void OfferSelection();
 
   CConsoleText& text;
   QFont pageFont;
