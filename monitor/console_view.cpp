@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "monitor/console_view.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +17,9 @@
 namespace {
 
 constexpr int kBlinkMs = 530;
+// The selection's background (the text stays black) and the console's own notes.
+const QColor kSelectionColor(0xB5, 0xD5, 0xFF);
+const QColor kNoteColor(0xB0, 0x00, 0x20);
 
 bool Printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -66,6 +72,8 @@ QSize CConsoleView::PageSize(int columns, int rows) const {
 void CConsoleView::NewPage() {
   needFullRedraw = true;
   text.Reset(viewport()->width() / charWidthPx, viewport()->height() / lineHeightPx);
+  selection.Clear();
+  anchored = false;
   progressText.clear();
   progressFraction = -1;
   RedrawNow();
@@ -141,7 +149,21 @@ void CConsoleView::OnScrollAction(int action) {
     case QAbstractSlider::SliderToMaximum: text.Scroll(ScrollRequest::Bottom); break;
     default: break;
   }
-  // The model has the last word on the position; the bar only asked.
+  ScrollDone();
+}
+
+void CConsoleView::Scroll(ScrollRequest request, int thumb) {
+  text.Scroll(request, thumb);
+  ScrollDone();
+}
+
+void CConsoleView::ShowNewest() {
+  text.ReturnToNewest();
+  ScrollDone();
+}
+
+// The model has the last word on the position; the bar or the key only asked.
+void CConsoleView::ScrollDone() {
   SyncScrollBar();
   needFullRedraw = true;
   viewport()->update();
@@ -165,6 +187,85 @@ QRect CConsoleView::CaretRect() const {
   return {text.caretCol() * charWidthPx, text.caretRow() * lineHeightPx, charWidthPx, lineHeightPx};
 }
 
+ConsolePoint CConsoleView::PointAt(QPoint pos, bool cellUnder) const {
+  const int row = std::clamp(pos.y() / lineHeightPx, 0, text.RowsToDraw() - 1);
+  const std::uint64_t lastNumber = text.FirstLineNumber() + text.LineCount() - 1;
+  const std::uint64_t line = std::min(text.RowLineNumber(row), lastNumber);
+  const int x = std::max(pos.x(), 0);
+  const int column = cellUnder ? x / charWidthPx : (x + charWidthPx / 2) / charWidthPx;
+  return {line, std::min(column, text.columns())};
+}
+
+void CConsoleView::SelectionChanged() {
+  needFullRedraw = true;
+  viewport()->update();
+}
+
+void CConsoleView::SelectAll() {
+  selection.SelectAll(text);
+  anchored = true;
+  SelectionChanged();
+  OfferSelection();
+}
+
+void CConsoleView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    emit middleClicked();
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  selecting = true;
+  const QPoint pos = event->position().toPoint();
+  if (event->modifiers() & Qt::ShiftModifier && anchored) {
+    selection.Extend(text, PointAt(pos, false));
+  } else if (sinceDoubleClick.isValid() &&
+             sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
+    selection.Start(text, PointAt(pos, true), ConsoleSelection::Unit::Lines);
+  } else {
+    selection.Start(text, PointAt(pos, false), ConsoleSelection::Unit::Cells);
+  }
+  sinceDoubleClick.invalidate();
+  anchored = true;
+  SelectionChanged();
+}
+
+void CConsoleView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  selecting = true;
+  selection.Start(text, PointAt(event->position().toPoint(), true), ConsoleSelection::Unit::Words);
+  sinceDoubleClick.start();
+  SelectionChanged();
+}
+
+// Past the top or bottom edge the page scrolls a line at each move, so a drag can run
+// into the history.
+void CConsoleView::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting) return;
+  const QPoint pos = event->position().toPoint();
+  if (pos.y() < 0) Scroll(ScrollRequest::LineUp);
+  if (pos.y() >= viewport()->height()) Scroll(ScrollRequest::LineDown);
+  selection.Extend(text, PointAt(pos, false));
+  SelectionChanged();
+}
+
+void CConsoleView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !selecting) return;
+  selecting = false;
+  OfferSelection();
+}
+
+// Under X11 what is selected is what a middle click pastes in any program.
+void CConsoleView::OfferSelection() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!selection.Empty() && clipboard->supportsSelection()) {
+    clipboard->setText(QString::fromStdString(selection.Text(text)), QClipboard::Selection);
+  }
+}
+
+void CConsoleView::contextMenuEvent(QContextMenuEvent* event) {
+  emit contextMenuAsked(event->globalPos());
+}
+
 void CConsoleView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   // A row's height at a time: Qt's raster engine hands a fill taller than about 96 pixel
@@ -176,12 +277,22 @@ void CConsoleView::paintEvent(QPaintEvent* event) {
         Qt::white);
   }
   painter.setFont(pageFont);
-  painter.setPen(Qt::black);
   const int ascent = QFontMetrics(pageFont).ascent();
   const int firstRow = std::max(event->rect().top() / lineHeightPx, 0);
   const int lastRow = std::min(event->rect().bottom() / lineHeightPx, text.RowsToDraw() - 1);
   for (int row = firstRow; row <= lastRow; ++row) {
     const std::string_view bytes = text.Row(row);
+    const std::uint64_t number = text.RowLineNumber(row);
+    if (!selection.Empty()) {
+      const auto [from, to] = selection.ColumnsOn(number);
+      if (from < to) {
+        const int right = std::max(std::min(to, text.columns()), from);
+        painter.fillRect(QRect(from * charWidthPx, row * lineHeightPx, (right - from) * charWidthPx,
+                               lineHeightPx),
+                         kSelectionColor);
+      }
+    }
+    painter.setPen(text.IsNote(number) ? kNoteColor : QColor(Qt::black));
     const int y = row * lineHeightPx + ascent;
     QString run;
     int runColumn = 0;
@@ -212,6 +323,7 @@ void CConsoleView::paintEvent(QPaintEvent* event) {
     const QFontMetrics metrics(uiFont);
     const int y = text.caretRow() * lineHeightPx;
     painter.setFont(uiFont);
+    painter.setPen(Qt::black);
     painter.fillRect(QRect(0, y, metrics.horizontalAdvance(progressText), metrics.height()),
                      Qt::white);
     painter.drawText(0, y + metrics.ascent(), progressText);

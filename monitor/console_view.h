@@ -10,6 +10,11 @@
 // repaints only when its thumb moves (CConsoleScrollBar): while text streams in, the
 // thumb moves by less than a pixel a frame, yet repainting it each frame cost as much as
 // the text.
+//
+// The mouse selects (drag, double-click a word, triple-click a line, Shift+click extends;
+// a drag past the top or bottom edge scrolls), and a finished selection is offered as
+// the X11 primary selection. The middle button and the context menu are only told to
+// the dialog around it, which owns what they do.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -22,6 +27,7 @@
 
 #include "monitor/console_glyphs.h"
 #include "monitor/core/console_pace.h"
+#include "monitor/core/console_selection.h"
 #include "monitor/core/console_text.h"
 
 class CConsoleView : public QAbstractScrollArea {
@@ -47,22 +53,45 @@ class CConsoleView : public QAbstractScrollArea {
     RedrawNow();
   }
 
+  // Scroll-back asked for by a key: the model's rules, then a full repaint.
+  void Scroll(ScrollRequest request, int thumb = 0);
+  void ShowNewest();
+
   void SetCaretAllowed(bool allowed);
   // The transfer's progress line on the cursor's row (empty: none), with its fraction.
   void SetProgress(const QString& remainText, double fraction);
   bool CaretShown() const;
+
+  // UTF-8 text of the selection; empty when nothing is selected.
+  std::string SelectedText() const { return selection.Text(text); }
+  bool HasSelection() const { return !selection.Empty(); }
+  void SelectAll();
+
+ signals:
+  void middleClicked();
+  void contextMenuAsked(QPoint globalPos);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void OnScrollAction(int action);
+  void ScrollDone();
   void Repaint();
   void SyncScrollBar();
   QRect CaretRect() const;
+  // The line and cell boundary under a viewport point (`cellUnder`: the cell it is in).
+  ConsolePoint PointAt(QPoint pos, bool cellUnder) const;
+  void SelectionChanged();
+  void OfferSelection();
 
   CConsoleText& text;
   QFont pageFont;
@@ -81,4 +110,8 @@ class CConsoleView : public QAbstractScrollArea {
   std::uint64_t paintedScrolls = 0;
   int paintedCaretRow = 0;
   bool needFullRedraw = true;
+  ConsoleSelection selection;
+  bool selecting = false;          // the left button is down over the page
+  bool anchored = false;           // a press has set where Shift+click extends from
+  QElapsedTimer sinceDoubleClick;  // a press soon after a double click is a triple click
 };

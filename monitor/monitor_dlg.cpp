@@ -3,14 +3,18 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaObject>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "ui/message_box.h"
 #include "ui/screen_fit.h"
 #include "monitor/console_view.h"
 #include "monitor/core/console_pace.h"
+#include "monitor/core/console_paste.h"
 #include "monitor/core/cp949.h"
 #include "monitor/core/monitor_messages.h"
 
@@ -31,6 +35,56 @@ platform::Message ImageRefusal(ImageProblem problem, const std::string& why) {
       return {kImageUnreadable.caption, kImageUnreadable.text + "\n" + why};
     default: return kImageNotFound;
   }
+}
+
+// A hang-up is looked for this often; the note comes within it.
+constexpr std::chrono::milliseconds kLineWatch{250};
+
+// The console's own keys. Those with Shift alone and F5 have no text and sent nothing to
+// the adapter before; Ctrl+Shift+C and V replace a control byte that Ctrl+C and Ctrl+V
+// still send, so the keys the adapter takes are untouched.
+struct ConsoleKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  ConsoleCommand command;
+};
+constexpr ConsoleKey kConsoleKeys[] = {
+    {Qt::Key_PageUp, Qt::ShiftModifier, ConsoleCommand::PageUp},
+    {Qt::Key_PageDown, Qt::ShiftModifier, ConsoleCommand::PageDown},
+    {Qt::Key_Home, Qt::ShiftModifier, ConsoleCommand::Top},
+    {Qt::Key_End, Qt::ShiftModifier, ConsoleCommand::Newest},
+    {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, ConsoleCommand::Copy},
+    {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, ConsoleCommand::Paste},
+    {Qt::Key_Insert, Qt::ShiftModifier, ConsoleCommand::Paste},
+    {Qt::Key_F5, Qt::NoModifier, ConsoleCommand::Reconnect},
+};
+
+// The context menu, in its order; each shows the first key of its command.
+struct MenuEntry {
+  const char* objectName;
+  const char* text;
+  ConsoleCommand command;
+};
+const MenuEntry kMenuEntries[] = {
+    {"copyAction", "복사", ConsoleCommand::Copy},
+    {"pasteAction", "붙여넣기", ConsoleCommand::Paste},
+    {"selectAllAction", "모두 선택", ConsoleCommand::SelectAll},
+    {"reconnectAction", "다시 연결", ConsoleCommand::Reconnect},
+};
+
+QKeySequence KeyOf(ConsoleCommand command) {
+  for (const ConsoleKey& key : kConsoleKeys) {
+    if (key.command == command) return QKeySequence(QKeyCombination(key.modifiers, key.key));
+  }
+  return {};
+}
+
+std::optional<ConsoleCommand> CommandFor(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  for (const ConsoleKey& key : kConsoleKeys) {
+    if (event.key() == key.key && modifiers == key.modifiers) return key.command;
+  }
+  return std::nullopt;
 }
 
 void Show(QWidget* parent, const platform::Message& message, QMessageBox::Icon icon) {
@@ -106,6 +160,10 @@ CMonitorDlg::CMonitorDlg(const ProgramState& state, QWidget* parent)
   lookAgain.setSingleShot(true);
   lookAgain.setInterval(console_pace::kFrame);  // a frame's text is taken in together
   connect(&lookAgain, &QTimer::timeout, this, &CMonitorDlg::TakeAdapterText);
+  lineWatch.setInterval(kLineWatch);
+  connect(&lineWatch, &QTimer::timeout, this, &CMonitorDlg::WatchLine);
+  connect(view, &CConsoleView::middleClicked, this, [this] { Paste(QClipboard::Selection); });
+  connect(view, &CConsoleView::contextMenuAsked, this, &CMonitorDlg::ShowContextMenu);
 }
 
 CMonitorDlg::~CMonitorDlg() { monitor.Close(); }
@@ -118,6 +176,7 @@ bool CMonitorDlg::OpenConsole() {
   layout()->activate();
   view->NewPage();
   lastTransfer = {};
+  lineDropped = false;
   switch (monitor.Open()) {
     case CMonitorLink::OpenOutcome::Failed:
       Show(parentWidget(), kPortNotOpened, QMessageBox::Warning);
@@ -128,7 +187,7 @@ bool CMonitorDlg::OpenConsole() {
           this, [this] { Show(this, kLineSettingsRefused, QMessageBox::Warning); },
           Qt::QueuedConnection);
       break;
-    case CMonitorLink::OpenOutcome::Opened: break;
+    case CMonitorLink::OpenOutcome::Opened: lineWatch.start(); break;
   }
   setFocus();
   return true;
@@ -138,6 +197,7 @@ void CMonitorDlg::done(int result) {
   if (transferring) return;  // the transfer ends first; input waits meanwhile anyway
   monitor.Close();
   lookAgain.stop();
+  lineWatch.stop();
   inbox.Take();
   QDialog::done(result);
 }
@@ -165,6 +225,10 @@ void CMonitorDlg::TakeAdapterText() {
 }
 
 void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
+  if (const std::optional<ConsoleCommand> command = CommandFor(*event)) {
+    Run(*command);
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Escape:
       QDialog::keyPressEvent(event);  // closes the console
@@ -182,6 +246,94 @@ void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   if (typed.isEmpty()) return;
   WriteTyped(Utf8ToCp949(typed.toStdString()));
+}
+
+void CMonitorDlg::Run(ConsoleCommand command) {
+  switch (command) {
+    case ConsoleCommand::PageUp: view->Scroll(ScrollRequest::PageUp); break;
+    case ConsoleCommand::PageDown: view->Scroll(ScrollRequest::PageDown); break;
+    case ConsoleCommand::Top: view->Scroll(ScrollRequest::ThumbPosition, 0); break;
+    case ConsoleCommand::Newest: view->ShowNewest(); break;
+    case ConsoleCommand::Copy:
+      if (view->HasSelection())
+        QGuiApplication::clipboard()->setText(Q(view->SelectedText()), QClipboard::Clipboard);
+      break;
+    case ConsoleCommand::Paste: Paste(QClipboard::Clipboard); break;
+    case ConsoleCommand::SelectAll: view->SelectAll(); break;
+    case ConsoleCommand::Reconnect: Reconnect(); break;
+  }
+}
+
+// Where the platform has no primary selection, the middle button pastes the clipboard.
+void CMonitorDlg::Paste(QClipboard::Mode mode) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (mode == QClipboard::Selection && !clipboard->supportsSelection())
+    mode = QClipboard::Clipboard;
+  const QString pasted = clipboard->text(mode);
+  if (pasted.isEmpty()) return;
+  const PasteBytes paste = PrepareConsolePaste(pasted.toStdString());
+  if (paste.Ask()) {
+    QStringList why;
+    if (paste.tooLong)
+      why << QStringLiteral("%1 (%2 바이트).").arg(Q(kPasteTooLong)).arg(paste.bytes.size());
+    if (paste.controls) why << Q(kPasteHasControls);
+    why << Q(kPasteQuestion);
+    if (ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption), why.join(u'\n'),
+                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, {},
+                       QMessageBox::No) != QMessageBox::Yes)
+      return;
+  }
+  WriteTyped(paste.bytes);
+}
+
+void CMonitorDlg::ShowContextMenu(QPoint globalPos) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("consoleMenu"));
+  for (const MenuEntry& entry : kMenuEntries) {
+    if (entry.command == ConsoleCommand::Reconnect) menu.addSeparator();
+    QAction* action = menu.addAction(QString::fromUtf8(entry.text));
+    action->setObjectName(QString::fromLatin1(entry.objectName));
+    action->setShortcut(KeyOf(entry.command));
+    action->setShortcutVisibleInContextMenu(true);
+    switch (entry.command) {
+      case ConsoleCommand::Copy: action->setEnabled(view->HasSelection()); break;
+      case ConsoleCommand::Paste:
+        action->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+        break;
+      case ConsoleCommand::Reconnect: action->setEnabled(LineDown()); break;
+      default: break;
+    }
+    // The keys are the dialog's own; the menu only shows them.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    const ConsoleCommand command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] { Run(command); });
+  }
+  menu.exec(globalPos);
+}
+
+// The text that came before the hang-up goes in first, then the note.
+void CMonitorDlg::WatchLine() {
+  if (transferring || !monitor.Link().HungUp()) return;
+  lineWatch.stop();
+  TakeAdapterText();
+  lineDropped = true;
+  text.Note(Utf8ToCp949(kLineDroppedNote));
+  view->TextChanged();
+}
+
+// Opens the port again as the opening does; the page and its history stay.
+void CMonitorDlg::Reconnect() {
+  if (!LineDown() || transferring) return;
+  switch (monitor.Open()) {
+    case CMonitorLink::OpenOutcome::Failed: Show(this, kPortNotOpened, QMessageBox::Warning); break;
+    case CMonitorLink::OpenOutcome::LineRefused:
+      Show(this, kLineSettingsRefused, QMessageBox::Warning);
+      break;
+    case CMonitorLink::OpenOutcome::Opened:
+      lineDropped = false;
+      lineWatch.start();
+      break;
+  }
 }
 
 // The composition is not drawn: the adapter echoes what it receives, as for keys.

@@ -13,8 +13,13 @@
 // open-file dialog, then the transfer (monitor/core/firmware_transfer.h) on this thread. Its waits
 // keep the window painting (the program's wait hook) while input waits; the progress line and bar
 // follow each block.
+//
+// The console's own keys and its context menu (ConsoleCommand) copy, paste, scroll back
+// and reconnect. A hang-up of the port (the link's reader ended) is watched for a few
+// times a second and written into the history as a note of the console's own.
 #pragma once
 
+#include <QClipboard>
 #include <QDialog>
 #include <QString>
 #include <QTimer>
@@ -29,6 +34,18 @@
 #include "monitor/core/monitor_link.h"
 
 class CConsoleView;
+
+// What the console's own keys do; every other key goes to the adapter as before.
+enum class ConsoleCommand {
+  PageUp,  // scroll-back
+  PageDown,
+  Top,     // the oldest line held
+  Newest,  // back to the live line
+  Copy,
+  Paste,
+  SelectAll,
+  Reconnect,  // after the line dropped: the port opened again
+};
 
 class CMonitorDlg : public QDialog {
   Q_OBJECT
@@ -47,6 +64,8 @@ class CMonitorDlg : public QDialog {
   CConsoleView* View() const { return view; }
   CMonitorLink& Monitor() { return monitor; }
   bool Transferring() const { return transferring; }
+  // The port hung up (or could not be opened again); reconnect is offered.
+  bool LineDown() const { return lineDropped || !monitor.IsOpen(); }
   // The outcome of the last transfer, for whoever watches (tests, automation).
   const TransferReport& LastTransfer() const { return lastTransfer; }
 
@@ -95,6 +114,11 @@ class CMonitorDlg : public QDialog {
   };
 
   Q_INVOKABLE void TakeAdapterText();
+  void Run(ConsoleCommand command);
+  void Paste(QClipboard::Mode mode);
+  void ShowContextMenu(QPoint globalPos);
+  void WatchLine();
+  void Reconnect();
   void WriteTyped(const std::string& bytes);
   QString ChooseImageFile();  // empty when the user cancelled
   void DownloadFirmware(FirmwareVariant variant);
@@ -104,6 +128,8 @@ class CMonitorDlg : public QDialog {
   ConsoleInbox inbox{*this};
   CMonitorLink monitor;
   QTimer lookAgain;  // while text streams in: one wake-up a frame, not one a chunk
+  QTimer lineWatch;  // looks for a hang-up while the link is open
+  bool lineDropped = false;
   bool choosingFile = false;
   bool transferring = false;
   TransferReport lastTransfer;

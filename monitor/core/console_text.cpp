@@ -20,6 +20,8 @@ void CConsoleText::Reset(int columnCount, int rowCount) {
   scrolledLines_ = 0;
   hiddenCaret_ = 0;
   scrollCount_ = 0;
+  droppedLines_ = 0;
+  noteLines_.clear();
   lines_.clear();
   lines_.emplace_back();
 }
@@ -36,6 +38,8 @@ void CConsoleText::NewLine() {
     ++scrollCount_;
     if (lines_.size() > kHistoryLines) {
       lines_.pop_front();
+      ++droppedLines_;
+      if (!noteLines_.empty() && noteLines_.front() < droppedLines_) noteLines_.pop_front();
     } else {
       ++scrolledLines_;
     }
@@ -63,6 +67,28 @@ void CConsoleText::AdapterByte(unsigned char byte) {
 
 void CConsoleText::Feed(std::string_view bytes) {
   for (char c : bytes) AdapterByte(static_cast<unsigned char>(c));
+}
+
+// A note wider than the page wraps as adapter text does; each of its lines is marked.
+void CConsoleText::Note(std::string_view bytes) {
+  ReturnToNewest();
+  if (!Current().empty()) NewLine();
+  const std::uint64_t first = droppedLines_ + lines_.size() - 1;
+  Feed(bytes);
+  const std::uint64_t last = droppedLines_ + lines_.size() - 1;
+  for (std::uint64_t number = std::max(first, droppedLines_); number <= last; ++number) {
+    if (number != last || !Current().empty()) noteLines_.push_back(number);
+  }
+  if (!Current().empty()) NewLine();
+}
+
+std::string_view CConsoleText::NumberedLine(std::uint64_t number) const {
+  if (number < droppedLines_) return {};
+  return Line(static_cast<std::size_t>(number - droppedLines_));
+}
+
+bool CConsoleText::IsNote(std::uint64_t number) const {
+  return std::find(noteLines_.begin(), noteLines_.end(), number) != noteLines_.end();
 }
 
 bool CConsoleText::ReturnToNewest() {

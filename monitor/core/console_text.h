@@ -16,6 +16,9 @@
 // Every adapter byte and every typed key first returns a scrolled-back view to the newest
 // text. Bytes are stored as they came; a pair of the Korean code page takes two cells.
 // Whether a line asks for firmware is the link's to say (link/announcement.h), not the page's.
+//
+// Lines also have numbers that stay with them while older ones are dropped (a selection
+// holds on to them), and a line may be the console's own note (drawn in its own colour).
 #pragma once
 
 #include <cstddef>
@@ -48,6 +51,8 @@ class CConsoleText {
   void AdapterByte(unsigned char byte);
   // Bytes from the adapter, in order.
   void Feed(std::string_view bytes);
+  // The console's own words (code page bytes) on a line of their own, marked as a note.
+  void Note(std::string_view bytes);
   // A typed key (or any character message): back to the newest text. True if the view moved.
   bool ReturnToNewest();
   // The vertical scroll bar; `thumb` is used by the two thumb requests.
@@ -70,6 +75,15 @@ class CConsoleText {
   std::string_view Line(std::size_t index) const;
   // Text of window row `row`, counted from topLine.
   std::string_view Row(int row) const;
+  // Number of history line 0; line numbers count from the page's Reset.
+  std::uint64_t FirstLineNumber() const { return droppedLines_; }
+  // Text of the line numbered `number`, empty when it is not held.
+  std::string_view NumberedLine(std::uint64_t number) const;
+  // Number of the line on window row `row`.
+  std::uint64_t RowLineNumber(int row) const {
+    return droppedLines_ + static_cast<std::uint64_t>(topLine_ + row);
+  }
+  bool IsNote(std::uint64_t number) const;
   // Rows a window draws: lastRow + 1, and the part-visible row below when scrolled back.
   int RowsToDraw() const { return lastRow_ + 1 + (ScrolledBack() ? 1 : 0); }
 
@@ -86,5 +100,7 @@ class CConsoleText {
   int scrolledLines_ = 0;
   int hiddenCaret_ = 0;
   std::uint64_t scrollCount_ = 0;
+  std::uint64_t droppedLines_ = 0;
   std::deque<std::string> lines_;
+  std::deque<std::uint64_t> noteLines_;  // numbers, oldest first; notes are rare
 };

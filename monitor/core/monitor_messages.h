@@ -2,6 +2,8 @@
 // The monitor console's and the firmware transfer's messages, word for word.
 #pragma once
 
+#include <string>
+
 #include "platform/notifier.h"
 
 inline const platform::Message kPortNotOpened{platform::kProgramCaption,
@@ -18,3 +20,10 @@ inline const platform::Message kImageTooLarge{
 // An empty image is never handed to the adapter.
 inline const platform::Message kImageEmpty{"Error!!", "빈 파일입니다! 보낼 내용이 없습니다."};
 inline const platform::Message kDownloadingError{platform::kProgramCaption, "Downloading Error!!!"};
+
+// The console's own line in its history when the port hangs up or the device goes.
+inline const std::string kLineDroppedNote = "*** 연결이 끊어졌습니다 ***";
+// A paste asked about first: what is unusual about it, then the question.
+inline const std::string kPasteTooLong = "붙여넣을 글이 4 KB를 넘습니다";
+inline const std::string kPasteHasControls = "붙여넣을 글에 제어 문자가 들어 있습니다.";
+inline const std::string kPasteQuestion = "그대로 어댑터에 보낼까요?";

@@ -4,6 +4,7 @@
 // the push button that has the focus, else OK. The window opens with the focus on its
 // first setting, so Enter at opening writes the whole sequence; Enter on "취소" sends
 // nothing, Enter on "시간 설정" sends only the clock.
+// The console copies and pastes through the real clipboard and primary selection (xclip).
 // Needs Xvfb and xdotool (scripts/install-deps.sh installs them); skipped without them.
 #include <QFile>
 #include <QFileInfo>
@@ -95,6 +96,7 @@ class KeyboardX11Test : public QObject {
   void enterOnSetTimeSendsOnlyTheClock();
   void setupSaveThenLoadPutsTheFilesSettingsBack();
   void openingTheConsoleLeavesTheClipboardAlone();
+  void theConsoleCopiesAndPastesThroughTheRealClipboard();
   void pictureButtonsAnswerTabSpaceAndEnter();
   void escapeOnTheStartUpPictureEndsTheSearch();
 };
@@ -315,6 +317,76 @@ void KeyboardX11Test::openingTheConsoleLeavesTheClipboardAlone() {
   QVERIFY2(!console.isEmpty(), qPrintable(keyboard.Windows()));
   QTest::qWait(300);
   QCOMPARE(clipboard(), QStringLiteral("전화번호 0512345678"));
+}
+
+// The console under a real X server: Ctrl+Shift+V pastes what another program put on the
+// clipboard, a triple click offers the line as the primary selection, Ctrl+Shift+C copies
+// it, Ctrl+C still goes to the adapter, and the middle button pastes the selection back.
+void KeyboardX11Test::theConsoleCopiesAndPastesThroughTheRealClipboard() {
+  for (const char* tool : {"Xvfb", "xdotool", "xclip"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+      QSKIP("needs Xvfb, xdotool and xclip (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+  SimulatedSetup setup(AdapterOn("COM1"));
+  StorePortSettings(1, 115200);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), x.display);
+  const auto run = [&](const QString& tool, const QStringList& arguments,
+                       const QByteArray& input = {}) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    process.waitForStarted();
+    if (!input.isNull()) {
+      process.write(input);
+      process.closeWriteChannel();
+    }
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  };
+  const auto selection = [&](const char* which) {
+    return run(QStringLiteral("xclip"),
+               {QStringLiteral("-o"), QStringLiteral("-selection"), QString::fromLatin1(which)});
+  };
+  const auto sent = [&] { return QString::fromStdString(setup.Adapter().RawBytes("COM1")); };
+
+  XProgram program(QStringLiteral(QUORVEL_EXECUTABLE), x.display, setup);
+  QVERIFY(program.Started());
+  const XKeyboard keyboard(x.display);
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(), qPrintable(keyboard.Windows()));
+  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s m")));
+  const QString console = keyboard.WaitForWindow(QStringLiteral("Monitor Dialog"), 15000);
+  QVERIFY2(!console.isEmpty(), qPrintable(keyboard.Windows()));
+  setup.Adapter().ClearLog();
+
+  run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")},
+      QByteArray("ver\n"));
+  QTRY_COMPARE(selection("clipboard"), QStringLiteral("ver\n"));
+  QVERIFY(keyboard.Type(console, QStringLiteral("ctrl+shift+v")));
+  QTRY_COMPARE(sent(), QStringLiteral("ver\r"));
+  QTest::qWait(500);  // the answer is on the page: row 1 holds the loader's version
+
+  // Row 1 lies between 1 and 2 line heights down, whatever the font's size.
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("mousemove"), QStringLiteral("--window"), console, QStringLiteral("30"),
+       QStringLiteral("22"), QStringLiteral("click"), QStringLiteral("--repeat"),
+       QStringLiteral("3"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+  const QString line = QStringLiteral("Quorvel simulated TA loader 1");
+  QTRY_COMPARE(selection("primary"), line);
+  QVERIFY(keyboard.Type(console, QStringLiteral("ctrl+shift+c")));
+  QTRY_COMPARE(selection("clipboard"), line);
+
+  setup.Adapter().ClearLog();
+  QVERIFY(keyboard.Type(console, QStringLiteral("ctrl+c")));
+  QTRY_COMPARE(sent(), QStringLiteral("\x03"));
+  QCOMPARE(selection("clipboard"), line);
+
+  setup.Adapter().ClearLog();
+  run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("2")});
+  QTRY_COMPARE(sent(), line);
 }
 
 // The picture buttons in the order of the strip: each Tab reaches the next, Space or Enter

@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <random>
 
 #include "app/main_frame.h"
@@ -22,6 +25,7 @@
 #include "link/comm_link.h"
 #include "monitor/console_view.h"
 #include "monitor/monitor_dlg.h"
+#include "monitor/core/cp949.h"
 #include "settings/port_settings.h"
 
 namespace {
@@ -72,6 +76,67 @@ QString PageText(const CConsoleText& text) {
   return lines.join(u'\n');
 }
 
+// Keys with the text an X11 keyboard gives them (QTest's own leaves out the control byte).
+struct NamedKey {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"S-PgUp", Qt::Key_PageUp, Qt::ShiftModifier, ""},
+    {"S-PgDn", Qt::Key_PageDown, Qt::ShiftModifier, ""},
+    {"S-Home", Qt::Key_Home, Qt::ShiftModifier, ""},
+    {"S-End", Qt::Key_End, Qt::ShiftModifier, ""},
+    {"a", Qt::Key_A, Qt::NoModifier, "a"},
+    {"C-c", Qt::Key_C, Qt::ControlModifier, "\x03"},
+    {"C-v", Qt::Key_V, Qt::ControlModifier, "\x16"},
+    {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t"},
+    {"Up", Qt::Key_Up, Qt::NoModifier, ""},
+    {"PgUp", Qt::Key_PageUp, Qt::NoModifier, ""},
+    {"C-S-c", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "\x03"},
+    {"C-S-v", Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, "\x16"},
+    {"S-Insert", Qt::Key_Insert, Qt::ShiftModifier, ""},
+    {"F5", Qt::Key_F5, Qt::NoModifier, ""},
+};
+
+// Answers the next context menu: records its entries (name -> enabled) and triggers one.
+class MenuAnswer {
+ public:
+  explicit MenuAnswer(QString actionName) : choice(std::move(actionName)) {
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || !menu->isVisible()) return;
+      poll.stop();
+      for (QAction* action : menu->actions())
+        if (!action->objectName().isEmpty()) enabled[action->objectName()] = action->isEnabled();
+      QAction* chosen = menu->findChild<QAction*>(choice);
+      menu->close();
+      if (chosen != nullptr && chosen->isEnabled()) chosen->trigger();
+    });
+    poll.start(20);
+  }
+  QMap<QString, bool> enabled;
+
+ private:
+  QString choice;
+  QTimer poll;
+};
+
+void Press(QWidget* window, const QStringList& names) {
+  for (const QString& name : names) {
+    const auto* named = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys),
+                                     [&](const NamedKey& k) { return name == k.name; });
+    QVERIFY2(named != std::end(kNamedKeys), qPrintable(name));
+    QKeyEvent press(QEvent::KeyPress, named->key, named->modifiers,
+                    QString::fromLatin1(named->text));
+    QKeyEvent release(QEvent::KeyRelease, named->key, named->modifiers,
+                      QString::fromLatin1(named->text));
+    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window, &release);
+  }
+}
+
 }  // namespace
 
 class MonitorDlgTest : public QObject {
@@ -101,6 +166,17 @@ class MonitorDlgTest : public QObject {
     qWarning() << "page:" << PageText(dialog->Text())
                << "sent:" << QByteArray::fromStdString(setup->Adapter().RawBytes("COM1"));
     return false;
+  }
+  // The middle of cell (column, row) of the page.
+  QPoint Cell(int column, int row) const {
+    const CConsoleView* view = dialog->View();
+    return {column * view->charWidth() + 1, row * view->lineHeight() + view->lineHeight() / 2};
+  }
+  // Text the adapter sends, in the code page, and the page showing its last line.
+  void Emit(const std::string& bytes, const QString& lastLine) {
+    setup->Adapter().Emit(bytes);
+    QVERIFY(PageShows(lastLine));
+    QTest::qWait(100);
   }
   QString WriteImage(const QByteArray& bytes) {
     const QString path = setup->RegistryDir() + QStringLiteral("-image.bin");
@@ -202,6 +278,273 @@ class MonitorDlgTest : public QObject {
     QTest::keyClick(dialog.get(), Qt::Key_A);  // any character: back to the newest text
     QVERIFY(dialog->View()->CaretShown());
     QCOMPARE(dialog->Text().topLine(), dialog->Text().scrolledLines());
+  }
+
+  // Scroll-back by keys over 200 lines of history; the keys the adapter takes still go to
+  // it and bring the view back to the live line. `pagesUp` -1: the top of the history.
+  void scrollBackByKeys_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("pagesUp");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("page up") << QStringList{"S-PgUp"} << 1 << QByteArray();
+    QTest::newRow("two up, one down")
+        << QStringList{"S-PgUp", "S-PgUp", "S-PgDn"} << 1 << QByteArray();
+    QTest::newRow("down at the live line") << QStringList{"S-PgDn"} << 0 << QByteArray();
+    QTest::newRow("top") << QStringList{"S-Home"} << -1 << QByteArray();
+    QTest::newRow("top, then live") << QStringList{"S-Home", "S-End"} << 0 << QByteArray();
+    QTest::newRow("a typed key returns") << QStringList{"S-Home", "a"} << 0 << QByteArray("a");
+    QTest::newRow("Ctrl+C returns") << QStringList{"S-PgUp", "C-c"} << 0 << QByteArray("\x03");
+    QTest::newRow("Ctrl+V returns") << QStringList{"S-PgUp", "C-v"} << 0 << QByteArray("\x16");
+    QTest::newRow("Tab, Up and PgUp stay as they were")
+        << QStringList{"S-PgUp", "Tab", "Up", "PgUp"} << 1 << QByteArray();
+  }
+  void scrollBackByKeys() {
+    QFETCH(QStringList, keys);
+    QFETCH(int, pagesUp);
+    QFETCH(QByteArray, sent);
+    Open();
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    setup->Adapter().Emit(lines);
+    QVERIFY(PageShows(QStringLiteral("line 199\n")));
+    QTest::qWait(100);
+    setup->Adapter().ClearLog();
+    const CConsoleText& text = dialog->Text();
+    const int scrolled = text.scrolledLines();
+    Press(dialog.get(), keys);
+    const int expectedTop = pagesUp < 0 ? 0 : scrolled - pagesUp * text.lastRow();
+    QCOMPARE(text.topLine(), expectedTop);
+    QCOMPARE(dialog->View()->verticalScrollBar()->value(), expectedTop);
+    QCOMPARE(dialog->View()->CaretShown(), expectedTop == scrolled);
+    QTest::qWait(100);
+    QCOMPARE(QByteArray::fromStdString(setup->Adapter().RawBytes("COM1")), sent);
+  }
+
+  // Selecting with the mouse and copying by key or menu: UTF-8 text on the clipboard,
+  // Korean decoded. Ctrl+C still goes to the adapter and copies nothing.
+  void selectionIsCopiedAsText_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("copyBy");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("drag, keys") << "drag"
+                                << "C-S-c"
+                                << "hello";
+    QTest::newRow("drag, menu") << "drag"
+                                << "menu"
+                                << "hello";
+    QTest::newRow("double click on Korean") << "double"
+                                            << "C-S-c"
+                                            << "한글";
+    QTest::newRow("triple click") << "triple"
+                                  << "C-S-c"
+                                  << "second line";
+    QTest::newRow("shift click extends") << "shift"
+                                         << "C-S-c"
+                                         << "hello 한글 world\nsecond";
+    QTest::newRow("into the history") << "history"
+                                      << "C-S-c"
+                                      << "line 0\nline 1";
+    QTest::newRow("select all") << "all"
+                                << "menu"
+                                << "";
+    QTest::newRow("Ctrl+C is the adapter's") << "drag"
+                                             << "C-c"
+                                             << "the user's own";
+    QTest::newRow("a click selects nothing") << "click"
+                                             << "C-S-c"
+                                             << "the user's own";
+  }
+  void selectionIsCopiedAsText() {
+    QFETCH(QString, gesture);
+    QFETCH(QString, copyBy);
+    QFETCH(QString, copied);
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+    Open();
+    std::string history;
+    if (gesture == u"history" || gesture == u"all") {
+      for (int i = 0; i < 60; ++i) history += "line " + std::to_string(i) + "\r\n";
+    }
+    Emit(history + "hello \xC7\xD1\xB1\xDB world\r\nsecond line\r\n",
+         QStringLiteral("second line"));
+    const int row = dialog->Text().caretRow() - 2;  // "hello ..." on this row
+    QWidget* page = dialog->View()->viewport();
+    setup->Adapter().ClearLog();
+    if (gesture == u"drag") {
+      QTest::mousePress(page, Qt::LeftButton, {}, Cell(0, row));
+      QTest::mouseMove(page, Cell(3, row));
+      QTest::mouseMove(page, Cell(5, row));
+      QTest::mouseRelease(page, Qt::LeftButton, {}, Cell(5, row));
+    } else if (gesture == u"click") {
+      QTest::mouseClick(page, Qt::LeftButton, {}, Cell(2, row));
+    } else if (gesture == u"double") {
+      QTest::mouseDClick(page, Qt::LeftButton, {}, Cell(7, row));
+    } else if (gesture == u"triple") {
+      QTest::mouseDClick(page, Qt::LeftButton, {}, Cell(3, row + 1));
+      QTest::mouseClick(page, Qt::LeftButton, {}, Cell(3, row + 1));
+    } else if (gesture == u"shift") {
+      QTest::mouseClick(page, Qt::LeftButton, {}, Cell(0, row));
+      QTest::mouseClick(page, Qt::LeftButton, Qt::ShiftModifier, Cell(6, row + 1));
+    } else if (gesture == u"history") {
+      Press(dialog.get(), {"S-Home"});
+      QTest::mouseDClick(page, Qt::LeftButton, {}, Cell(0, 0));
+      QTest::mouseClick(page, Qt::LeftButton, {}, Cell(0, 0));  // a triple click: line 0
+      QTest::mouseClick(page, Qt::LeftButton, Qt::ShiftModifier, Cell(2, 1));
+    } else if (gesture == u"all") {
+      MenuAnswer all(QStringLiteral("selectAllAction"));
+      QContextMenuEvent ask(QContextMenuEvent::Mouse, Cell(1, 1), page->mapToGlobal(Cell(1, 1)));
+      QCoreApplication::sendEvent(page, &ask);
+      QVERIFY(all.enabled.value(QStringLiteral("selectAllAction")));
+      copied.clear();
+      for (int i = 0; i < 60; ++i) copied += QStringLiteral("line %1\n").arg(i);
+      copied += QStringLiteral("hello 한글 world\nsecond line\n");  // the live line is empty
+    }
+    if (copyBy == u"menu") {
+      MenuAnswer answer(QStringLiteral("copyAction"));
+      QContextMenuEvent ask(QContextMenuEvent::Mouse, Cell(1, 1), page->mapToGlobal(Cell(1, 1)));
+      QCoreApplication::sendEvent(page, &ask);
+      QVERIFY(answer.enabled.value(QStringLiteral("copyAction")));
+      QVERIFY(!answer.enabled.value(QStringLiteral("reconnectAction")));
+    } else {
+      Press(dialog.get(), {copyBy});
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QTest::qWait(100);
+    QCOMPARE(QByteArray::fromStdString(setup->Adapter().RawBytes("COM1")),
+             copyBy == u"C-c" ? QByteArray("\x03") : QByteArray());
+  }
+
+  // Pasting sends the clipboard as typed: code page, CR line ends; a long or control-laden
+  // paste is asked about and sends nothing unless the answer is Yes.
+  void pasteSendsTheClipboardAsTyped_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("pasteBy");
+    QTest::addColumn<int>("answer");  // the question's button; 0: no question expected
+    QTest::addColumn<QByteArray>("sent");
+    const QString longText(5000, u'x');
+    QTest::newRow("keys") << "ver\n"
+                          << "C-S-v" << 0 << QByteArray("ver\r");
+    QTest::newRow("Shift+Insert, CR LF") << "ver\r\nhelp"
+                                         << "S-Insert" << 0 << QByteArray("ver\rhelp");
+    QTest::newRow("middle click, Korean") << "한글"
+                                          << "middle" << 0 << QByteArray("\xC7\xD1\xB1\xDB");
+    QTest::newRow("menu") << "ver\n"
+                          << "menu" << 0 << QByteArray("ver\r");
+    QTest::newRow("tab, No") << "a\tb"
+                             << "C-S-v" << int(QMessageBox::No) << QByteArray();
+    QTest::newRow("tab, Yes") << "a\tb"
+                              << "C-S-v" << int(QMessageBox::Yes) << QByteArray("a\tb");
+    QTest::newRow("over 4 KB, No") << longText << "C-S-v" << int(QMessageBox::No) << QByteArray();
+    QTest::newRow("over 4 KB, Yes")
+        << longText << "S-Insert" << int(QMessageBox::Yes) << QByteArray(5000, 'x');
+    QTest::newRow("Ctrl+V is the adapter's") << "ver"
+                                             << "C-v" << 0 << QByteArray("\x16");
+  }
+  void pasteSendsTheClipboardAsTyped() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, pasteBy);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, sent);
+    Open();
+    QGuiApplication::clipboard()->setText(clipboard);
+    BoxRecorder boxes(answer == 0 ? QList<QMessageBox::StandardButton>{}
+                                  : QList{static_cast<QMessageBox::StandardButton>(answer)});
+    QWidget* page = dialog->View()->viewport();
+    if (pasteBy == u"middle") {
+      QTest::mouseClick(page, Qt::MiddleButton, {}, Cell(1, 1));
+    } else if (pasteBy == u"menu") {
+      MenuAnswer menu(QStringLiteral("pasteAction"));
+      QContextMenuEvent ask(QContextMenuEvent::Mouse, Cell(1, 1), page->mapToGlobal(Cell(1, 1)));
+      QCoreApplication::sendEvent(page, &ask);
+      QVERIFY(menu.enabled.value(QStringLiteral("pasteAction")));
+      QVERIFY(!menu.enabled.value(QStringLiteral("copyAction")));  // nothing selected
+    } else {
+      Press(dialog.get(), {pasteBy});
+    }
+    if (!sent.isEmpty()) {
+      QTRY_COMPARE(QByteArray::fromStdString(setup->Adapter().RawBytes("COM1")), sent);
+    }
+    QTest::qWait(200);
+    QCOMPARE(QByteArray::fromStdString(setup->Adapter().RawBytes("COM1")), sent);
+    QCOMPARE(boxes.boxes.size(), answer == 0 ? 0 : 1);
+    if (answer != 0) {
+      QCOMPARE(boxes.boxes[0].icon, QMessageBox::Question);
+      QCOMPARE(boxes.boxes[0].text.endsWith(QStringLiteral("그대로 어댑터에 보낼까요?")), true);
+    }
+  }
+
+  // A killed adapter: the console says so in a line of its own colour, F5 and the menu
+  // open the port again (a box while it is still gone), and the console goes on.
+  void aDroppedLineIsSaidAndReconnected_data() {
+    QTest::addColumn<bool>("hangUp");  // else the whole adapter stops
+    QTest::addColumn<QString>("reconnectBy");
+    QTest::newRow("hang-up, F5") << true << "F5";
+    QTest::newRow("stopped, menu") << false << "menu";
+  }
+  void aDroppedLineIsSaidAndReconnected() {
+    QFETCH(bool, hangUp);
+    QFETCH(QString, reconnectBy);
+    Open();
+    Press(dialog.get(), {"F5"});  // the line works: nothing to do
+    QVERIFY(!dialog->LineDown());
+    Type(QStringLiteral("ver"));
+    QVERIFY(PageShows(QStringLiteral("ISDN TA> ")));
+    if (hangUp) {
+      setup->Adapter().HangUp();  // its port's entry stays, leading nowhere
+    } else {
+      setup->Adapter().Stop();
+    }
+    const std::string note = Utf8ToCp949("*** 연결이 끊어졌습니다 ***");
+    const CConsoleText& text = dialog->Text();
+    const auto noteLine = [&]() -> std::optional<std::size_t> {
+      for (std::size_t i = 0; i < text.LineCount(); ++i)
+        if (text.Line(i) == note) return i;
+      return std::nullopt;
+    };
+    QTRY_VERIFY(noteLine().has_value());
+    QVERIFY(dialog->LineDown());
+    QVERIFY(text.IsNote(text.FirstLineNumber() + *noteLine()));
+    QCOMPARE(std::string(text.Line(*noteLine() - 1)), std::string("ISDN TA> "));
+    // Drawn in a colour of its own: reddish pixels on the note's row, none elsewhere.
+    dialog->View()->RedrawNow();
+    const QImage shot = dialog->View()->viewport()->grab().toImage();
+    const auto reddish = [&](int row) {
+      const int top = row * dialog->View()->lineHeight();
+      for (int y = top; y < top + dialog->View()->lineHeight(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+          const QColor c = shot.pixelColor(x, y);
+          if (c.red() > 120 && c.green() < 80 && c.blue() < 100) return true;
+        }
+      return false;
+    };
+    const int noteRow = static_cast<int>(*noteLine()) - text.topLine();
+    QVERIFY(reddish(noteRow));
+    QVERIFY(!reddish(noteRow - 1));
+
+    if (hangUp) {
+      BoxRecorder boxes;
+      Press(dialog.get(), {"F5"});  // still gone: said, and still offered
+      QCOMPARE(boxes.boxes.size(), 1);
+      QCOMPARE(boxes.boxes[0].text, QStringLiteral("포트가 이미 열려 있거나 올바르지 않습니다."));
+      QVERIFY(dialog->LineDown());
+      setup->Adapter().Stop();
+    }
+    QVERIFY(setup->Adapter().Start());
+    if (reconnectBy == u"menu") {
+      MenuAnswer menu(QStringLiteral("reconnectAction"));
+      QWidget* page = dialog->View()->viewport();
+      QContextMenuEvent ask(QContextMenuEvent::Mouse, Cell(1, 1), page->mapToGlobal(Cell(1, 1)));
+      QCoreApplication::sendEvent(page, &ask);
+      QVERIFY(menu.enabled.value(QStringLiteral("reconnectAction")));
+    } else {
+      Press(dialog.get(), {reconnectBy});
+    }
+    QVERIFY(!dialog->LineDown());
+    QVERIFY(dialog->Monitor().IsOpen());
+    setup->Adapter().ClearLog();
+    Type(QStringLiteral("help"));
+    QVERIFY(PageShows(QStringLiteral("help        this list")));
+    QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("help\r"));
+    QVERIFY(noteLine().has_value());  // the history keeps the note
   }
 
   void downloadThroughTheFileDialog_data() {
