@@ -15,6 +15,7 @@ packages=(
   lrzsz                # the firmware benchmark compares with XMODEM-1K
   xvfb xauth xdotool imagemagick  # the real program under an X server: keyboard tests, screenshots
   xclip                # a real clipboard owner beside the program under Xvfb
+  qt6-gtk-platformtheme  # a dark desktop theme for the screenshots (GTK_THEME=Adwaita:dark)
   shellcheck           # every shell script, checked by ./test
   clang-format clang-tidy  # scripts/check-format and scripts/tidy, run by ./test
 )

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Takes docs/screenshots/<screen>-<window>.png: every window of the real program on a
-# small screen (1024 x 600) and on a 1600 x 1000 screen at a scale of 2, under Xvfb against
+# small screen (1024 x 600), on a 1600 x 1000 screen at a scale of 2 and on the small screen
+# under a dark desktop theme (GTK's dark Adwaita through Qt's gtk3 theme), under Xvfb against
 # the simulated adapter, each window opened by its keys and the whole screen photographed,
 # so that what lies past the screen's edge would show as missing.
-# Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
-# Usage: resources/tools/take-small-screen-screenshots.sh [build folder]   (default: build)
+# Needs xvfb, xdotool, imagemagick and qt6-gtk-platformtheme (scripts/install-deps.sh).
+# Usage: resources/tools/take-small-screen-screenshots.sh [build folder [screen name...]]
+#   (default: build, every screen: 1024x600 1600x1000-scale-2 1024x600-dark)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
+shift || true
+wanted=("$@")
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$0: needs $tool (xvfb, xdotool, imagemagick)" >&2; exit 1; }
 done
@@ -30,8 +34,15 @@ shoot() {  # shoot <file>: the whole screen
 }
 
 # screen name, Xvfb screen, scale
-for screen in "1024x600 1024x600x24 1" "1600x1000-scale-2 1600x1000x24 2"; do
-  read -r name geometry scale <<<"$screen"
+for screen in "1024x600 1024x600x24 1 -" "1600x1000-scale-2 1600x1000x24 2 -" \
+  "1024x600-dark 1024x600x24 1 dark"; do
+  read -r name geometry scale theme <<<"$screen"
+  if [ ${#wanted[@]} -gt 0 ] && [[ " ${wanted[*]} " != *" $name "* ]]; then continue; fi
+  if [ "$theme" = dark ]; then
+    export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+  else
+    unset QT_QPA_PLATFORMTHEME GTK_THEME
+  fi
   display=:$((60 + RANDOM % 200))
   Xvfb "$display" -screen 0 "$geometry" -nolisten tcp &
   xvfb_pid=$!
