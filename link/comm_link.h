@@ -70,8 +70,11 @@ class CCommLink {
   platform::OpenFailure LastOpenFailure() const { return openFailure; }
   const std::string& DevicePath() const { return devicePath; }
   // Hands exactly `length` bytes to the driver (within 1000 ms); returns once they are
-  // queued, not sent, so a close right after must not purge output. Always 1.
-  int Write(const void* bytes, std::size_t length);
+  // queued, not when they are out, so a close right after must not purge output. True
+  // when every byte was queued; otherwise LastWriteError() says why (errno; EBADF when
+  // the link is not open).
+  bool Write(const void* bytes, std::size_t length);
+  int LastWriteError() const { return writeError; }
   std::size_t ReadQueued(void* buffer, std::size_t capacity);
   int CloseDevice();
   int Close();
@@ -145,6 +148,7 @@ class CCommLink {
   std::uint32_t speed = 0;
   platform::SerialPort port;
   platform::OpenFailure openFailure;
+  int writeError = 0;  // errno of the last Write that fell short, else 0
   std::string devicePath;
   bool device = false;              // open serial device
   std::atomic<bool> hungUp{false};  // set by the reader, cleared by Open
