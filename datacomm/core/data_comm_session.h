@@ -18,6 +18,7 @@
 
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
+#include "link/exchange.h"
 #include "link/link_owner.h"
 #include "settings/program_state.h"
 
@@ -60,10 +61,9 @@ class CDataCommSession : public CLinkOwner {
   CCommLink& Link() { return link_; }
 
  private:
-  // Opens the link for a command exchange; on failure shows the matching message.
-  bool OpenForCommands(std::string_view cannotOpen, std::string_view notUp);
+  // True when the session's port is open; otherwise shows the matching message.
+  bool Opened(const LinkSession& session, std::string_view cannotOpen, std::string_view notUp);
   void Warn(std::string_view text);
-  bool SendAndWait(std::string_view command, std::chrono::milliseconds wait);
   void CloseIfOpen();
 
   const ProgramState& state_;
