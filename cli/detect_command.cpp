@@ -140,6 +140,10 @@ int RunReset(ProgramState& state, const Args& args, const CliOptions& options) {
     platform::Warn(std::string(kPortUnusable));
     return outcome(kExitFailed, "the port could not be opened");
   }
+  if (result.status == ExchangeStatus::WriteFailed) {
+    const std::string why = WriteFailedText(result.writeError);
+    return outcome(Failure(why), why);
+  }
   if (!result.Replied()) {
     const std::string why = "the adapter did not answer the erase command within 1500 ms";
     return outcome(Failure(why), why);

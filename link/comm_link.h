@@ -10,7 +10,8 @@
 // Link-driven exchanges: SendReset, ReadOut(6|7), QueryAodi; the probe of detection.
 // Each first drops a signal left by a reply that came after an earlier wait had given
 // up, so a wait only ever ends on a reply to its own command.
-// A hang-up of the device ends the reader; later waits time out as with a silent adapter.
+// A hang-up of the device ends the reader: a wait in flight times out as with a silent
+// adapter, and a later write fails (LastWriteError).
 #pragma once
 
 #include <atomic>

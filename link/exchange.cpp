@@ -14,6 +14,17 @@ ExchangeStatus OpeningStatus(int opened) {
   return opened == 0 ? ExchangeStatus::LineRefused : ExchangeStatus::OpenFailed;
 }
 
+// True when `command` was queued in full. On an open port a write that fell short makes
+// `result` a write error: no reply can answer bytes that never left. A port whose line
+// settings were refused is not open and writes nothing; its wait goes on as it always
+// has (the read-out counts on it).
+bool Written(CCommLink& link, std::string_view command, ExchangeResult& result) {
+  if (link.Write(command.data(), command.size()) || !link.IsOpen()) return true;
+  result.status = ExchangeStatus::WriteFailed;
+  result.writeError = link.LastWriteError();
+  return false;
+}
+
 }  // namespace
 
 LinkSession::LinkSession(CCommLink& commLink, LinkLine line, CLinkOwner* owner, std::int32_t mode)
@@ -38,15 +49,14 @@ ExchangeResult LinkSession::Send(std::string_view command, std::chrono::millisec
 
 ExchangeResult LinkSession::Post(std::string_view command) {
   ExchangeResult result;
-  result.status = ExchangeStatus::Reply;
-  if (!link.Write(command.data(), command.size())) result.writeError = link.LastWriteError();
+  if (Written(link, command, result)) result.status = ExchangeStatus::Reply;
   return result;
 }
 
 ExchangeResult SendOnOpenLink(CCommLink& link, std::string_view command,
                               std::chrono::milliseconds wait) {
   ExchangeResult result;
-  if (!link.Write(command.data(), command.size())) result.writeError = link.LastWriteError();
+  if (!Written(link, command, result)) return result;
   platform::AutoResetEvent* event = link.ReplyEvent();
   if (event == nullptr || !event->Wait(wait)) return result;
   // The reader stored the reply before it set the event that just ended the wait.

@@ -82,6 +82,16 @@ bool CDataCommSession::Opened(const LinkSession& session, std::string_view canno
   return true;
 }
 
+bool CDataCommSession::Answered(const ExchangeResult& result, std::string_view timeoutMessage) {
+  if (result.status == ExchangeStatus::WriteFailed) {
+    writeError_ = result.writeError;
+    Warn(WriteErrorText(timeoutMessage, link_, result.writeError));
+    return false;
+  }
+  if (!result.Replied()) Warn(timeoutMessage);
+  return result.Replied();
+}
+
 void CDataCommSession::CloseIfOpen() {
   if (link_.IsOpen()) link_.Close();
 }
@@ -89,6 +99,7 @@ void CDataCommSession::CloseIfOpen() {
 int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleDisconnectOn) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
+  writeError_ = 0;
   if (state_.currentPort == 0) {
     Warn(kNoPortChosen);
     return 0;
@@ -101,10 +112,7 @@ int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleD
   for (const WriteStep& step : WriteSequence(variant_)) {
     const std::string command = FormatCommand(step, settings);
     const ExchangeResult result = session.Send(command, step.wait);
-    if (!result.Replied()) {
-      Warn(step.timeoutMessage);
-      return 0;
-    }
+    if (!Answered(result, step.timeoutMessage)) return 0;
     if (result.status == ExchangeStatus::ErrorReply) {
       refusals_.push_back({command.substr(0, command.find_last_not_of("\r\n") + 1), step.fields});
     }
@@ -115,6 +123,7 @@ int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleD
 bool CDataCommSession::SetTaClock(const std::tm& localTime) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
+  writeError_ = 0;
   if (state_.currentPort == 0) {
     Warn(kCannotWrite);
     return false;
@@ -123,10 +132,7 @@ bool CDataCommSession::SetTaClock(const std::tm& localTime) {
   if (!Opened(session, kClockPortUnusable, kCannotWrite)) return false;
   for (const std::string& command : {ClockDateCommand(localTime), ClockTimeCommand(localTime)}) {
     const ExchangeResult result = session.Send(command, kClockReplyWait);
-    if (!result.Replied()) {
-      Warn(kCannotWrite);
-      return false;
-    }
+    if (!Answered(result, kCannotWrite)) return false;
     if (result.status == ExchangeStatus::ErrorReply) {
       refusals_.push_back({command.substr(0, command.size() - 1), "clock"});
     }

@@ -54,6 +54,7 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
                                        std::int32_t pcmLaw) {
   link.SetReceiveMode(kModePhoneWrite);
   refusals.clear();
+  writeError = 0;
   if (state.currentPort == 0) {
     Warn(kNoPortChosen);
     return false;
@@ -77,6 +78,11 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
   }
   for (const PortCommand& command : commands) {
     const ExchangeResult result = session.Send(command.line, command.wait);
+    if (result.status == ExchangeStatus::WriteFailed) {
+      writeError = result.writeError;
+      Warn(WriteErrorText(command.timeoutMessage, link, result.writeError));
+      return false;
+    }
     if (!result.Replied()) {
       Warn(command.timeoutMessage);
       return false;
