@@ -99,6 +99,9 @@ void InstallStderrNotifier();
 int UsageError(const std::string& text);
 // ... or kExitFailed.
 int Failure(const std::string& text);
+// The failure of a write sequence after its message: "write failed: <reason>" when a
+// command could not be written (`writeError` its errno), else just the failure code.
+int WriteStopped(int writeError);
 // The full --help text.
 void PrintHelp(std::ostream& out);
 // True when --help gives every field of both tables a meaning.

@@ -12,6 +12,7 @@
 #include "cli/locale_text.h"
 #include "cli/shown_text.h"
 #include "cli/utc_offset.h"
+#include "link/exchange.h"
 
 namespace {
 
@@ -101,6 +102,10 @@ int UsageError(const std::string& text) {
 int Failure(const std::string& text) {
   std::fprintf(stderr, "quorvel-cli: %s\n", TextForTerminal(ShownText(text)).c_str());
   return kExitFailed;
+}
+
+int WriteStopped(int writeError) {
+  return writeError != 0 ? Failure(WriteFailedText(writeError)) : kExitFailed;
 }
 
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {

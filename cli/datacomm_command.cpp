@@ -144,7 +144,8 @@ int Set(CDataCommSession& session, const Changes& changes, const CliOptions& opt
       held != kExitOk) {
     return held;
   }
-  if (session.WriteTaData(settings, idleDisconnectOn) != 1) return kExitFailed;
+  if (session.WriteTaData(settings, idleDisconnectOn) != 1)
+    return WriteStopped(session.WriteError());
   if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
   PrintFields(std::cout, DataCommRecordFields(settings, session.Variant(), idleDisconnectOn),
               options);
@@ -202,7 +203,7 @@ int RunClock(ProgramState& state, const Args& args, const CliOptions& options) {
   if (!args.empty()) return UsageError("clock takes no arguments");
   const std::tm now = LocalTimeNow();
   CDataCommSession session(state, VariantFor(state.aodiCapable));
-  if (!session.SetTaClock(now)) return kExitFailed;
+  if (!session.SetTaClock(now)) return WriteStopped(session.WriteError());
   if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
   // Text keeps the dialog's format; JSON is for programs, which read ISO 8601.
   PrintFields(std::cout, {{"clock", options.json ? IsoTime(now) : FormatClockText(now)}}, options);

@@ -14,6 +14,7 @@
 #include "settings/registry_key.h"
 #include "cli/cli.h"
 #include "link/comm_link.h"
+#include "link/exchange.h"
 #include "link/exchange_messages.h"
 #include "link/link_owner.h"
 #include "platform/auto_reset_event.h"
@@ -133,20 +134,21 @@ int RunReset(ProgramState& state, const Args& args, const CliOptions& options) {
   // a script learns whether the erase was taken.
   ResetAnswer answer;
   CCommLink link;
-  link.SetOwner(&answer);
-  link.SetReceiveMode(kModePhoneWrite);
-  if (link.OpenAt(state.currentPort, state.currentSpeed) != 1) {
+  const ExchangeResult result =
+      Exchange(link, state, &answer, kModePhoneWrite, kResetCommand, kResetAnswerWait);
+  if (result.status == ExchangeStatus::OpenFailed || result.status == ExchangeStatus::LineRefused) {
     platform::Warn(std::string(kPortUnusable));
     return outcome(kExitFailed, "the port could not be opened");
   }
-  link.Write(kResetCommand.data(), kResetCommand.size());
-  const bool answered = answer.done.Wait(kResetAnswerWait);
-  link.Close();
-  if (!answered) {
+  if (result.status == ExchangeStatus::WriteFailed) {
+    const std::string why = WriteFailedText(result.writeError);
+    return outcome(Failure(why), why);
+  }
+  if (!result.Replied()) {
     const std::string why = "the adapter did not answer the erase command within 1500 ms";
     return outcome(Failure(why), why);
   }
-  if (IsErrorReply(answer.reply)) {
+  if (result.status == ExchangeStatus::ErrorReply) {
     const std::string why = "the adapter answered ERROR to AT$RESET";
     return outcome(Failure(why), why);
   }

@@ -110,16 +110,12 @@ int StartOnNamedPort(ProgramState& state, const NamedPort& named, bool askAdapte
   CCommLink link;
   link.SetReceiveMode(kModeProbe);
   link.ClearPendingReply();
-  const bool opened = link.OpenAt(state.currentPort, state.currentSpeed) == 1;
-  const bool answered = opened && link.Probe(kRememberedProbeWait);
-  if (answered) {
-    link.QueryAodi(state.aodiCapable);
-    link.Close();
+  DetectionReport report;
+  if (ProbePort(link, state.currentPort, state.currentSpeed, kRememberedProbeWait, &report,
+                &state.aodiCapable)) {
     return kExitOk;
   }
-  const CandidateResult tried{state.currentPort, state.currentSpeed, link.DevicePath(),
-                              link.LastOpenFailure(), false};
-  link.Close();
+  const CandidateResult& tried = report.front();
   platform::Warn("MODEM이 꺼있거나 찾을수가 없습니다.");
   const std::string label =
       named.device ? *named.device : platform::PortName(static_cast<unsigned>(state.currentPort));

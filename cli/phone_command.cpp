@@ -96,7 +96,7 @@ bool ReadPhonePort(const ProgramState& state, CPhonePageLink& pageLink, int port
 
 int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
                    std::int32_t pcmLaw) {
-  if (!pageLink.WritePortSettings(port, record, pcmLaw)) return kExitFailed;
+  if (!pageLink.WritePortSettings(port, record, pcmLaw)) return WriteStopped(pageLink.WriteError());
   for (const PortCommand& refused : pageLink.Refusals()) {
     const std::string line = refused.line.substr(0, refused.line.find_last_not_of("\r\n") + 1);
     ReportRefusal(line, refused.field, "phone " + std::to_string(port));

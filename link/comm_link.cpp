@@ -68,9 +68,14 @@ int CCommLink::Open() {
   return 1;
 }
 
-int CCommLink::Write(const void* bytes, std::size_t length) {
-  if (device) port.Write(bytes, length, kWriteTimeout);
-  return 1;
+bool CCommLink::Write(const void* bytes, std::size_t length) {
+  if (!device) {
+    writeError = EBADF;
+    return false;
+  }
+  const bool whole = port.Write(bytes, length, kWriteTimeout) == length;
+  writeError = whole ? 0 : port.LastWriteError();
+  return whole;
 }
 
 std::size_t CCommLink::ReadQueued(void* buffer, std::size_t capacity) {

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // CCommLink: one serial link to the adapter and the collector of its replies.
 //
-// One exchange: SetOwner, set receiveMode, OpenAt(port, speed), Write and wait, Close. Open starts
-// a reader thread that reads queued input in chunks (at most 2047 bytes plus the terminating NUL)
-// until the queue is empty, and hands each chunk, with any NUL bytes in it dropped, to the handler
-// of the current receive mode (receive_modes.cpp). Close stops and joins it.
+// Exchanges go through link/exchange.h (owner, receive mode, open, write and wait, close).
+// Open starts a reader thread that reads queued input in chunks (at most 2047 bytes plus the
+// terminating NUL) until the queue is empty, and hands each chunk, with any NUL bytes in it
+// dropped, to the handler of the current receive mode (receive_modes.cpp). Close stops and
+// joins it.
 //
 // Link-driven exchanges: SendReset, ReadOut(6|7), QueryAodi; the probe of detection.
-// ReadOut, QueryAodi and Probe first drop a signal left by a reply that came after an
-// earlier wait had given up, so a wait only ever ends on a reply to its own command.
-// A hang-up of the device ends the reader; later waits time out as with a silent adapter.
+// Each first drops a signal left by a reply that came after an earlier wait had given
+// up, so a wait only ever ends on a reply to its own command.
+// A hang-up of the device ends the reader: a wait in flight times out as with a silent
+// adapter, and a later write fails (LastWriteError).
 #pragma once
 
 #include <atomic>
@@ -59,6 +61,7 @@ class CCommLink {
   CCommLink& operator=(const CCommLink&) = delete;
 
   void SetOwner(CLinkOwner* ownerObject);
+  CLinkOwner* Owner() const { return owner.load(); }
   // The port and speed of the next Open (8 data bits, no parity, one stop bit always).
   void Configure(std::uint32_t port, std::uint32_t lineSpeed);
   // -1: cannot open; 0: opened but line settings refused (closed again); 1: open.
@@ -70,8 +73,11 @@ class CCommLink {
   platform::OpenFailure LastOpenFailure() const { return openFailure; }
   const std::string& DevicePath() const { return devicePath; }
   // Hands exactly `length` bytes to the driver (within 1000 ms); returns once they are
-  // queued, not sent, so a close right after must not purge output. Always 1.
-  int Write(const void* bytes, std::size_t length);
+  // queued, not when they are out, so a close right after must not purge output. True
+  // when every byte was queued; otherwise LastWriteError() says why (errno; EBADF when
+  // the link is not open).
+  bool Write(const void* bytes, std::size_t length);
+  int LastWriteError() const { return writeError; }
   std::size_t ReadQueued(void* buffer, std::size_t capacity);
   int CloseDevice();
   int Close();
@@ -98,6 +104,15 @@ class CCommLink {
   // candidates.
   bool Probe(std::chrono::milliseconds wait);
   void ClearPendingReply();
+  // Drops a signal left by a reply that came after an earlier wait had given up (on the
+  // event of the current receive mode), and unless `keepCollected` the text collected.
+  void DropLeftovers(bool keepCollected);
+  // The event a reply in the current receive mode sets: the owner's slot event of the
+  // mode's kind in modes 1..3, the link's own in modes 5..8; null otherwise.
+  platform::AutoResetEvent* ReplyEvent();
+  // In modes 1..3 the reply handed to the owner's slot (read after a wait on ReplyEvent);
+  // "" in the other modes.
+  std::string ReplyText() const;
   // Copy of the text collected since the last complete reply; in receive mode 5 only the
   // last few bytes, which the probe keeps for a word split between chunks.
   std::string PendingReply() const;
@@ -136,15 +151,14 @@ class CCommLink {
   void HandleAodi(std::string_view chunk);
   ReplySlot SlotFor(std::optional<OwnerKind> kind) const;
   std::optional<OwnerKind> OwnerDataCommKind() const;
-  // Empties what was collected and drops a signal left by a reply that came after its wait.
-  void StartExchange();
-  // Sends `command` and waits for receive modes 5..8 to complete a reply.
-  bool Exchange(std::string_view command, std::chrono::milliseconds wait);
+  // The owner's slot of a receive mode that hands replies to it (1..3).
+  ReplySlot OwnerReplySlot() const;
 
   std::uint8_t portNumber = 0;
   std::uint32_t speed = 0;
   platform::SerialPort port;
   platform::OpenFailure openFailure;
+  int writeError = 0;  // errno of the last Write that fell short, else 0
   std::string devicePath;
   bool device = false;              // open serial device
   std::atomic<bool> hungUp{false};  // set by the reader, cleared by Open

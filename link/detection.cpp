@@ -9,6 +9,7 @@
 
 #include "settings/port_settings.h"
 #include "link/comm_link.h"
+#include "link/exchange.h"
 
 namespace {
 
@@ -29,30 +30,24 @@ constexpr std::array<Candidate, 8> kScanOrder{{
     {4, 230400},
 }};
 
-struct Watchers {
-  DetectionReport* report;
-  DetectionObserver* observer;
-  bool Skipped() const { return observer != nullptr && observer->Skipped(); }
-};
+}  // namespace
 
-// Opens the link on one port and speed and probes it. True when the adapter answered;
-// the link is then still open for the AODI question. Otherwise it is closed again.
-bool ProbeCandidate(CCommLink& link, std::int32_t port, std::int32_t speed,
-                    std::chrono::milliseconds wait, const Watchers& watchers) {
-  if (watchers.Skipped()) return false;
-  if (watchers.observer != nullptr) watchers.observer->Trying(port, speed);
-  DetectionReport* report = watchers.report;
-  const bool opened = link.OpenAt(port, speed) == 1;
-  const bool answered = opened && link.Probe(wait) && !watchers.Skipped();
+bool ProbePort(CCommLink& link, std::int32_t port, std::int32_t speed,
+               std::chrono::milliseconds wait, DetectionReport* report, std::int32_t* aodiCapable,
+               DetectionObserver* observer) {
+  const auto skipped = [observer] { return observer != nullptr && observer->Skipped(); };
+  if (skipped()) return false;
+  if (observer != nullptr) observer->Trying(port, speed);
+  LinkSession session(link, LinkLine{port, speed}, link.Owner(), kModeProbe);
+  const bool answered = session.IsOpen() && link.Probe(wait) && !skipped();
   if (report != nullptr) {
     report->push_back({port, speed, link.DevicePath(), link.LastOpenFailure(), answered});
   }
-  if (!answered) {
-    link.Close();
-    return false;
-  }
-  return true;
+  if (answered && aodiCapable != nullptr) link.QueryAodi(*aodiCapable);
+  return answered;
 }
+
+namespace {
 
 // What one candidate produced without being recognised still counts together with the
 // next candidates' text (half an answer on one port, the rest on the next): the probe
@@ -62,10 +57,13 @@ void StartProbing(CCommLink& link) {
   link.ClearPendingReply();
 }
 
-// The first candidate of the scan that answers, its link still open; null when none did.
-const Candidate* ScanCandidates(CCommLink& link, const Watchers& watchers) {
+// The first candidate of the scan that answers (asked the AODI question when a flag is
+// given); null when none did.
+const Candidate* ScanCandidates(CCommLink& link, DetectionReport* report, std::int32_t* aodiCapable,
+                                DetectionObserver* observer) {
   for (const Candidate& candidate : kScanOrder) {
-    if (ProbeCandidate(link, candidate.port, candidate.speed, kCandidateProbeWait, watchers)) {
+    if (ProbePort(link, candidate.port, candidate.speed, kCandidateProbeWait, report, aodiCapable,
+                  observer)) {
       return &candidate;
     }
   }
@@ -77,31 +75,24 @@ const Candidate* ScanCandidates(CCommLink& link, const Watchers& watchers) {
 int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report,
                   DetectionObserver* observer) {
   StartProbing(link);
-  const Watchers watchers{report, observer};
 
   if (state.currentPort != 0 && state.currentSpeed != 0) {
-    if (ProbeCandidate(link, state.currentPort, state.currentSpeed, kRememberedProbeWait,
-                       watchers)) {
-      link.QueryAodi(state.aodiCapable);
-      link.Close();
+    if (ProbePort(link, state.currentPort, state.currentSpeed, kRememberedProbeWait, report,
+                  &state.aodiCapable, observer)) {
       return state.currentPort;
     }
     // The remembered speed is given up even if the scan finds nothing.
     state.currentSpeed = kDefaultSpeed;
   }
 
-  const Candidate* found = ScanCandidates(link, watchers);
+  const Candidate* found = ScanCandidates(link, report, &state.aodiCapable, observer);
   if (found == nullptr) return 0;
   state.currentSpeed = found->speed;
-  link.QueryAodi(state.aodiCapable);
-  link.Close();
   return found->port;
 }
 
 int ScanForAdapter(CCommLink& link) {
   StartProbing(link);
-  const Candidate* found = ScanCandidates(link, {nullptr, nullptr});
-  if (found == nullptr) return 0;
-  link.Close();
-  return found->port;
+  const Candidate* found = ScanCandidates(link, nullptr, nullptr, nullptr);
+  return found == nullptr ? 0 : found->port;
 }

@@ -8,6 +8,7 @@
 
 #include "link/comm_link.h"
 #include "link/detection.h"
+#include "link/exchange.h"
 #include "link/exchange_messages.h"
 #include "platform/serial_port.h"
 
@@ -118,12 +119,25 @@ std::vector<std::string> DescribeDetection(const DetectionReport& report) {
   return lines;
 }
 
+namespace {
+
+// The second line of a message about the link's port: "COM3 (/dev/ttyS2): <reason>".
+std::string PortLine(const CCommLink& link, const std::string& reason) {
+  std::string line = platform::PortName(link.PortNumber());
+  if (!link.DevicePath().empty()) line += " (" + link.DevicePath() + ")";
+  return line + ": " + reason;
+}
+
+}  // namespace
+
 std::string ReadErrorText(const CCommLink& link, bool everOpened) {
   std::string text(kReadError);
   if (everOpened) return text;
   const CandidateResult tried{link.PortNumber(), static_cast<std::int32_t>(link.Speed()),
                               link.DevicePath(), link.LastOpenFailure(), false};
-  text += "\n" + platform::PortName(link.PortNumber());
-  if (!tried.path.empty()) text += " (" + tried.path + ")";
-  return text + ": " + ProblemText(tried);
+  return text + "\n" + PortLine(link, ProblemText(tried));
+}
+
+std::string WriteErrorText(std::string_view message, const CCommLink& link, int error) {
+  return std::string(message) + "\n" + PortLine(link, WriteFailedText(error));
 }

@@ -18,6 +18,11 @@ inline constexpr std::string_view kReadError = "Reading TA DATA Error!!!";
 // device"), since no amount of retrying will help then.
 std::string ReadErrorText(const CCommLink& link, bool everOpened);
 
+// The message of a step whose command could not be written: the one its time-out shows,
+// then the port and the reason on a second line ("COM1 (/dev/ttyS0): write failed:
+// Input/output error"). Without it the dead line would pass for a silent adapter.
+std::string WriteErrorText(std::string_view message, const CCommLink& link, int error);
+
 // A reply of the owner-reply modes (1 and 2) that refused its command: they complete on
 // "OK" or "ERROR", "OK" winning when both came.
 inline bool IsErrorReply(std::string_view reply) {

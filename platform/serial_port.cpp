@@ -371,7 +371,11 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
 
 std::size_t SerialPort::Write(const void* data, std::size_t length,
                               std::chrono::milliseconds timeout) {
-  if (fd_ < 0) return 0;
+  lastWriteError_ = 0;
+  if (fd_ < 0) {
+    lastWriteError_ = length > 0 ? EBADF : 0;
+    return 0;
+  }
   const auto deadline = Clock::now() + timeout;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::size_t written = 0;
@@ -381,10 +385,19 @@ std::size_t SerialPort::Write(const void* data, std::size_t length,
       written += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      lastWriteError_ = errno;
+      break;
+    }
     // The output queue is full: wait for room, but not past the write time-out.
     pollfd out{fd_, POLLOUT, 0};
-    if (PollUntil(&out, 1, deadline) <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    const int ready = PollUntil(&out, 1, deadline);
+    if (ready <= 0) {
+      lastWriteError_ = ready == 0 ? ETIMEDOUT : errno;
+      break;
+    }
+    if ((out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      lastWriteError_ = EIO;
       break;
     }
   }

@@ -115,9 +115,13 @@ class SerialPort {
   // Why the last Open failed; problem None after a successful one.
   const OpenFailure& LastOpenFailure() const { return lastFailure_; }
 
-  // Writes all bytes unless `timeout` passes first; returns the count written.
+  // Writes all bytes unless `timeout` passes first; returns the count written. The
+  // bytes are queued for the line, not necessarily sent, when it returns.
   std::size_t Write(const void* data, std::size_t length,
                     std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
+  // Why the last Write stopped short: errno of the failing call, EIO when the line hung
+  // up, ETIMEDOUT when the time-out passed, EBADF when closed; 0 after a full write.
+  int LastWriteError() const { return lastWriteError_; }
   // Bytes waiting in the input queue.
   std::size_t QueuedCount() const;
   // Reads at most `capacity` bytes that are already queued; never blocks. 0 = none.
@@ -149,6 +153,7 @@ class SerialPort {
   std::optional<termios> found_;  // the device's settings before Open changed them
 #endif
   OpenFailure lastFailure_;
+  int lastWriteError_ = 0;
 };
 
 }  // namespace platform

@@ -206,7 +206,11 @@ OpenResult SerialPort::Open(const std::filesystem::path& path, std::uint32_t bit
 
 std::size_t SerialPort::Write(const void* data, std::size_t length,
                               std::chrono::milliseconds timeout) {
-  if (handle_ == nullptr) return 0;
+  lastWriteError_ = 0;
+  if (handle_ == nullptr) {
+    lastWriteError_ = length > 0 ? EBADF : 0;
+    return 0;
+  }
   const auto deadline = Clock::now() + timeout;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::size_t written = 0;
@@ -219,7 +223,10 @@ std::size_t SerialPort::Write(const void* data, std::size_t length,
                    return WriteFile(Native(handle_), bytes + written, chunk, nullptr, overlapped);
                  });
     written += moved;
-    if (moved == 0 || Clock::now() >= deadline) break;
+    if (written < length && (moved == 0 || Clock::now() >= deadline)) {
+      lastWriteError_ = Clock::now() >= deadline ? ETIMEDOUT : EIO;
+      break;
+    }
   }
   return written;
 }

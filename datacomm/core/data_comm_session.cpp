@@ -6,6 +6,7 @@
 #include "datacomm/core/data_comm_commands.h"
 #include "datacomm/core/data_comm_parse.h"
 #include "datacomm/core/read_out.h"
+#include "link/exchange.h"
 #include "link/exchange_messages.h"
 #include "platform/notifier.h"
 
@@ -68,26 +69,27 @@ bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idle
   return true;
 }
 
-bool CDataCommSession::OpenForCommands(std::string_view cannotOpen, std::string_view notUp) {
-  if (!link_.IsOpen()) {
-    if (link_.OpenAt(state_.currentPort, state_.currentSpeed) == -1) {
-      Warn(cannotOpen);
-      return false;
-    }
+bool CDataCommSession::Opened(const LinkSession& session, std::string_view cannotOpen,
+                              std::string_view notUp) {
+  if (session.Opening() == ExchangeStatus::OpenFailed) {
+    Warn(cannotOpen);
+    return false;
   }
-  link_.SetOwner(this);
-  if (!link_.IsOpen()) {
+  if (!session.IsOpen()) {
     Warn(notUp);
     return false;
   }
-  // A reply that completed after an earlier wait had given up must not answer this one.
-  done_.Reset();
   return true;
 }
 
-bool CDataCommSession::SendAndWait(std::string_view command, std::chrono::milliseconds wait) {
-  link_.Write(command.data(), command.size());
-  return done_.Wait(wait);
+bool CDataCommSession::Answered(const ExchangeResult& result, std::string_view timeoutMessage) {
+  if (result.status == ExchangeStatus::WriteFailed) {
+    writeError_ = result.writeError;
+    Warn(WriteErrorText(timeoutMessage, link_, result.writeError));
+    return false;
+  }
+  if (!result.Replied()) Warn(timeoutMessage);
+  return result.Replied();
 }
 
 void CDataCommSession::CloseIfOpen() {
@@ -97,47 +99,43 @@ void CDataCommSession::CloseIfOpen() {
 int CDataCommSession::WriteTaData(DataCommSettings& settings, std::int32_t idleDisconnectOn) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
+  writeError_ = 0;
   if (state_.currentPort == 0) {
     Warn(kNoPortChosen);
     return 0;
   }
-  link_.ClearPendingReply();
-  if (!OpenForCommands(kPortUnusable, kLinkNotUp)) return 0;
+  // The session drops a reply that completed after an earlier wait had given up.
+  LinkSession session(link_, state_, this, kModeDataCommWrite);
+  if (!Opened(session, kPortUnusable, kLinkNotUp)) return 0;
   if (idleDisconnectOn == 0) settings.idleDisconnect = 0;
 
   for (const WriteStep& step : WriteSequence(variant_)) {
     const std::string command = FormatCommand(step, settings);
-    if (!SendAndWait(command, step.wait)) {
-      Warn(step.timeoutMessage);
-      CloseIfOpen();
-      return 0;
-    }
-    // The reader has written reply_ before it signalled the wait that just ended.
-    if (IsErrorReply(reply_)) {
+    const ExchangeResult result = session.Send(command, step.wait);
+    if (!Answered(result, step.timeoutMessage)) return 0;
+    if (result.status == ExchangeStatus::ErrorReply) {
       refusals_.push_back({command.substr(0, command.find_last_not_of("\r\n") + 1), step.fields});
     }
   }
-  link_.Close();
   return 1;
 }
 
 bool CDataCommSession::SetTaClock(const std::tm& localTime) {
   link_.SetReceiveMode(kModeDataCommWrite);
   refusals_.clear();
+  writeError_ = 0;
   if (state_.currentPort == 0) {
     Warn(kCannotWrite);
     return false;
   }
-  link_.ClearPendingReply();
-  if (!OpenForCommands(kClockPortUnusable, kCannotWrite)) return false;
+  LinkSession session(link_, state_, this, kModeDataCommWrite);
+  if (!Opened(session, kClockPortUnusable, kCannotWrite)) return false;
   for (const std::string& command : {ClockDateCommand(localTime), ClockTimeCommand(localTime)}) {
-    if (!SendAndWait(command, kClockReplyWait)) {
-      Warn(kCannotWrite);
-      CloseIfOpen();
-      return false;
+    const ExchangeResult result = session.Send(command, kClockReplyWait);
+    if (!Answered(result, kCannotWrite)) return false;
+    if (result.status == ExchangeStatus::ErrorReply) {
+      refusals_.push_back({command.substr(0, command.size() - 1), "clock"});
     }
-    if (IsErrorReply(reply_)) refusals_.push_back({command.substr(0, command.size() - 1), "clock"});
   }
-  link_.Close();
   return true;
 }

@@ -18,6 +18,7 @@
 
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
+#include "link/exchange.h"
 #include "link/link_owner.h"
 #include "settings/program_state.h"
 
@@ -51,6 +52,8 @@ class CDataCommSession : public CLinkOwner {
     std::string_view fields;  // "openThreshold[2], closeThreshold[2]"; "clock"
   };
   const std::vector<Refusal>& Refusals() const { return refusals_; }
+  // The errno of the write that ended the last WriteTaData or SetTaClock, 0 when none did.
+  int WriteError() const { return writeError_; }
 
   // Sends the date and the time of `localTime` (no "ATW"). False on failure (shown).
   bool SetTaClock(const std::tm& localTime);
@@ -60,10 +63,12 @@ class CDataCommSession : public CLinkOwner {
   CCommLink& Link() { return link_; }
 
  private:
-  // Opens the link for a command exchange; on failure shows the matching message.
-  bool OpenForCommands(std::string_view cannotOpen, std::string_view notUp);
+  // True when the session's port is open; otherwise shows the matching message.
+  bool Opened(const LinkSession& session, std::string_view cannotOpen, std::string_view notUp);
   void Warn(std::string_view text);
-  bool SendAndWait(std::string_view command, std::chrono::milliseconds wait);
+  // True when the command was answered (OK or ERROR); otherwise shows why not: the
+  // step's time-out message, with the reason on a second line when the write failed.
+  bool Answered(const ExchangeResult& result, std::string_view timeoutMessage);
   void CloseIfOpen();
 
   const ProgramState& state_;
@@ -72,6 +77,7 @@ class CDataCommSession : public CLinkOwner {
   platform::AutoResetEvent done_;
   std::string reply_;
   std::vector<Refusal> refusals_;
+  int writeError_ = 0;
   // Last, so that it is closed (its reader joined) before the buffers above go away.
   CCommLink link_;
 };

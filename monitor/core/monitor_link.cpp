@@ -3,17 +3,19 @@
 
 CMonitorLink::OpenOutcome CMonitorLink::Open() {
   if (state.currentPort == 0) return OpenOutcome::Failed;
+  session.reset();
   link.Close();
-  // The owner is set before the port opens, so the first text of the adapter is shown.
-  link.SetOwner(this);
-  link.SetReceiveMode(kModeConsole);
-  if (link.OpenAt(state.currentPort, state.currentSpeed) == -1) return OpenOutcome::Failed;
-  if (!link.IsOpen()) return OpenOutcome::LineRefused;
+  // The session sets the owner before the port opens, so the first text of the adapter
+  // is shown.
+  const LinkSession& opened = session.emplace(link, state, this, kModeConsole);
+  if (opened.Opening() == ExchangeStatus::OpenFailed) return OpenOutcome::Failed;
+  if (!opened.IsOpen()) return OpenOutcome::LineRefused;
   replyText.clear();
   return OpenOutcome::Opened;
 }
 
 void CMonitorLink::Close() {
+  session.reset();
   link.Close();
   link.SetOwner(nullptr);
 }

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "link/comm_link.h"
+#include "link/exchange.h"
 #include "link/link_owner.h"
 #include "platform/auto_reset_event.h"
 #include "settings/program_state.h"
@@ -50,5 +52,6 @@ class CMonitorLink final : public CLinkOwner {
   ConsoleSink* const sink;
   platform::AutoResetEvent ackEvent;
   std::string replyText;
-  CCommLink link;  // last: closed (its reader joined) before the members it fills go
+  CCommLink link;                      // closed (its reader joined) before the members it fills go
+  std::optional<LinkSession> session;  // the console's open port; before the link goes
 };

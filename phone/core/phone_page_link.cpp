@@ -2,6 +2,7 @@
 #include "phone/core/phone_page_link.h"
 
 #include "datacomm/core/read_out.h"
+#include "link/exchange.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_commands.h"
 #include "platform/notifier.h"
@@ -53,6 +54,7 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
                                        std::int32_t pcmLaw) {
   link.SetReceiveMode(kModePhoneWrite);
   refusals.clear();
+  writeError = 0;
   if (state.currentPort == 0) {
     Warn(kNoPortChosen);
     return false;
@@ -63,31 +65,29 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
     return false;
   }
 
-  // A reply that came after an earlier exchange gave up must not acknowledge our first line.
-  ackEvent.Reset();
-  if (!link.IsOpen()) {
-    link.ClearPendingReply();
-    if (link.OpenAt(state.currentPort, state.currentSpeed) == -1) {
-      Warn(kPortUnusable);
-      return false;
-    }
-    link.SetOwner(this);
-    if (!link.IsOpen()) {
-      Warn(kLinkNotUp);
-      return false;
-    }
+  // The session drops a reply that came after an earlier exchange gave up, so it cannot
+  // acknowledge our first line.
+  LinkSession session(link, state, this, kModePhoneWrite);
+  if (session.Opening() == ExchangeStatus::OpenFailed) {
+    Warn(kPortUnusable);
+    return false;
   }
-
+  if (!session.IsOpen()) {
+    Warn(kLinkNotUp);
+    return false;
+  }
   for (const PortCommand& command : commands) {
-    link.Write(command.line.data(), command.line.size());
-    if (!ackEvent.Wait(command.wait)) {
-      Warn(command.timeoutMessage);
-      link.Close();
+    const ExchangeResult result = session.Send(command.line, command.wait);
+    if (result.status == ExchangeStatus::WriteFailed) {
+      writeError = result.writeError;
+      Warn(WriteErrorText(command.timeoutMessage, link, result.writeError));
       return false;
     }
-    // The reader wrote replyText before it signalled the wait that just ended.
-    if (IsErrorReply(replyText)) refusals.push_back(command);
+    if (!result.Replied()) {
+      Warn(command.timeoutMessage);
+      return false;
+    }
+    if (result.status == ExchangeStatus::ErrorReply) refusals.push_back(command);
   }
-  link.Close();
   return true;
 }

@@ -55,6 +55,8 @@ class CPhonePageLink : public CLinkOwner {
   // Lines of the last WritePortSettings that the adapter answered with ERROR; the write
   // goes on after one, as the page's does.
   const std::vector<PortCommand>& Refusals() const { return refusals; }
+  // The errno of the write that ended the last WritePortSettings, 0 when none did.
+  int WriteError() const { return writeError; }
 
   CCommLink& Link() { return link; }
 
@@ -66,6 +68,7 @@ class CPhonePageLink : public CLinkOwner {
   std::string replyText;  // filled by receive mode 1; read for ERROR answers
   std::vector<PortCommand> refusals;
   bool readOpened = false;  // some request of the last read opened the port
+  int writeError = 0;
   platform::AutoResetEvent ackEvent;
   CCommLink link;  // last: closed and joined before the slots above go
 };

@@ -3,6 +3,7 @@
 // adapter that answers only at another speed than the one remembered.
 #include <time.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ TEST_F(LineFaultTest, DeviceGoneBetweenOpenAndWrite) {
 
   const auto cpuBefore = ProcessCpuTime();
   const auto start = Clock::now();
-  EXPECT_EQ(link.Write("AT\r", 3), 1);  // the write reports nothing, as it always has
+  EXPECT_FALSE(link.Write("AT\r", 3));  // the dead line refuses the bytes, and says so
+  EXPECT_EQ(link.LastWriteError(), EIO);
   // Nothing can arrive any more: the reader has ended and does not spin on the dead line.
   std::this_thread::sleep_for(300ms);
   link.Close();

@@ -3,6 +3,7 @@
 // exact writes, chunked reading, close and hang-up.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <map>
 
@@ -113,7 +114,8 @@ TEST_F(CommLinkTest, ClosedLinkReadsAndWritesNothing) {
   link.Configure(1, 115200);
   char buffer[16] = {};
   EXPECT_EQ(link.ReadQueued(buffer, sizeof buffer), 0u);
-  EXPECT_EQ(link.Write("AT\r", 3), 1);
+  EXPECT_FALSE(link.Write("AT\r", 3));
+  EXPECT_EQ(link.LastWriteError(), EBADF);
   EXPECT_EQ(line.Receive(50ms), "");
 }
 
