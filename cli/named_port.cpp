@@ -11,6 +11,7 @@
 #include "cli/shown_text.h"
 #include "link/comm_link.h"
 #include "link/detection.h"
+#include "link/exchange.h"
 #include "platform/notifier.h"
 #include "platform/serial_port.h"
 #include "settings/port_settings.h"
@@ -104,15 +105,14 @@ int StartOnNamedPort(ProgramState& state, const NamedPort& named, bool askAdapte
       return own;
     }
   }
-  if (named.device) platform::OverridePortPath(platform::PortName(kPathPortNumber), *named.device);
+  if (named.device) state.portDevice = *named.device;
   if (!askAdapter) return kExitOk;
 
   CCommLink link;
   link.SetReceiveMode(kModeProbe);
   link.ClearPendingReply();
   DetectionReport report;
-  if (ProbePort(link, state.currentPort, state.currentSpeed, kRememberedProbeWait, &report,
-                &state.aodiCapable)) {
+  if (ProbePort(link, LineOf(state), kRememberedProbeWait, &report, &state.aodiCapable)) {
     return kExitOk;
   }
   const CandidateResult& tried = report.front();

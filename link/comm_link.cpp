@@ -37,10 +37,12 @@ void CCommLink::SetOwner(CLinkOwner* ownerObject) { owner.store(ownerObject); }
 void CCommLink::Configure(std::uint32_t portValue, std::uint32_t lineSpeed) {
   portNumber = static_cast<std::uint8_t>(portValue & 0xFFu);
   speed = lineSpeed;
+  namedDevice.clear();
 }
 
-int CCommLink::OpenAt(std::int32_t portValue, std::int32_t lineSpeed) {
+int CCommLink::OpenAt(std::int32_t portValue, std::int32_t lineSpeed, std::string_view named) {
   Configure(static_cast<std::uint32_t>(portValue), static_cast<std::uint32_t>(lineSpeed));
+  namedDevice = named;
   return Open();
 }
 
@@ -50,7 +52,8 @@ int CCommLink::Open() {
   hungUp.store(false);
   monitorLineLength = 0;
 
-  const auto path = platform::ResolvePortPath(platform::PortName(portNumber));
+  const auto path = namedDevice.empty() ? platform::ResolvePortPath(platform::PortName(portNumber))
+                                        : std::optional<std::filesystem::path>(namedDevice);
   devicePath = path ? path->string() : std::string();
   if (!path) {
     openFailure = {platform::OpenProblem::NoSuchDevice, ENOENT, std::nullopt};

@@ -67,7 +67,8 @@ class CCommLink {
   // -1: cannot open; 0: opened but line settings refused (closed again); 1: open.
   int Open();
   // The one way an exchange opens its link: at this port and speed, as Configure + Open.
-  int OpenAt(std::int32_t port, std::int32_t lineSpeed);
+  // A `named` device that is not empty is opened instead of the one the port's name leads to.
+  int OpenAt(std::int32_t port, std::int32_t lineSpeed, std::string_view named = {});
   // Why the last Open did not give an open port (problem None when it did), and the
   // device path it tried ("" when the port name leads to none).
   platform::OpenFailure LastOpenFailure() const { return openFailure; }
@@ -155,6 +156,7 @@ class CCommLink {
   ReplySlot OwnerReplySlot() const;
 
   std::uint8_t portNumber = 0;
+  std::string namedDevice;  // from OpenAt; Configure clears it
   std::uint32_t speed = 0;
   platform::SerialPort port;
   platform::OpenFailure openFailure;

@@ -32,16 +32,15 @@ constexpr std::array<Candidate, 8> kScanOrder{{
 
 }  // namespace
 
-bool ProbePort(CCommLink& link, std::int32_t port, std::int32_t speed,
-               std::chrono::milliseconds wait, DetectionReport* report, std::int32_t* aodiCapable,
-               DetectionObserver* observer) {
+bool ProbePort(CCommLink& link, const LinkLine& line, std::chrono::milliseconds wait,
+               DetectionReport* report, std::int32_t* aodiCapable, DetectionObserver* observer) {
   const auto skipped = [observer] { return observer != nullptr && observer->Skipped(); };
   if (skipped()) return false;
-  if (observer != nullptr) observer->Trying(port, speed);
-  LinkSession session(link, LinkLine{port, speed}, link.Owner(), kModeProbe);
+  if (observer != nullptr) observer->Trying(line.port, line.speed);
+  LinkSession session(link, line, link.Owner(), kModeProbe);
   const bool answered = session.IsOpen() && link.Probe(wait) && !skipped();
   if (report != nullptr) {
-    report->push_back({port, speed, link.DevicePath(), link.LastOpenFailure(), answered});
+    report->push_back({line.port, line.speed, link.DevicePath(), link.LastOpenFailure(), answered});
   }
   if (answered && aodiCapable != nullptr) link.QueryAodi(*aodiCapable);
   return answered;
@@ -62,8 +61,8 @@ void StartProbing(CCommLink& link) {
 const Candidate* ScanCandidates(CCommLink& link, DetectionReport* report, std::int32_t* aodiCapable,
                                 DetectionObserver* observer) {
   for (const Candidate& candidate : kScanOrder) {
-    if (ProbePort(link, candidate.port, candidate.speed, kCandidateProbeWait, report, aodiCapable,
-                  observer)) {
+    if (ProbePort(link, LinkLine{candidate.port, candidate.speed, {}}, kCandidateProbeWait, report,
+                  aodiCapable, observer)) {
       return &candidate;
     }
   }
@@ -77,8 +76,8 @@ int DetectAdapter(CCommLink& link, ProgramState& state, DetectionReport* report,
   StartProbing(link);
 
   if (state.currentPort != 0 && state.currentSpeed != 0) {
-    if (ProbePort(link, state.currentPort, state.currentSpeed, kRememberedProbeWait, report,
-                  &state.aodiCapable, observer)) {
+    if (ProbePort(link, LineOf(state), kRememberedProbeWait, report, &state.aodiCapable,
+                  observer)) {
       return state.currentPort;
     }
     // The remembered speed is given up even if the scan finds nothing.

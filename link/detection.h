@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "link/exchange.h"
 #include "platform/serial_port.h"
 
 class CCommLink;
@@ -51,13 +52,13 @@ std::string ProblemText(const CandidateResult& result);
 // The line for a ports directory that was named but is not there.
 std::string MissingPortsDirectoryText(const std::string& directory);
 
-// One candidate: opens the link at `port` and `speed` in receive mode 5, probes, and when
+// One candidate: opens the link on `line` in receive mode 5, probes, and when
 // the adapter answered and `aodiCapable` is given, asks the AODI question into it; closed
 // again on return. With a report, the candidate is added to it. True when it answered.
 // With an observer, it is told first, and once it skips nothing is opened and an answer
 // counts as none. The caller empties what the probe collected before its first candidate.
-bool ProbePort(CCommLink& link, std::int32_t port, std::int32_t speed,
-               std::chrono::milliseconds wait, DetectionReport* report, std::int32_t* aodiCapable,
+bool ProbePort(CCommLink& link, const LinkLine& line, std::chrono::milliseconds wait,
+               DetectionReport* report, std::int32_t* aodiCapable,
                DetectionObserver* observer = nullptr);
 
 // The scan alone: no remembered try, no AODI query, nothing stored. Port found or 0.

@@ -32,12 +32,16 @@ LinkSession::LinkSession(CCommLink& commLink, LinkLine line, CLinkOwner* owner, 
   link.SetOwner(owner);
   link.SetReceiveMode(mode);
   link.DropLeftovers(mode == kModeProbe);
-  opening = OpeningStatus(link.OpenAt(line.port, line.speed));
+  opening = OpeningStatus(link.OpenAt(line.port, line.speed, line.device));
 }
 
 LinkSession::LinkSession(CCommLink& commLink, const ProgramState& state, CLinkOwner* owner,
                          std::int32_t mode)
-    : LinkSession(commLink, LinkLine{state.currentPort, state.currentSpeed}, owner, mode) {}
+    : LinkSession(commLink, LineOf(state), owner, mode) {}
+
+LinkLine LineOf(const ProgramState& state) {
+  return {state.currentPort, state.currentSpeed, state.portDevice};
+}
 
 LinkSession::~LinkSession() { Close(); }
 

@@ -41,7 +41,10 @@ struct ExchangeResult {
 struct LinkLine {
   std::int32_t port = 0;
   std::int32_t speed = 0;
+  std::string device;  // opened instead of the port's own device when not empty
 };
+// The state's port, speed and named device as they are now.
+LinkLine LineOf(const ProgramState& state);
 
 class LinkSession {
  public:

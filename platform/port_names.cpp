@@ -1,34 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Port names, the same on every system: what the program calls its ports.
 #include <charconv>
-#include <mutex>
 #include <string_view>
 
 #include "platform/serial_port.h"
 
 namespace platform {
-
-namespace {
-// The command line's --port device, read where a port name becomes a path, below every
-// caller that opens a port.
-// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
-std::mutex overrideMutex;
-std::string overriddenName;
-std::filesystem::path overridingDevice;
-// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
-}  // namespace
-
-void OverridePortPath(const std::string& portName, const std::filesystem::path& device) {
-  std::lock_guard lock(overrideMutex);
-  overriddenName = device.empty() ? std::string() : portName;
-  overridingDevice = device;
-}
-
-std::optional<std::filesystem::path> OverriddenPortPath(const std::string& portName) {
-  std::lock_guard lock(overrideMutex);
-  if (overriddenName.empty() || portName != overriddenName) return std::nullopt;
-  return overridingDevice;
-}
 
 std::string PortName(unsigned portNumber) {
   unsigned number = portNumber % 256;

@@ -250,7 +250,6 @@ std::filesystem::path PortsDirectory() {
 }
 
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName) {
-  if (auto device = OverriddenPortPath(portName)) return device;
   if (portName.empty() || portName.find('/') != std::string::npos) return std::nullopt;
   // A named ports directory that is not there is a mistake, not a wish for /dev/ttyS*.
   if (MissingPortsDirectory()) return std::nullopt;

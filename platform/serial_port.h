@@ -42,11 +42,6 @@ std::optional<std::filesystem::path> MissingPortsDirectory();
 // Path of the device behind a port name: the ports-directory entry when it exists
 // (a symbolic link or a device node), else /dev/ttyS{n-1} for COM1..COM4, else nothing.
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName);
-// From now on ResolvePortPath(portName) gives `device`, whatever the ports directory holds:
-// a device named on the command line, remembered nowhere. An empty path removes it.
-void OverridePortPath(const std::string& portName, const std::filesystem::path& device);
-// The device set by OverridePortPath for this name, if any (both systems' resolvers ask first).
-std::optional<std::filesystem::path> OverriddenPortPath(const std::string& portName);
 
 // termios speed constant for a bit rate, or nothing when the rate is not a standard one.
 std::optional<unsigned> SpeedConstant(std::uint32_t bitsPerSecond);

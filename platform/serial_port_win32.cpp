@@ -132,7 +132,6 @@ void ReleasePortsOnFatalSignals() {}
 void SetOpenListener(OpenListener listener) { openListener.store(listener); }
 
 std::optional<std::filesystem::path> ResolvePortPath(const std::string& portName) {
-  if (auto device = OverriddenPortPath(portName)) return device;
   if (!ComPortNumber(portName)) return std::nullopt;
   return "\\\\.\\" + portName;
 }

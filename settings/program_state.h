@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 inline constexpr std::int32_t kDefaultSpeed = 115200;
 
@@ -21,4 +22,7 @@ struct ProgramState {
   // The telephone port (1 or 2; 0 at program start) on whose tab the telephone window
   // opens.
   std::int32_t selectedPhonePort = 0;
+  // A device the command line named for currentPort (--port /dev/PATH), opened instead of
+  // the one the port's name leads to; empty in the program, which names none.
+  std::string portDevice{};
 };
