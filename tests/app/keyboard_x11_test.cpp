@@ -220,16 +220,8 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
   StorePortSettings(1, 115200);
   const QString file = setup.RegistryDir() + QStringLiteral("-saved.json");
 
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), x.display);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
-  environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
-  program.setProcessEnvironment(environment);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(QUORVEL_EXECUTABLE), {});
-  QVERIFY(program.waitForStarted());
+  XProgram program(QStringLiteral(QUORVEL_EXECUTABLE), x.display, setup);
+  QVERIFY(program.Started());
 
   const XKeyboard keyboard(x.display);
   const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
@@ -272,8 +264,6 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
   QVERIFY(keyboard.Type(differences, QStringLiteral("Return")));
   closeBox();
   QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() == saved, 15000);
-  program.terminate();
-  QVERIFY(program.waitForFinished(10000));
 }
 
 // The user's clipboard belongs to the user: another program owns it while the console
@@ -400,16 +390,8 @@ void KeyboardX11Test::pictureButtonsAnswerTabSpaceAndEnter() {
   QVERIFY2(x.Start(), "Xvfb did not start");
   SimulatedSetup setup(AdapterOn("COM2"));
   StorePortSettings(2, 115200);
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), x.display);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
-  environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
-  program.setProcessEnvironment(environment);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(QStringLiteral(QUORVEL_EXECUTABLE), {});
-  QVERIFY(program.waitForStarted());
+  XProgram program(QStringLiteral(QUORVEL_EXECUTABLE), x.display, setup);
+  QVERIFY(program.Started());
 
   const XKeyboard keyboard(x.display);
   const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
@@ -436,9 +418,7 @@ void KeyboardX11Test::pictureButtonsAnswerTabSpaceAndEnter() {
   }
   // The quit button, by Enter.
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("Tab Return")));
-  QVERIFY(program.waitForFinished(15000));
-  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(program.exitCode(), 0);
+  QCOMPARE(program.Exited(15000), std::optional<int>(0));
 }
 
 QTEST_GUILESS_MAIN(KeyboardX11Test)

@@ -43,6 +43,12 @@ XProgram::XProgram(const QString& executable, const QString& display, const Simu
   program.start(executable, {});
 }
 
+std::optional<int> XProgram::Exited(int timeoutMs) {
+  if (!program.waitForFinished(timeoutMs) || program.exitStatus() != QProcess::NormalExit)
+    return std::nullopt;
+  return program.exitCode();
+}
+
 XProgram::~XProgram() {
   program.terminate();
   if (!program.waitForFinished(5000)) program.kill();

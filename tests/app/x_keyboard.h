@@ -32,6 +32,8 @@ class XProgram {
   ~XProgram();
   bool Started() { return program.waitForStarted(); }
   QProcess::ProcessState State() const { return program.state(); }
+  // The exit code when the program ended by itself within `timeoutMs`; nothing otherwise.
+  std::optional<int> Exited(int timeoutMs);
 
  private:
   QProcess program;
