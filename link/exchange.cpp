@@ -27,7 +27,8 @@ bool Written(CCommLink& link, std::string_view command, ExchangeResult& result) 
 
 }  // namespace
 
-LinkSession::LinkSession(CCommLink& commLink, LinkLine line, CLinkOwner* owner, std::int32_t mode)
+LinkSession::LinkSession(CCommLink& commLink, const LinkLine& line, CLinkOwner* owner,
+                         std::int32_t mode)
     : link(commLink), opening(ExchangeStatus::OpenFailed) {
   link.SetOwner(owner);
   link.SetReceiveMode(mode);

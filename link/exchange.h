@@ -51,7 +51,7 @@ class LinkSession {
   // Opens `link` for `owner` in receive `mode`; LinkLine from the state: its port and
   // speed as they are now. Mode 5 keeps what the probe collected before (the detection
   // searches a word split between candidates); every other mode starts empty.
-  LinkSession(CCommLink& link, LinkLine line, CLinkOwner* owner, std::int32_t mode);
+  LinkSession(CCommLink& link, const LinkLine& line, CLinkOwner* owner, std::int32_t mode);
   LinkSession(CCommLink& link, const ProgramState& state, CLinkOwner* owner, std::int32_t mode);
   ~LinkSession();
   LinkSession(const LinkSession&) = delete;
