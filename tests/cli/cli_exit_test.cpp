@@ -149,6 +149,19 @@ TEST(CliExitTest, ResetWithoutAnOkWithin1500MsExitsOne) {
   EXPECT_EQ(env.Adapter().RawBytes("COM1"), "\rAT*MRNIX\r\nAT$AODI\r\nAT$RESET\r");
 }
 
+// A port that cannot be opened is said as such, not waited out as a silent adapter.
+TEST(CliExitTest, ResetOnAPortThatCannotBeOpenedSaysSo) {
+  testsupport::IsolatedFolders folders;
+  folders.LinkPort("COM3", folders.PortsDir() / "gone");  // a link to nothing
+  ProgramState state;
+  state.currentPort = 3;
+  testing::internal::CaptureStdout();
+  const int code = RunReset(state, {"--yes"}, CliOptions{.json = true, .named = {}});
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out, "{\"reset\":false,\"error\":\"the port could not be opened\"}\n");
+}
+
 TEST(CliExitTest, SpeedTakesTheMenuNames) {
   testsupport::IsolatedFolders folders;
   const struct {
