@@ -457,6 +457,23 @@ TEST_F(ReceiveModeTest, ReadOutIgnoresASignalLeftByALateReply) {
   EXPECT_STREQ(page.readOut.data(), "new\r\nOK\r\n");
 }
 
+// Half a read-out left when its exchange ended must not open the next one's text.
+TEST_F(ReceiveModeTest, ReadOutStartsWithoutTextLeftByAnUnfinishedReply) {
+  OpenLink(kModePhoneReadOut);
+  SendChunks({"half of a"});
+  ASSERT_TRUE(WaitUntil([&] { return link.PendingReply() == "half of a"; }));
+  link.Close();
+
+  std::string command;
+  int result = 0;
+  {
+    auto farEnd = Answer({"new\r\nOK\r\n"}, command);
+    result = link.ReadOut(state, kModePhoneReadOut);
+  }
+  EXPECT_EQ(result, 1);
+  EXPECT_STREQ(owner.Of(OwnerKind::PhonePage).readOut.data(), "new\r\nOK\r\n");
+}
+
 // Mode 8 through the AODI query.
 struct AodiCase {
   const char* name;
