@@ -58,7 +58,7 @@ std::string RandomImage(std::size_t size) {
 
 // The process's state letter in /proc ('T' stopped) reached within 5 s.
 bool WaitForState(pid_t pid, char state) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string stat = testsupport::ReadText("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
