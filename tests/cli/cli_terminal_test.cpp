@@ -56,7 +56,7 @@ std::string RandomImage(std::size_t size) {
   return image;
 }
 
-// The process's state letter in /proc ('T' stopped) reached within 5 s.
+// The process's state letter in /proc ('T' stopped) reached within 15 s.
 bool WaitForState(pid_t pid, char state) {
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < deadline) {
