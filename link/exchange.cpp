@@ -84,6 +84,20 @@ ExchangeResult Exchange(CCommLink& link, const ProgramState& state, CLinkOwner* 
   return session.Send(command, wait);
 }
 
+std::string_view OpeningProblem(const LinkSession& session, std::string_view cannotOpen,
+                                std::string_view notUp) {
+  if (session.IsOpen()) return {};
+  return session.Opening() == ExchangeStatus::OpenFailed ? cannotOpen : notUp;
+}
+
+std::string StepProblem(const ExchangeResult& result, std::string_view timeoutMessage,
+                        const CCommLink& link) {
+  if (result.status == ExchangeStatus::WriteFailed) {
+    return WriteErrorText(timeoutMessage, link, result.writeError);
+  }
+  return result.Replied() ? std::string() : std::string(timeoutMessage);
+}
+
 std::string WriteFailedText(int error) {
   return std::string("write failed: ") + std::strerror(error);
 }

@@ -85,5 +85,15 @@ ExchangeResult Exchange(CCommLink& link, const ProgramState& state, CLinkOwner* 
 ExchangeResult SendOnOpenLink(CCommLink& link, std::string_view command,
                               std::chrono::milliseconds wait);
 
+// What a window shows for a session that did not open: `cannotOpen` for a port that cannot
+// be opened, `notUp` for one whose line settings were refused; empty when it is open.
+std::string_view OpeningProblem(const LinkSession& session, std::string_view cannotOpen,
+                                std::string_view notUp);
+
+// What a window shows for a step that went unanswered: its time-out message, with the port
+// and the reason on a second line when the write failed; empty when it was answered.
+std::string StepProblem(const ExchangeResult& result, std::string_view timeoutMessage,
+                        const CCommLink& link);
+
 // "write failed: Input/output error".
 std::string WriteFailedText(int error);

@@ -71,25 +71,16 @@ bool CDataCommSession::ReadTaData(DataCommSettings& settings, std::int32_t& idle
 
 bool CDataCommSession::Opened(const LinkSession& session, std::string_view cannotOpen,
                               std::string_view notUp) {
-  if (session.Opening() == ExchangeStatus::OpenFailed) {
-    Warn(cannotOpen);
-    return false;
-  }
-  if (!session.IsOpen()) {
-    Warn(notUp);
-    return false;
-  }
-  return true;
+  const std::string_view problem = OpeningProblem(session, cannotOpen, notUp);
+  if (!problem.empty()) Warn(problem);
+  return problem.empty();
 }
 
 bool CDataCommSession::Answered(const ExchangeResult& result, std::string_view timeoutMessage) {
-  if (result.status == ExchangeStatus::WriteFailed) {
-    writeError_ = result.writeError;
-    Warn(WriteErrorText(timeoutMessage, link_, result.writeError));
-    return false;
-  }
-  if (!result.Replied()) Warn(timeoutMessage);
-  return result.Replied();
+  if (result.status == ExchangeStatus::WriteFailed) writeError_ = result.writeError;
+  const std::string problem = StepProblem(result, timeoutMessage, link_);
+  if (!problem.empty()) Warn(problem);
+  return problem.empty();
 }
 
 void CDataCommSession::CloseIfOpen() {

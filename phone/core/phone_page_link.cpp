@@ -68,23 +68,16 @@ bool CPhonePageLink::WritePortSettings(int port, const PhonePortSettings& record
   // The session drops a reply that came after an earlier exchange gave up, so it cannot
   // acknowledge our first line.
   LinkSession session(link, state, this, kModePhoneWrite);
-  if (session.Opening() == ExchangeStatus::OpenFailed) {
-    Warn(kPortUnusable);
-    return false;
-  }
-  if (!session.IsOpen()) {
-    Warn(kLinkNotUp);
+  if (const auto problem = OpeningProblem(session, kPortUnusable, kLinkNotUp); !problem.empty()) {
+    Warn(problem);
     return false;
   }
   for (const PortCommand& command : commands) {
     const ExchangeResult result = session.Send(command.line, command.wait);
-    if (result.status == ExchangeStatus::WriteFailed) {
-      writeError = result.writeError;
-      Warn(WriteErrorText(command.timeoutMessage, link, result.writeError));
-      return false;
-    }
-    if (!result.Replied()) {
-      Warn(command.timeoutMessage);
+    if (const std::string problem = StepProblem(result, command.timeoutMessage, link);
+        !problem.empty()) {
+      if (result.status == ExchangeStatus::WriteFailed) writeError = result.writeError;
+      Warn(problem);
       return false;
     }
     if (result.status == ExchangeStatus::ErrorReply) refusals.push_back(command);
