@@ -29,14 +29,8 @@ export QUORVEL_PORTS_DIR="$work/ports" QUORVEL_REGISTRY_DIR="$work/registry"
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$build/app/quorvel" &
 program_pid=$!
 
-window() {  # window <name>: the id of the visible window with that name, waiting for it
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  echo "no window '$1'" >&2
-  exit 1
-}
+# shellcheck source=resources/tools/x-window.sh
+source resources/tools/x-window.sh
 
 mkdir -p docs
 main=$(window "ISDN MODEM Setup")

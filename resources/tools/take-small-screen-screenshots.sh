@@ -18,14 +18,8 @@ for tool in Xvfb xdotool import; do
 done
 mkdir -p docs/screenshots
 
-window() {  # window <name>: the id of the visible window with that name, waiting for it
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) && [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  echo "no window '$1'" >&2
-  return 1
-}
+# shellcheck source=resources/tools/x-window.sh
+source resources/tools/x-window.sh
 
 shoot() {  # shoot <file>: the whole screen
   sleep 0.7
