@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "monitor/core/transfer_summary.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "monitor/core/cp949.h"
@@ -10,21 +8,18 @@
 namespace {
 
 struct OutcomeWords {
-  TransferOutcome outcome;
   const char* head;
   const char* why;  // for a failure: what went wrong with the block (after its number)
 };
-constexpr OutcomeWords kOutcomeWords[] = {
-    {TransferOutcome::Done, "다운로드를 마쳤습니다", nullptr},
-    {TransferOutcome::Stopped, "다운로드를 멈췄습니다", nullptr},
-    {TransferOutcome::NoAcknowledgement, "다운로드 실패", "블록에 응답이 없습니다"},
-    {TransferOutcome::ReadError, "다운로드 실패", "블록을 파일에서 읽지 못했습니다"},
-};
 
-const OutcomeWords& WordsFor(TransferOutcome outcome) {
-  const auto* found = std::find_if(std::begin(kOutcomeWords), std::end(kOutcomeWords),
-                                   [&](const OutcomeWords& w) { return w.outcome == outcome; });
-  return found != std::end(kOutcomeWords) ? *found : kOutcomeWords[2];
+constexpr OutcomeWords WordsFor(TransferOutcome outcome) {
+  switch (outcome) {
+    case TransferOutcome::Done: return {"다운로드를 마쳤습니다", nullptr};
+    case TransferOutcome::Stopped: return {"다운로드를 멈췄습니다", nullptr};
+    case TransferOutcome::NoAcknowledgement: return {"다운로드 실패", "블록에 응답이 없습니다"};
+    case TransferOutcome::ReadError: return {"다운로드 실패", "블록을 파일에서 읽지 못했습니다"};
+  }
+  return {"다운로드 실패", "블록에 응답이 없습니다"};
 }
 
 // The adapter's words (decoded) on one line: control bytes go, runs of space become one.
@@ -32,7 +27,7 @@ std::string OneLine(const std::string& words) {
   std::string line;
   for (const char c : words) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool blank = byte < 0x20 || byte == 0x7F || c == ' ';
+    const bool blank = byte <= 0x20 || byte == 0x7F;
     if (blank) {
       if (!line.empty() && line.back() != ' ') line += ' ';
     } else {
@@ -62,7 +57,7 @@ std::string GroupedDigits(std::uint64_t value) {
 }
 
 std::string TransferSummary(const TransferReport& report) {
-  const OutcomeWords& words = WordsFor(report.outcome);
+  const OutcomeWords words = WordsFor(report.outcome);
   std::string line = std::string(words.head) + ": " + std::to_string(report.blocksAcknowledged) +
                      " / " + std::to_string(report.blocksTotal) + " 블록, " +
                      GroupedDigits(report.bytesAcknowledged) + " / " +
