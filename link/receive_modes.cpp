@@ -36,6 +36,8 @@ bool ContainsFrom(const std::string& text, std::size_t from, std::string_view wo
 // receive buffer can take plus the bytes a split word needs: the rest would be cut off
 // when it is copied anyway. An AODI answer hands nothing over and keeps only those bytes.
 constexpr std::size_t kKeptReply = kReceiveBufferSize;
+// In the transfer's mode, the words of an adapter that answered a block without a ".".
+constexpr std::size_t kKeptStray = 120;
 
 void KeepTail(std::string& text, std::size_t keep) {
   if (text.size() > keep) text.erase(0, text.size() - keep);
@@ -120,7 +122,7 @@ void CCommLink::HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view
   if (slot.done) slot.done->Set();
 }
 
-// Mode 3: each chunk is judged by itself; with a "." it is delivered whole. What the
+// Mode 3: the first chunk with a "." completes the reply, delivered whole. What the
 // adapter said after the acknowledgement in the same read (after the last block, its
 // "Firmware received" line) also goes on to the console, which would otherwise never show
 // it.
@@ -130,9 +132,12 @@ void CCommLink::HandleDot(std::string_view chunk) {
     std::lock_guard lock(pendingMutex);
     pendingReply.append(chunk);
     const bool complete = Contains(pendingReply, ".");
-    if (complete) reply = pendingReply;
-    pendingReply.clear();
-    if (!complete) return;
+    if (!complete) {
+      // Kept (its tail) so that a block that fails can say what the adapter said instead.
+      KeepTail(pendingReply, kKeptStray);
+      return;
+    }
+    reply.swap(pendingReply);
   }
   const std::size_t afterAcks = reply.find_first_not_of('.', reply.find('.'));
   if (afterAcks != std::string::npos) {

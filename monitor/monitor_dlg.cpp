@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 #include "ui/message_box.h"
 #include "ui/screen_fit.h"
@@ -17,6 +19,8 @@
 #include "monitor/core/console_paste.h"
 #include "monitor/core/cp949.h"
 #include "monitor/core/monitor_messages.h"
+#include "monitor/core/transfer_summary.h"
+#include "platform/auto_reset_event.h"
 
 namespace {
 
@@ -164,6 +168,8 @@ CMonitorDlg::CMonitorDlg(const ProgramState& state, QWidget* parent)
   connect(&lineWatch, &QTimer::timeout, this, &CMonitorDlg::WatchLine);
   connect(view, &CConsoleView::middleClicked, this, [this] { Paste(QClipboard::Selection); });
   connect(view, &CConsoleView::contextMenuAsked, this, &CMonitorDlg::ShowContextMenu);
+  view->installEventFilter(this);
+  view->viewport()->installEventFilter(this);
 }
 
 CMonitorDlg::~CMonitorDlg() { monitor.Close(); }
@@ -194,7 +200,10 @@ bool CMonitorDlg::OpenConsole() {
 }
 
 void CMonitorDlg::done(int result) {
-  if (transferring) return;  // the transfer ends first; input waits meanwhile anyway
+  if (transferring) {  // Esc or the close box: the transfer ends first, if the user wants
+    AskToStopTransfer();
+    return;
+  }
   monitor.Close();
   lookAgain.stop();
   lineWatch.stop();
@@ -225,6 +234,12 @@ void CMonitorDlg::TakeAdapterText() {
 }
 
 void CMonitorDlg::keyPressEvent(QKeyEvent* event) {
+  // During a transfer the keys reach the window (none is held and replayed after it);
+  // Esc asks to stop it and the rest are dropped, as the adapter takes no keys then.
+  if (transferring) {
+    if (event->key() == Qt::Key_Escape) AskToStopTransfer();
+    return;
+  }
   if (const std::optional<ConsoleCommand> command = CommandFor(*event)) {
     Run(*command);
     return;
@@ -338,7 +353,7 @@ void CMonitorDlg::Reconnect() {
 
 // The composition is not drawn: the adapter echoes what it receives, as for keys.
 void CMonitorDlg::inputMethodEvent(QInputMethodEvent* event) {
-  if (!event->commitString().isEmpty())
+  if (!transferring && !event->commitString().isEmpty())
     WriteTyped(Utf8ToCp949(event->commitString().toStdString()));
   event->accept();
 }
@@ -347,6 +362,34 @@ void CMonitorDlg::inputMethodEvent(QInputMethodEvent* event) {
 QVariant CMonitorDlg::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImCursorRectangle) return view->geometry();
   return QDialog::inputMethodQuery(query);
+}
+
+// The page takes no mouse during a transfer: a menu or a paste would run its own loop or
+// write inside the transfer's wait.
+bool CMonitorDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (!transferring) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu: return true;
+    default: return QDialog::eventFilter(watched, event);
+  }
+}
+
+// Asked without a loop of its own: the transfer goes on while the question is up, and
+// Yes stops it after the block in flight.
+void CMonitorDlg::AskToStopTransfer() {
+  if (stopQuestion != nullptr || stopAsked) return;
+  stopQuestion = OpenMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
+                                Q(kStopDownloadQuestion), QMessageBox::Question,
+                                QMessageBox::Yes | QMessageBox::No, {});
+  stopQuestion->setDefaultButton(QMessageBox::Yes);
+  connect(stopQuestion, &QDialog::finished, this, [this](int answer) {
+    if (answer == QMessageBox::Yes && transferring) stopAsked = true;
+  });
 }
 
 void CMonitorDlg::WriteTyped(const std::string& bytes) {
@@ -360,6 +403,8 @@ void CMonitorDlg::WriteTyped(const std::string& bytes) {
 QString CMonitorDlg::ChooseImageFile() {
   QFileDialog chooser(this);
   chooser.setObjectName(QStringLiteral("firmwareFileDialog"));
+  chooser.setWindowTitle(Q(kImageChooserTitle));
+  chooser.setNameFilters({Q(kImageFilter), Q(kAllFilesFilter)});
   chooser.setOption(QFileDialog::DontUseNativeDialog);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::AnyFile);
@@ -384,20 +429,29 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   }
 
   transferring = true;
+  stopAsked = false;
   view->RedrawAll();
   view->SetCaretAllowed(false);
-  lastTransfer = RunFirmwareTransfer(
-      monitor.Link(), monitor.AckEvent(), variant, *image,
-      [this](std::uint64_t remaining, std::uint64_t total) {
-        const double done =
-            total == 0 ? 1.0 : 1.0 - static_cast<double>(remaining) / static_cast<double>(total);
-        view->SetProgress(Q(RemainText(remaining)), done);
-      });
-  transferring = false;
-  view->SetCaretAllowed(true);
-  if (lastTransfer.outcome != TransferOutcome::Done) {
-    Show(this, kDownloadingError, QMessageBox::Warning);
+  {
+    const platform::UserInputDuringWaits keysReachTheWindow;
+    lastTransfer = RunFirmwareTransfer(
+        monitor.Link(), monitor.AckEvent(), variant, *image,
+        [this](std::uint64_t remaining, std::uint64_t total) {
+          const double done =
+              total == 0 ? 1.0 : 1.0 - static_cast<double>(remaining) / static_cast<double>(total);
+          view->SetProgress(Q(RemainText(remaining)), done);
+        },
+        kBlockAckWait, [this] { return stopAsked; });
   }
+  transferring = false;
+  if (stopQuestion != nullptr) std::exchange(stopQuestion, nullptr)->reject();  // ended first
+  view->SetCaretAllowed(true);
+  // Every transfer leaves its result in the history, whatever the boxes say.
+  text.Note(Utf8ToCp949(TransferSummary(lastTransfer)));
+  view->TextChanged();
+  const bool failed = lastTransfer.outcome == TransferOutcome::NoAcknowledgement ||
+                      lastTransfer.outcome == TransferOutcome::ReadError;
+  if (failed) Show(this, kDownloadingError, QMessageBox::Warning);
   emit transferEnded();
   // Whatever the adapter said meanwhile is taken in now.
   inbox.PutBack(Batch{});

@@ -11,8 +11,9 @@
 //
 // An announcement, as the link tells it (never the text itself), starts DownloadFirmware(): the
 // open-file dialog, then the transfer (monitor/core/firmware_transfer.h) on this thread. Its waits
-// keep the window painting (the program's wait hook) while input waits; the progress line and bar
-// follow each block.
+// keep the window painting (the program's wait hook); the keys reach the window, where Esc and
+// the close box ask to stop the transfer after the block in flight. The progress line and bar
+// follow each block, and the result is left in the history as a note.
 //
 // The console's own keys and its context menu (ConsoleCommand) copy, paste, scroll back
 // and reconnect. A hang-up of the port (the link's reader ended) is watched for a few
@@ -21,6 +22,8 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -78,6 +81,7 @@ class CMonitorDlg : public QDialog {
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Text from the adapter, with where the link said an announcement's LF ended.
@@ -119,6 +123,7 @@ class CMonitorDlg : public QDialog {
   void ShowContextMenu(QPoint globalPos);
   void WatchLine();
   void Reconnect();
+  void AskToStopTransfer();
   void WriteTyped(const std::string& bytes);
   QString ChooseImageFile();  // empty when the user cancelled
   void DownloadFirmware(FirmwareVariant variant);
@@ -132,5 +137,7 @@ class CMonitorDlg : public QDialog {
   bool lineDropped = false;
   bool choosingFile = false;
   bool transferring = false;
+  bool stopAsked = false;               // Yes to the stop question: no block after this one
+  QPointer<QMessageBox> stopQuestion;  // up while the user decides
   TransferReport lastTransfer;
 };

@@ -28,6 +28,17 @@ void SetWaitHook(WaitHook* hook) {
   state.thread = std::this_thread::get_id();
 }
 
+namespace {
+void HoldInput(bool hold) {
+  auto& state = Hook();
+  std::lock_guard lock(state.mutex);
+  if (state.hook) state.hook->HoldUserInput(hold);
+}
+}  // namespace
+
+UserInputDuringWaits::UserInputDuringWaits() { HoldInput(false); }
+UserInputDuringWaits::~UserInputDuringWaits() { HoldInput(true); }
+
 void AutoResetEvent::Set() {
   {
     std::lock_guard lock(mutex_);

@@ -21,11 +21,23 @@ class WaitHook {
   virtual bool Wait(AutoResetEvent& event, std::chrono::steady_clock::time_point deadline) = 0;
   // Called from any thread after an event was set, to wake a pending Wait().
   virtual void Wake() = 0;
+  // Whether the user's input waits until a wait ends; a hook without input ignores it.
+  virtual void HoldUserInput(bool /*hold*/) {}
 };
 
 // Installs the process-wide hook (nullptr removes it). Only waits on the thread that
 // installed it go through the hook; other threads wait plainly.
 void SetWaitHook(WaitHook* hook);
+
+// While it lives, waits on the hook's thread let the user's input through: the caller
+// takes every key itself (a transfer that Esc can stop), so none is held and replayed.
+class UserInputDuringWaits {
+ public:
+  UserInputDuringWaits();
+  ~UserInputDuringWaits();
+  UserInputDuringWaits(const UserInputDuringWaits&) = delete;
+  UserInputDuringWaits& operator=(const UserInputDuringWaits&) = delete;
+};
 
 class AutoResetEvent {
  public:

@@ -5,8 +5,9 @@
 // The wait sleeps in the event dispatcher: the event's Wake(), a window-system event or
 // the deadline's timer ends each sleep; it never spins.
 //
-// While nothing but the start-up picture is on screen the input may be let through: the
-// picture takes Esc alone, and it must have it during the search, not after.
+// The input may be let through where the window on screen takes the keys it wants and
+// drops the rest: the start-up picture (Esc during the search, not after it) and the
+// console during a transfer (Esc asks to stop it).
 #pragma once
 
 #include <QAbstractEventDispatcher>
@@ -21,7 +22,7 @@ class QtWaitHook final : public platform::WaitHook {
   bool Wait(platform::AutoResetEvent& event,
             std::chrono::steady_clock::time_point deadline) override;
   void Wake() override;
-  void HoldUserInput(bool hold) { holdUserInput = hold; }
+  void HoldUserInput(bool hold) override { holdUserInput = hold; }
 
  private:
   // Set once; the dispatcher lives as long as the thread, and the hook is removed

@@ -46,15 +46,21 @@ std::string RemainText(std::uint64_t remaining) {
 TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ackEvent,
                                    FirmwareVariant variant, const FirmwareImage& image,
                                    const TransferProgress& progress,
-                                   std::chrono::milliseconds ackWait) {
+                                   std::chrono::milliseconds ackWait,
+                                   const TransferStopRequested& stopRequested) {
+  const auto start = std::chrono::steady_clock::now();
   TransferReport report;
   const std::uint64_t total = image.Size();
   std::uint64_t remaining = total;
   std::uint64_t offset = 0;
   std::vector<std::uint8_t> buffer(kFirmwareBlockSize);
   link.SetReceiveMode(kModeDot);
+  // What the adapter says from here on and before a block's "." is what it said instead.
+  link.ClearPendingReply();
   // The last block is the short one, empty when the size is a whole number of blocks.
   const std::size_t blocks = BlockCount(total);
+  report.bytesTotal = total;
+  report.blocksTotal = blocks;
   for (std::size_t index = 0; index < blocks; ++index) {
     const std::size_t length =
         static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kFirmwareBlockSize));
@@ -69,6 +75,7 @@ TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ac
                     [&](BlockStep step) { return RunStep(step, block, link, ackEvent, ackWait); });
     if (!acknowledged) {
       report.outcome = TransferOutcome::NoAcknowledgement;
+      report.adapterWords = link.PendingReply();
       break;
     }
     offset += length;
@@ -76,11 +83,17 @@ TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ac
     report.bytesAcknowledged += length;
     ++report.blocksAcknowledged;
     if (progress) progress(remaining, total);
+    if (index + 1 < blocks && stopRequested && stopRequested()) {
+      report.outcome = TransferOutcome::Stopped;
+      break;
+    }
   }
   link.SetReceiveMode(kModeConsole);
   if (report.outcome == TransferOutcome::Done && RulesOf(variant).endMarker) {
     link.Write(&kEndMarkerByte, 1);
     link.Write(&kEndMarkerByte, 1);
   }
+  report.elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   return report;
 }

@@ -28,22 +28,31 @@ class AutoResetEvent;
 
 inline constexpr auto kBlockAckWait = std::chrono::milliseconds(5000);
 
-enum class TransferOutcome { Done, NoAcknowledgement, ReadError };
+// Stopped: the user asked, and no further block went after the one in flight.
+enum class TransferOutcome { Done, NoAcknowledgement, ReadError, Stopped };
 
 struct TransferReport {
   TransferOutcome outcome = TransferOutcome::Done;
   std::uint64_t bytesAcknowledged = 0;
   std::size_t blocksAcknowledged = 0;
+  std::uint64_t bytesTotal = 0;
+  std::size_t blocksTotal = 0;
+  std::chrono::milliseconds elapsed{0};
+  // What the adapter said instead of acknowledging the block that failed (its last bytes).
+  std::string adapterWords;
 };
 
 // Called after each acknowledged block with the bytes still to go.
 using TransferProgress = std::function<void(std::uint64_t remaining, std::uint64_t total)>;
+// Asked after each acknowledged block; true ends the transfer there.
+using TransferStopRequested = std::function<bool()>;
 
 // Leaves the link in receive mode 4 (terminal) whatever the outcome.
 TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ackEvent,
                                    FirmwareVariant variant, const FirmwareImage& image,
                                    const TransferProgress& progress,
-                                   std::chrono::milliseconds ackWait = kBlockAckWait);
+                                   std::chrono::milliseconds ackWait = kBlockAckWait,
+                                   const TransferStopRequested& stopRequested = {});
 
 // "remain %d Byte      ": the six spaces blank out the digits of a longer earlier number.
 std::string RemainText(std::uint64_t remaining);

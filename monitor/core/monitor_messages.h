@@ -27,3 +27,9 @@ inline const std::string kLineDroppedNote = "*** 연결이 끊어졌습니다 **
 inline const std::string kPasteTooLong = "붙여넣을 글이 4 KB를 넘습니다";
 inline const std::string kPasteHasControls = "붙여넣을 글에 제어 문자가 들어 있습니다.";
 inline const std::string kPasteQuestion = "그대로 어댑터에 보낼까요?";
+
+// The firmware download: its file chooser, and the question before stopping it.
+inline const std::string kImageChooserTitle = "펌웨어 이미지 선택";
+inline const std::string kImageFilter = "펌웨어 이미지 (*.bin)";
+inline const std::string kAllFilesFilter = "모든 파일 (*)";
+inline const std::string kStopDownloadQuestion = "다운로드를 멈출까요?";

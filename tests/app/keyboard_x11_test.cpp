@@ -4,7 +4,8 @@
 // the push button that has the focus, else OK. The window opens with the focus on its
 // first setting, so Enter at opening writes the whole sequence; Enter on "취소" sends
 // nothing, Enter on "시간 설정" sends only the clock.
-// The console copies and pastes through the real clipboard and primary selection (xclip).
+// The console copies and pastes through the real clipboard and primary selection (xclip),
+// and Esc stops a download on a paced line without a key replayed after it.
 // Needs Xvfb and xdotool (scripts/install-deps.sh installs them); skipped without them.
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +100,7 @@ class KeyboardX11Test : public QObject {
   void theConsoleCopiesAndPastesThroughTheRealClipboard();
   void pictureButtonsAnswerTabSpaceAndEnter();
   void escapeOnTheStartUpPictureEndsTheSearch();
+  void escapeStopsADownloadAndNoKeyIsReplayed();
 };
 
 void KeyboardX11Test::enterAtOpeningWritesTheWholeSequence_data() {
@@ -419,6 +421,72 @@ void KeyboardX11Test::pictureButtonsAnswerTabSpaceAndEnter() {
   // The quit button, by Enter.
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("Tab Return")));
   QCOMPARE(program.Exited(15000), std::optional<int>(0));
+}
+
+// A download on a line at its real pace: Esc asks, Enter (Yes) stops it after the block in
+// flight, and the console stays open. A key typed meanwhile is not sent after the transfer,
+// and the Esc is not replayed to close the console.
+void KeyboardX11Test::escapeStopsADownloadAndNoKeyIsReplayed() {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+  sim::Options options = AdapterOn("COM1");
+  options.paced = true;  // about a third of a second a block at 115 200 bit/s
+  options.loaderTimeout = std::chrono::milliseconds(1000);
+  SimulatedSetup setup(options);
+  StorePortSettings(1, 115200);
+  constexpr int kBlocks = 20;
+  const QString image = setup.RegistryDir() + QStringLiteral("/image.bin");
+  {
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(kBlocks * 4000, 'Z'));
+  }
+  const auto sent = [&] { return setup.Adapter().RawBytes("COM1"); };
+  constexpr std::size_t kBlockOnWire = 2 + 4000 + 1;
+
+  XProgram program(QStringLiteral(QUORVEL_EXECUTABLE), x.display, setup);
+  QVERIFY(program.Started());
+  const XKeyboard keyboard(x.display);
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(), qPrintable(keyboard.Windows()));
+  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s m")));
+  const QString console = keyboard.WaitForWindow(QStringLiteral("Monitor Dialog"), 15000);
+  QVERIFY2(!console.isEmpty(), qPrintable(keyboard.Windows()));
+  setup.Adapter().ClearLog();
+
+  QVERIFY(keyboard.Write(console, QStringLiteral("download")));
+  QVERIFY(keyboard.Type(console, QStringLiteral("Return")));
+  const QString chooser = keyboard.WaitForWindow(QStringLiteral("펌웨어 이미지 선택"), 15000);
+  QVERIFY2(!chooser.isEmpty(), qPrintable(keyboard.Windows()));
+  QVERIFY(keyboard.Type(chooser, QStringLiteral("ctrl+a")));
+  QVERIFY(keyboard.Write(chooser, image));
+  QVERIFY(keyboard.Type(chooser, QStringLiteral("Return")));
+  const std::size_t command = std::string("download\r").size();
+  QTRY_VERIFY_WITH_TIMEOUT(sent().size() > command + kBlockOnWire, 15000);
+
+  QVERIFY(keyboard.Type(console, QStringLiteral("x Escape")));
+  const QString question = keyboard.WaitForWindow(QStringLiteral("Quorvel Program"), 15000);
+  QVERIFY2(!question.isEmpty(), qPrintable(keyboard.Windows()));
+  QVERIFY(keyboard.Type(question, QStringLiteral("Return")));
+
+  // The loader gives up on the unfinished image; only whole blocks reached it.
+  QTRY_VERIFY_WITH_TIMEOUT(!setup.Adapter().Firmware().empty() &&
+                               setup.Adapter().Firmware().back().error == "timeout",
+                           30000);
+  const sim::FirmwareReceipt receipt = setup.Adapter().Firmware().back();
+  QVERIFY2(receipt.blocks >= 1 && receipt.blocks < kBlocks, qPrintable(QString::number(receipt.blocks)));
+  QCOMPARE(sent().size(), command + receipt.blocks * kBlockOnWire);
+  QTest::qWait(500);
+  QVERIFY2(!keyboard.WaitForWindow(QStringLiteral("Monitor Dialog"), 0).isEmpty(),
+           "the console closed after the transfer");
+  setup.Adapter().ClearLog();
+  QVERIFY(keyboard.Write(console, QStringLiteral("ver")));
+  QVERIFY(keyboard.Type(console, QStringLiteral("Return")));
+  QTRY_COMPARE(sent(), std::string("ver\r"));
 }
 
 QTEST_GUILESS_MAIN(KeyboardX11Test)

@@ -26,6 +26,7 @@
 #include "monitor/console_view.h"
 #include "monitor/monitor_dlg.h"
 #include "monitor/core/cp949.h"
+#include "monitor/core/transfer_summary.h"
 #include "settings/port_settings.h"
 
 namespace {
@@ -48,6 +49,8 @@ class FileDialogAnswer {
       seen = true;
       nameField = dialog->selectedFiles().value(0);
       suffix = dialog->defaultSuffix();
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
       if (answer.isEmpty()) {
         dialog->reject();
       } else {
@@ -62,17 +65,19 @@ class FileDialogAnswer {
   bool seen = false;
   QString nameField;
   QString suffix;
+  QString title;
+  QStringList filters;
 
  private:
   QString answer;
   QTimer poll;
 };
 
-// Text of the page: every history line, joined by newlines.
+// Text of the page: every history line, decoded from the code page, joined by newlines.
 QString PageText(const CConsoleText& text) {
   QStringList lines;
   for (std::size_t i = 0; i < text.LineCount(); ++i)
-    lines << QString::fromStdString(std::string(text.Line(i)));
+    lines << QString::fromStdString(Cp949ToUtf8(text.Line(i)));
   return lines.join(u'\n');
 }
 
@@ -578,6 +583,9 @@ class MonitorDlgTest : public QObject {
     QVERIFY(!dialogDuringTransfer);
     QCOMPARE(answer.suffix, QStringLiteral("bin"));
     QVERIFY(answer.nameField.endsWith(QStringLiteral("*.bin")));
+    QCOMPARE(answer.title, QStringLiteral("펌웨어 이미지 선택"));
+    QCOMPARE(answer.filters,
+             QStringList({QStringLiteral("펌웨어 이미지 (*.bin)"), QStringLiteral("모든 파일 (*)")}));
     QCOMPARE(dialog->LastTransfer().outcome, TransferOutcome::Done);
     QCOMPARE(dialog->Monitor().Link().ReceiveModeValue(), kModeConsole);
     QVERIFY(setup->Adapter().WaitForFirmware(std::chrono::seconds(5)));
@@ -586,7 +594,76 @@ class MonitorDlgTest : public QObject {
     QVERIFY(receipt.image == image.toStdString());
     QCOMPARE(receipt.endMarker, command == u"download");
     QVERIFY(PageShows(QStringLiteral("Firmware received, %1 bytes").arg(size)));
+    const int blocks = size / 4000 + 1;
+    QVERIFY(PageShows(QStringLiteral("다운로드를 마쳤습니다: %1 / %1 블록, ").arg(blocks)));
     QVERIFY(dialog->View()->CaretShown());
+  }
+
+  // Esc or the close box during a transfer asks first; Yes stops it after the block in
+  // flight, the history says how far it came, and the console stays open and usable.
+  // No asks nothing more: the transfer goes on to its end. Keys meanwhile go nowhere.
+  void stoppingATransfer_data() {
+    QTest::addColumn<bool>("byCloseBox");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Esc, Yes") << false << true;
+    QTest::newRow("close box, Yes") << true << true;
+    QTest::newRow("Esc, No") << false << false;
+  }
+  void stoppingATransfer() {
+    QFETCH(bool, byCloseBox);
+    QFETCH(bool, stop);
+    sim::Options options = AdapterOn("COM1");
+    options.ackDelay = std::chrono::milliseconds(60);
+    options.loaderTimeout = std::chrono::milliseconds(400);
+    Open(options);
+    constexpr int kBlocks = 12;
+    const QByteArray image = RandomImage(kBlocks * 4000 - 1);
+    FileDialogAnswer answer(WriteImage(image));
+    BoxRecorder boxes({stop ? QMessageBox::Yes : QMessageBox::No});
+    QSignalSpy ended(dialog.get(), &CMonitorDlg::transferEnded);
+    constexpr std::size_t kCommand = sizeof "download\r" - 1;
+    constexpr std::size_t kBlockOnWire = 2 + 4000 + 1;
+    QTimer midway;
+    connect(&midway, &QTimer::timeout, this, [&] {
+      if (!dialog->Transferring() ||
+          setup->Adapter().RawBytes("COM1").size() < kCommand + 2 * kBlockOnWire)
+        return;
+      midway.stop();
+      QTest::keyClick(dialog.get(), Qt::Key_A);  // dropped, not sent
+      if (byCloseBox) {
+        dialog->close();
+      } else {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+      }
+    });
+    midway.start(5);
+    Type(QStringLiteral("download"));
+    QVERIFY(ended.wait(30000));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(boxes.boxes.size(), 1);  // the question; no "Downloading Error!!!"
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("다운로드를 멈출까요?"));
+    QCOMPARE(boxes.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    const TransferReport report = dialog->LastTransfer();
+    if (!stop) {
+      QCOMPARE(report.outcome, TransferOutcome::Done);
+      QVERIFY(PageShows(QStringLiteral("Firmware received, %1 bytes").arg(image.size())));
+      return;
+    }
+    QCOMPARE(report.outcome, TransferOutcome::Stopped);
+    QVERIFY(report.blocksAcknowledged >= 2 && report.blocksAcknowledged < kBlocks);
+    QVERIFY(PageShows(QStringLiteral("다운로드를 멈췄습니다: %1 / %2 블록, %3 / %4 바이트, ")
+                          .arg(report.blocksAcknowledged)
+                          .arg(kBlocks)
+                          .arg(QString::fromStdString(GroupedDigits(report.bytesAcknowledged)))
+                          .arg(QString::fromStdString(GroupedDigits(image.size())))));
+    // Whole blocks only, and the adapter's loader gives up on its own.
+    QVERIFY(PageShows(QStringLiteral("timeout error")));
+    QCOMPARE(setup->Adapter().RawBytes("COM1").size(),
+             kCommand + report.blocksAcknowledged * kBlockOnWire);
+    setup->Adapter().ClearLog();
+    Type(QStringLiteral("ver"));
+    QVERIFY(PageShows(QStringLiteral("Quorvel simulated TA loader 1")));
+    QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("ver\r"));
   }
 
   void cancellingTheFileDialogSendsNothing() {
@@ -700,6 +777,9 @@ class MonitorDlgTest : public QObject {
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Quorvel Program"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("Downloading Error!!!"));
+    // The history says which block failed and what the adapter said instead (its loader
+    // also gave up meanwhile).
+    QVERIFY(PageShows(QStringLiteral("1번째 블록에 응답이 없습니다 (어댑터: \"ACK timeout error")));
     // One block went, no second one and no end marker.
     QCOMPARE(setup->Adapter().RawBytes("COM1").size(),
              std::string("download\r").size() + 2 + 4000 + 1);

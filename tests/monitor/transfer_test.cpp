@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "monitor/core/firmware_transfer.h"
 #include "monitor/core/monitor_link.h"
@@ -48,10 +49,12 @@ class TransferTest : public testsupport::AdapterOnCom1Test {
   }
   TransferReport Transfer(FirmwareVariant variant, const std::filesystem::path& path,
                           const TransferProgress& progress = {},
-                          std::chrono::milliseconds wait = kBlockAckWait) {
+                          std::chrono::milliseconds wait = kBlockAckWait,
+                          const TransferStopRequested& stop = {}) {
     const auto image = FirmwareImage::Open(path);
     EXPECT_TRUE(image.has_value());
-    return RunFirmwareTransfer(monitor.Link(), monitor.AckEvent(), variant, *image, progress, wait);
+    return RunFirmwareTransfer(monitor.Link(), monitor.AckEvent(), variant, *image, progress, wait,
+                               stop);
   }
   sim::FirmwareReceipt Receipt() {
     EXPECT_TRUE(adapter->WaitForFirmware(5s));
@@ -259,11 +262,56 @@ TEST_F(TransferTest, AcknowledgementWithoutFullStopTimesOut) {
       Transfer(FirmwareVariant::Download, WriteImage(RandomImage(9000, 5)), {}, 300ms);
   EXPECT_EQ(report.outcome, TransferOutcome::NoAcknowledgement);
   EXPECT_EQ(report.blocksAcknowledged, 0u);
+  EXPECT_EQ(report.blocksTotal, 3u);
+  EXPECT_EQ(report.adapterWords, "ACK\r\n");  // what it said instead of "."
   EXPECT_EQ(Sent().size(), std::string("download\r").size() + 2 + 4000 + 1);
   // The adapter's loader gives up too; its words reach the console again.
   EXPECT_TRUE(console.WaitForText("timeout error", 3s)) << console.Text();
   monitor.WriteTyped("ver\r");
   EXPECT_TRUE(console.WaitForText("loader", 3s)) << console.Text();
+}
+
+// A stop asked for during a block ends the transfer after that block's acknowledgement:
+// only whole blocks reach the adapter, and no end marker follows.
+TEST_F(TransferTest, StopEndsAfterTheBlockInFlight) {
+  OpenConsole();
+  Announce(FirmwareVariant::Download);
+  const std::string image = RandomImage(5 * 4000 + 10, 17);
+  std::size_t blocksSeen = 0;
+  const TransferReport report = Transfer(
+      FirmwareVariant::Download, WriteImage(image),
+      [&](std::uint64_t, std::uint64_t) { ++blocksSeen; }, kBlockAckWait,
+      [&] { return blocksSeen == 2; });
+  EXPECT_EQ(report.outcome, TransferOutcome::Stopped);
+  EXPECT_EQ(report.blocksAcknowledged, 2u);
+  EXPECT_EQ(report.bytesAcknowledged, 8000u);
+  EXPECT_EQ(report.blocksTotal, 6u);
+  EXPECT_EQ(report.bytesTotal, image.size());
+  EXPECT_EQ(monitor.Link().ReceiveModeValue(), kModeConsole);
+  std::string wire = "download\r";
+  for (int block = 0; block < 2; ++block) {
+    const std::string data = image.substr(static_cast<std::size_t>(block) * 4000, 4000);
+    wire += BlockLength(4000);
+    wire += data;
+    wire += BlockCheck(FirmwareVariant::Download,
+                       {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+  }
+  std::this_thread::sleep_for(300ms);  // nothing more may come
+  EXPECT_EQ(Sent() == wire, true) << Sent().size() << " bytes sent, " << wire.size() << " expected";
+}
+
+// Asked for after the last block, a stop changes nothing: the transfer is whole, end
+// marker included.
+TEST_F(TransferTest, StopAfterTheLastBlockLeavesTheTransferWhole) {
+  OpenConsole();
+  Announce(FirmwareVariant::Download);
+  const TransferReport report = Transfer(FirmwareVariant::Download,
+                                         WriteImage(RandomImage(100, 23)), {}, kBlockAckWait,
+                                         [] { return true; });
+  EXPECT_EQ(report.outcome, TransferOutcome::Done);
+  const sim::FirmwareReceipt receipt = Receipt();
+  EXPECT_TRUE(receipt.complete) << receipt.error;
+  EXPECT_TRUE(receipt.endMarker);
 }
 
 TEST_F(TransferTest, ConsoleEchoesTypedCharactersAndPrompts) {
