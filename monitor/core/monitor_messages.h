@@ -27,3 +27,13 @@ inline const std::string kLineDroppedNote = "*** 연결이 끊어졌습니다 **
 inline const std::string kPasteTooLong = "붙여넣을 글이 4 KB를 넘습니다";
 inline const std::string kPasteHasControls = "붙여넣을 글에 제어 문자가 들어 있습니다.";
 inline const std::string kPasteQuestion = "그대로 어댑터에 보낼까요?";
+
+// The console's log: its start, end and a failed write as lines of the console's own
+// (the path or the system's reason between), a refused file in a box.
+inline const std::string kLogStartedNote = "*** 로그 저장 시작: ";
+inline const std::string kLogStoppedNote = "*** 로그 저장 끝 ***";
+inline const std::string kLogFailedNote = "*** 로그를 쓸 수 없습니다: ";
+inline const std::string kLogFailedNoteEnd = " (로그 없이 계속합니다) ***";
+inline const platform::Message kLogNotRegular{
+    "Error!!", "로그 파일로 쓸 수 없습니다! (폴더나 FIFO, 장치입니다)"};
+inline const platform::Message kLogUnopenable{"Error!!", "로그 파일을 열 수 없습니다!"};
