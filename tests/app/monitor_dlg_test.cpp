@@ -562,6 +562,11 @@ class MonitorDlgTest : public QObject {
     QCoreApplication::sendEvent(page, &ask);
     return menu.enabled;
   }
+  // The adapter's prompt is the page's last line: it has said all it will.
+  bool PromptShows() {
+    const CConsoleText& text = dialog->Text();
+    return QTest::qWaitFor([&] { return text.Line(text.LineCount() - 1) == "ISDN TA> "; }, 5000);
+  }
   bool PageHasLine(const std::string& utf8) {
     const std::string line = Utf8ToCp949(utf8);
     const CConsoleText& text = dialog->Text();
@@ -593,7 +598,7 @@ class MonitorDlgTest : public QObject {
     Emit(emitted, QStringLiteral("qz9"));
     Type(QStringLiteral("ver"));
     QVERIFY(PageShows(QStringLiteral("Quorvel simulated TA loader")));
-    QTest::qWait(100);
+    QVERIFY(PromptShows());
     const QMap<QString, bool> offered = Choose(QStringLiteral("logStopAction"));
     QVERIFY(!offered.value(QStringLiteral("logStartAction")));
     QVERIFY(offered.value(QStringLiteral("logStopAction")));
@@ -689,7 +694,7 @@ class MonitorDlgTest : public QObject {
     QVERIFY(dialog->StartLog(path));
     Type(QStringLiteral("help"));
     QVERIFY(PageShows(QStringLiteral("help        this list")));
-    QTest::qWait(100);
+    QVERIFY(PromptShows());
     const QByteArray before = FileBytes(path);
     const std::size_t held = dialog->Text().LineCount();
     QVERIFY(Choose(QStringLiteral("clearAction")).value(QStringLiteral("clearAction")));
@@ -716,7 +721,8 @@ class MonitorDlgTest : public QObject {
     const int rows = dialog->Text().lastRow() + 1;
     for (int i = 0; i < 3; ++i) Type(QStringLiteral("help"));
     QVERIFY(PageShows(QStringLiteral("help        this list")));
-    QTest::qWait(100);
+    QTRY_VERIFY(PageText(dialog->Text()).count(QStringLiteral("ISDN TA> ")) >= 3);
+    QVERIFY(PromptShows());
     const QString before = PageText(dialog->Text());
     dialog->resize(dialog->width() + 200, dialog->height() + 10 * dialog->View()->lineHeight());
     QTRY_COMPARE(dialog->Text().lastRow() + 1, rows + 10);
