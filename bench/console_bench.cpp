@@ -42,9 +42,10 @@ std::string Lines(std::size_t bytes, int& serial) {
   std::string text;
   while (text.size() < bytes) {
     char line[96];
-    std::snprintf(line, sizeof line,
-                  "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij klmnopqrstu\r\n",
-                  serial++);
+    std::snprintf(
+        line, sizeof line,
+        "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij klmnopqrstu\r\n",
+        serial++);
     text += line;
   }
   return text;

@@ -91,9 +91,10 @@ std::string Text(double seconds) {
   const auto bytes = static_cast<std::size_t>(seconds * kBytesPerSecond);
   for (int serial = 0; text.size() < bytes; ++serial) {
     char line[96];
-    std::snprintf(line, sizeof line,
-                  "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij klmnopqrstu\r\n",
-                  serial);
+    std::snprintf(
+        line, sizeof line,
+        "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij klmnopqrstu\r\n",
+        serial);
     text += line;
   }
   return text;

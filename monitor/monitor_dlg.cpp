@@ -380,7 +380,8 @@ void CMonitorDlg::AskForLog() {
   chooser.setOption(QFileDialog::DontConfirmOverwrite);
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
-  chooser.setNameFilters({QStringLiteral("로그 파일 (*.log *.txt)"), QStringLiteral("모든 파일 (*)")});
+  chooser.setNameFilters(
+      {QStringLiteral("로그 파일 (*.log *.txt)"), QStringLiteral("모든 파일 (*)")});
   chooser.setDefaultSuffix(QStringLiteral("log"));
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
   StartLog(chooser.selectedFiles().constFirst());
@@ -424,8 +425,7 @@ void CMonitorDlg::WatchLog() {
 // The title, not a line of the window's own: the page keeps its size and rows.
 void CMonitorDlg::ShowLogState() {
   QString title = QStringLiteral("Monitor Dialog");
-  if (logRunning)
-    title += QStringLiteral(" - 로그: ") + QFileInfo(Q(log.Path())).fileName();
+  if (logRunning) title += QStringLiteral(" - 로그: ") + QFileInfo(Q(log.Path())).fileName();
   setWindowTitle(title);
 }
 

@@ -145,7 +145,7 @@ class CMonitorDlg : public QDialog {
 
   CConsoleText text;
   CConsoleView* view;
-  SessionLog log;  // before the inbox and the link, whose reader writes it
+  SessionLog log;           // before the inbox and the link, whose reader writes it
   bool logRunning = false;  // as the title and the notes last said
   bool logTimestamps = false;
   ConsoleInbox inbox{*this};

@@ -96,8 +96,8 @@ const RefusalCase kRefusals[] = {
        return folder / "log.fifo";
      },
      LogRefusal::Kind::NotUsable, "is a FIFO"},
-    {"Device", [](const fs::path&) { return fs::path("/dev/null"); },
-     LogRefusal::Kind::NotUsable, "is a device"},
+    {"Device", [](const fs::path&) { return fs::path("/dev/null"); }, LogRefusal::Kind::NotUsable,
+     "is a device"},
     {"LinkToADevice",
      [](const fs::path& folder) {
        fs::create_symlink("/dev/full", folder / "full.log");
@@ -118,7 +118,8 @@ class LogRefusalTest : public SessionLogTest, public ::testing::WithParamInterfa
 
 TEST_P(LogRefusalTest, CheckedAndOpenedAlike) {
   const fs::path path = GetParam().make(folder);
-  for (const LogRefusal& refusal : {CheckLogTarget(path.string()), SessionLog().Open(path.string())}) {
+  for (const LogRefusal& refusal :
+       {CheckLogTarget(path.string()), SessionLog().Open(path.string())}) {
     EXPECT_EQ(refusal.kind, GetParam().kind);
     EXPECT_NE(refusal.reason.find(GetParam().reason), std::string::npos) << refusal.reason;
   }
