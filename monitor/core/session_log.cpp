@@ -132,6 +132,7 @@ void SessionLog::Put(std::string_view bytes) {
   }
 }
 
+// The date and time of day are formatted once a second; the milliseconds each line.
 void SessionLog::Stamp(std::string& out) {
   if (!style.timestamps || !lineStart) return;
   lineStart = false;
@@ -139,12 +140,17 @@ void SessionLog::Stamp(std::string& out) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  ::localtime_r(&seconds, &local);
-  char text[40];
-  const std::size_t length = std::strftime(text, sizeof text, "[%Y-%m-%d %H:%M:%S", &local);
-  std::snprintf(text + length, sizeof text - length, ".%03d] ", static_cast<int>(millis));
-  out += text;
+  if (seconds != stampSecond || stampText.empty()) {
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[32];
+    stampText.assign(text, std::strftime(text, sizeof text, "[%Y-%m-%d %H:%M:%S", &local));
+    stampSecond = seconds;
+  }
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%03d] ", static_cast<int>(millis));
+  out += stampText;
+  out += fraction;
 }
 
 void SessionLog::Received(std::string_view bytes) {

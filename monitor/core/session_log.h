@@ -14,6 +14,7 @@
 // "[2026-12-14 02:50:01.123] ". Both sides may write from their own threads.
 #pragma once
 
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -74,4 +75,6 @@ class SessionLog {
   bool lineStart = true;  // the next byte begins a line (a time stamp goes first)
   bool inSent = false;    // a {TX: mark is open
   std::string buffer;     // reused for what one call writes
+  std::time_t stampSecond = 0;
+  std::string stampText;  // "[2026-12-14 02:50:01" of stampSecond
 };
