@@ -7,6 +7,7 @@
 //   BM_ConsoleAtLineRate  2 s of text paced at 230 400 bit/s, 7 times (the median is
 //                         reported: CPU time on a shared machine is noisy); the CPU share of the
 //                         program's threads (the far end's writer thread not counted)
+//   BM_ConsoleAtLineRateLogged  the same with the session log running, time stamps on
 //   then the resident memory with the 10 000-line history full.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -41,9 +42,10 @@ std::string Lines(std::size_t bytes, int& serial) {
   std::string text;
   while (text.size() < bytes) {
     char line[96];
-    std::snprintf(line, sizeof line,
-                  "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij\r\n",
-                  serial++);
+    std::snprintf(
+        line, sizeof line,
+        "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij klmnopqrstu\r\n",
+        serial++);
     text += line;
   }
   return text;
@@ -132,8 +134,14 @@ void BM_ConsoleIngest(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kIngestBytes));
 }
 
-void BM_ConsoleAtLineRate(benchmark::State& state) {
+void LineRate(benchmark::State& state, bool logged) {
   if (!theConsole->opened) return state.SkipWithError("console did not open");
+  const fs::path log = theConsole->dir / "session.log";
+  if (logged) {
+    theConsole->dialog.Run(ConsoleCommand::LogTimestamps);
+    if (!theConsole->dialog.StartLog(QString::fromStdString(log.string())))
+      return state.SkipWithError("the log did not start");
+  }
   double cpuShare = 0;
   double farEndShare = 0;
   for (auto _ : state) {
@@ -157,6 +165,12 @@ void BM_ConsoleAtLineRate(benchmark::State& state) {
     cpuShare = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - farEnd) / seconds;
     farEndShare = farEnd / seconds;
   }
+  if (logged) {
+    theConsole->dialog.StopLog();
+    theConsole->dialog.Run(ConsoleCommand::LogTimestamps);
+    std::error_code ignored;
+    fs::remove(log, ignored);
+  }
   state.counters["cpu_percent"] = cpuShare * 100;
   state.counters["far_end_cpu_percent"] = farEndShare * 100;
   if (std::getenv("QUORVEL_BENCH_THREADS")) {
@@ -168,12 +182,20 @@ void BM_ConsoleAtLineRate(benchmark::State& state) {
   }
 }
 
+void BM_ConsoleAtLineRate(benchmark::State& state) { LineRate(state, false); }
+void BM_ConsoleAtLineRateLogged(benchmark::State& state) { LineRate(state, true); }
+
 BENCHMARK(BM_ConsoleIngest)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
 BENCHMARK(BM_ConsoleAtLineRate)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7);
+BENCHMARK(BM_ConsoleAtLineRateLogged)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -5,7 +5,7 @@
 // program's own CPU share over the stream (utime + stime of its process from /proc, the
 // simulator in this process not counted) for each run, their median and worst, and
 // whether the page shows every byte that was sent (the console's history written out by
-// the program, compared with the text).
+// the program, compared with the text's last 10 000 lines when more than that was sent).
 //
 //   quorvel_bench_console_program [--runs N] [--seconds S]
 #include <signal.h>
@@ -24,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -90,21 +91,31 @@ std::string Text(double seconds) {
   const auto bytes = static_cast<std::size_t>(seconds * kBytesPerSecond);
   for (int serial = 0; text.size() < bytes; ++serial) {
     char line[96];
-    std::snprintf(line, sizeof line,
-                  "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij klmnop\r\n",
-                  serial);
+    std::snprintf(
+        line, sizeof line,
+        "%06d quick brown fox jumps over the lazy dog 0123456789 abcdefghij klmnopqrstu\r\n",
+        serial);
     text += line;
   }
   return text;
 }
 
-// The page as the console's history holds it: lines joined by LF, an empty last line.
+// The page as the console's history holds it: lines joined by LF, an empty last line. The
+// history keeps its newest 10 000 lines, the empty one among them.
 std::string AsPage(const std::string& sent) {
-  std::string page;
-  for (std::size_t at = 0; at < sent.size();) {
-    const std::size_t end = sent.find("\r\n", at);
-    page += sent.substr(at, end - at) + "\n";
+  constexpr std::size_t kHistoryLines = 10000;
+  std::vector<std::string_view> lines;
+  const std::string_view all(sent);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = all.find("\r\n", at);
+    lines.push_back(all.substr(at, end - at));
     at = end + 2;
+  }
+  const std::size_t first = lines.size() >= kHistoryLines ? lines.size() - (kHistoryLines - 1) : 0;
+  std::string page;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    page += lines[i];
+    page += '\n';
   }
   return page;
 }

@@ -23,9 +23,10 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-CliConsole::CliConsole(const ProgramState& state, int fd, TerminalMode mode, bool utf8, int log)
+CliConsole::CliConsole(const ProgramState& state, int fd, TerminalMode mode, bool utf8,
+                       SessionLog* sessionLog)
     : outputFd(fd),
-      logFd(log),
+      log(sessionLog),
       shown(mode, utf8),
       lastText(std::chrono::steady_clock::now()),
       monitor(state, this) {}
@@ -45,11 +46,9 @@ bool CliConsole::Open() {
   return false;
 }
 
+// A failed write is told once by the console; the session goes on without the log.
 void CliConsole::Log(std::string_view bytes) {
-  if (logFd >= 0 && !WriteAll(logFd, bytes)) {
-    logError = errno;
-    logFd = -1;  // told once by the console; the session goes on without it
-  }
+  if (log != nullptr) log->Received(bytes);
 }
 
 void CliConsole::Received(std::string_view bytes, bool console) {
@@ -92,10 +91,7 @@ bool CliConsole::OutputLost() {
   return outputFd == -2;
 }
 
-int CliConsole::LogError() {
-  std::lock_guard lock(mutex);
-  return logError;
-}
+int CliConsole::LogError() { return log != nullptr ? log->Error() : 0; }
 
 std::chrono::steady_clock::time_point CliConsole::LastText() {
   std::lock_guard lock(mutex);

@@ -22,12 +22,13 @@
 #include "monitor/core/firmware_block.h"
 #include "monitor/core/firmware_transfer.h"
 #include "monitor/core/monitor_link.h"
+#include "monitor/core/session_log.h"
 
 class CliConsole final : public ConsoleSink {
  public:
-  // `outputFd` -1: the text is shown nowhere. `logFd` -1: no log.
+  // `outputFd` -1: the text is shown nowhere. `log` null: no log.
   CliConsole(const ProgramState& state, int outputFd, TerminalMode mode = TerminalMode::Raw,
-             bool utf8 = false, int logFd = -1);
+             bool utf8 = false, SessionLog* log = nullptr);
   ~CliConsole() override;
 
   // Opens the console's link on the current port; false after the window's message.
@@ -51,11 +52,10 @@ class CliConsole final : public ConsoleSink {
   void Received(std::string_view bytes, bool console) override;
 
  private:
-  void Log(std::string_view bytes);  // mutex held
+  void Log(std::string_view bytes);
 
-  int outputFd;
-  int logFd;
-  int logError = 0;     // guarded by mutex, as both descriptors
+  int outputFd;  // guarded by mutex
+  SessionLog* log;
   bool logRaw = false;  // the chunk being handed on went to the log as read (reader thread)
   std::mutex mutex;
   AdapterToTerminal shown;  // guarded by mutex

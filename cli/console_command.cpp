@@ -13,14 +13,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -31,7 +29,6 @@
 #include "monitor/core/firmware_transfer.h"
 #include "platform/eintr.h"
 #include "platform/serial_port.h"
-#include "platform/user_file.h"
 #include "settings/port_settings.h"
 
 namespace {
@@ -117,42 +114,16 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const Args& args) {
   return parsed;
 }
 
-// A regular file only, opened once: a FIFO would block the open (and a one-shot reader
-// would see a first open's end of file), and a device, the port's own above all, would
-// take every received byte back. -1 after the reason was said.
-int OpenLog(const std::string& path) {
-  if (const std::string problem = platform::WriteTargetProblem(path); !problem.empty()) {
-    UsageError("cannot use the log '" + path + "': it " + problem);
-    return -1;
-  }
-  const int fd = platform::RetryOnEintr([&] {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                  0644);
-  });
-  if (fd < 0) {
-    UsageError("cannot open the log '" + path + "' (" + std::strerror(errno) + ")");
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // changed since it was looked at
-    ::close(fd);
-    UsageError("cannot use the log '" + path + "': it is not a regular file");
-    return -1;
-  }
-  return fd;
+// The rules (monitor/core/session_log.h) are the console window's too; the words are ours.
+int LogRefused(const std::string& path, const LogRefusal& refusal) {
+  if (refusal.kind == LogRefusal::Kind::CannotOpen)
+    return UsageError("cannot open the log '" + path + "' (" + refusal.reason + ")");
+  return UsageError("cannot use the log '" + path + "': it " + refusal.reason);
 }
 
-// What OpenLog would refuse, found before the adapter is looked for; nothing is made.
+// What opening the log would refuse, found before the adapter is looked for; nothing is made.
 int CheckLog(const std::string& path) {
-  if (const std::string problem = platform::WriteTargetProblem(path); !problem.empty()) {
-    return UsageError("cannot use the log '" + path + "': it " + problem);
-  }
-  std::error_code error;
-  const bool exists = std::filesystem::exists(path, error);
-  const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
-  if (::access(exists ? path.c_str() : folder.c_str(), W_OK) != 0) {
-    return UsageError("cannot open the log '" + path + "' (" + std::strerror(errno) + ")");
-  }
+  if (const LogRefusal refusal = CheckLogTarget(path)) return LogRefused(path, refusal);
   return kExitOk;
 }
 
@@ -256,18 +227,17 @@ int CheckConsoleArgs(const Args& args) {
 int RunConsole(ProgramState& state, const Args& args, const CliOptions& options) {
   const std::optional<ConsoleArgs> parsed = ParseConsoleArgs(args);
   if (!parsed) return kExitUsage;
-  const int logFd = parsed->log ? OpenLog(*parsed->log) : -1;
-  if (parsed->log && logFd < 0) return kExitUsage;
+  SessionLog log;
+  if (parsed->log) {
+    if (const LogRefusal refusal = log.Open(*parsed->log)) return LogRefused(*parsed->log, refusal);
+  }
   const TerminalMode mode = parsed->raw ? TerminalMode::Raw : TerminalMode::Text;
   const bool utf8 = LocaleIsUtf8();
   int exitCode = kExitOk;
   int endedBy = 0;  // the signal that ends the console
   {
-    CliConsole console(state, STDOUT_FILENO, mode, utf8, logFd);
-    if (!console.Open()) {
-      if (logFd >= 0) ::close(logFd);
-      return kExitFailed;
-    }
+    CliConsole console(state, STDOUT_FILENO, mode, utf8, parsed->log ? &log : nullptr);
+    if (!console.Open()) return kExitFailed;
     TypedToAdapter typed(mode, utf8);
     ConsoleSignals signals;
     // Raw before the greeting: whatever the user types once it shows goes out as typed.
@@ -338,7 +308,7 @@ int RunConsole(ProgramState& state, const Args& args, const CliOptions& options)
       if (exitCode == kExitOk) exitCode = kExitFailed;  // the log promised every byte
     }
   }
-  if (logFd >= 0) ::close(logFd);
+  log.Close();
   if (endedBy != 0) return 128 + endedBy;  // as the shell reports a command the signal ended
   return exitCode;
 }

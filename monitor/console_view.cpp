@@ -81,10 +81,18 @@ void CConsoleView::NewPage() {
 
 void CConsoleView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  // A page of another size starts empty; the same size keeps what it holds.
   const int columns = std::max(viewport()->width() / charWidthPx, 1);
   const int rows = std::max(viewport()->height() / lineHeightPx, 1);
-  if (columns != text.columns() || rows != text.lastRow() + 1) NewPage();
+  // A page that holds nothing yet (the window being laid out at its opening) fits anew.
+  if (text.LineCount() == 1 && text.Line(0).empty() && text.ScrollCount() == 0) {
+    if (columns != text.columns() || rows != text.lastRow() + 1) NewPage();
+    return;
+  }
+  // Then the columns stay as the opening set them: the adapter's lines were cut to them.
+  // Another height shows more or fewer rows of the same history.
+  if (rows == text.lastRow() + 1) return;
+  text.SetRows(rows);
+  RedrawAll();
 }
 
 void CConsoleView::TextChanged() {

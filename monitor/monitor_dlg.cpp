@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -68,12 +70,17 @@ struct MenuEntry {
   const char* objectName;
   const char* text;
   ConsoleCommand command;
+  bool groupStart = false;  // a separator above it
 };
 const MenuEntry kMenuEntries[] = {
     {"copyAction", "복사", ConsoleCommand::Copy},
     {"pasteAction", "붙여넣기", ConsoleCommand::Paste},
     {"selectAllAction", "모두 선택", ConsoleCommand::SelectAll},
-    {"reconnectAction", "다시 연결", ConsoleCommand::Reconnect},
+    {"clearAction", "화면 지우기", ConsoleCommand::ClearPage},
+    {"logStartAction", "로그 저장 시작...", ConsoleCommand::StartLog, true},
+    {"logStopAction", "로그 저장 끝", ConsoleCommand::StopLog},
+    {"logTimeAction", "줄마다 시각 기록", ConsoleCommand::LogTimestamps},
+    {"reconnectAction", "다시 연결", ConsoleCommand::Reconnect, true},
 };
 
 QKeySequence KeyOf(ConsoleCommand command) {
@@ -105,9 +112,17 @@ CMonitorDlg::Batch CMonitorDlg::Batch::Rest(std::size_t from, std::size_t firstM
 }
 
 void CMonitorDlg::ConsoleInbox::AdapterText(std::string_view bytes) {
+  if (!logRaw) dialog.log.Received(bytes);
   std::lock_guard lock(mutex);
   pending.bytes.append(bytes);
   Post();
+}
+
+// Every byte as it was read goes to the log in the console's mode; during a transfer, the
+// text the console shows (as the command line's log).
+void CMonitorDlg::ConsoleInbox::Received(std::string_view bytes, bool console) {
+  logRaw = console;
+  if (console) dialog.log.Received(bytes);
 }
 
 void CMonitorDlg::ConsoleInbox::DownloadRequested(Announcement which) {
@@ -151,12 +166,14 @@ CMonitorDlg::CMonitorDlg(const ProgramState& state, QWidget* parent)
   setWindowTitle(QStringLiteral("Monitor Dialog"));
   setObjectName(QStringLiteral("monitorDialog"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // Opens at the page's size (or what a small screen leaves, below); see showEvent.
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(view);
-  view->setFixedSize(kClientSize);
+  view->setMinimumSize(kClientSize);
+  view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   // On a screen too small for the page, the page scrolls rather than reaching past it.
   ScrollWhenTight(this, {view});
   setFocusPolicy(Qt::StrongFocus);
@@ -173,6 +190,18 @@ CMonitorDlg::CMonitorDlg(const ProgramState& state, QWidget* parent)
 }
 
 CMonitorDlg::~CMonitorDlg() { monitor.Close(); }
+
+// Once shown at its opening size, the window may grow from there, never shrink below it.
+void CMonitorDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        layout()->setSizeConstraint(QLayout::SetMinimumSize);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      },
+      Qt::QueuedConnection);
+}
 
 int CMonitorDlg::DoModal() { return OpenConsole() ? exec() : 0; }
 
@@ -208,6 +237,7 @@ void CMonitorDlg::done(int result) {
   lookAgain.stop();
   lineWatch.stop();
   inbox.Take();
+  StopLog();
   QDialog::done(result);
 }
 
@@ -275,6 +305,16 @@ void CMonitorDlg::Run(ConsoleCommand command) {
       break;
     case ConsoleCommand::Paste: Paste(QClipboard::Clipboard); break;
     case ConsoleCommand::SelectAll: view->SelectAll(); break;
+    case ConsoleCommand::ClearPage:
+      text.ClearPage();
+      view->RedrawAll();
+      break;
+    case ConsoleCommand::StartLog: AskForLog(); break;
+    case ConsoleCommand::StopLog: StopLog(); break;
+    case ConsoleCommand::LogTimestamps:
+      logTimestamps = !logTimestamps;
+      log.SetTimestamps(logTimestamps);
+      break;
     case ConsoleCommand::Reconnect: Reconnect(); break;
   }
 }
@@ -305,7 +345,7 @@ void CMonitorDlg::ShowContextMenu(QPoint globalPos) {
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("consoleMenu"));
   for (const MenuEntry& entry : kMenuEntries) {
-    if (entry.command == ConsoleCommand::Reconnect) menu.addSeparator();
+    if (entry.groupStart) menu.addSeparator();
     QAction* action = menu.addAction(QString::fromUtf8(entry.text));
     action->setObjectName(QString::fromLatin1(entry.objectName));
     action->setShortcut(KeyOf(entry.command));
@@ -316,6 +356,12 @@ void CMonitorDlg::ShowContextMenu(QPoint globalPos) {
         action->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
         break;
       case ConsoleCommand::Reconnect: action->setEnabled(LineDown()); break;
+      case ConsoleCommand::StartLog: action->setEnabled(!logRunning); break;
+      case ConsoleCommand::StopLog: action->setEnabled(logRunning); break;
+      case ConsoleCommand::LogTimestamps:
+        action->setCheckable(true);
+        action->setChecked(logTimestamps);
+        break;
       default: break;
     }
     // The keys are the dialog's own; the menu only shows them.
@@ -326,14 +372,76 @@ void CMonitorDlg::ShowContextMenu(QPoint globalPos) {
   menu.exec(globalPos);
 }
 
+void CMonitorDlg::AddNote(const std::string& utf8) {
+  text.Note(Utf8ToCp949(utf8));
+  view->TextChanged();
+}
+
 // The text that came before the hang-up goes in first, then the note.
 void CMonitorDlg::WatchLine() {
+  WatchLog();
   if (transferring || !monitor.Link().HungUp()) return;
   lineWatch.stop();
   TakeAdapterText();
   lineDropped = true;
-  text.Note(Utf8ToCp949(kLineDroppedNote));
-  view->TextChanged();
+  AddNote(kLineDroppedNote);
+}
+
+// Appended to, as the command line's --log; the overwrite question would not fit that.
+void CMonitorDlg::AskForLog() {
+  QFileDialog chooser(this, QStringLiteral("로그 파일 선택"));
+  chooser.setObjectName(QStringLiteral("logFileDialog"));
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.setOption(QFileDialog::DontConfirmOverwrite);
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  chooser.setNameFilters(
+      {QStringLiteral("로그 파일 (*.log *.txt)"), QStringLiteral("모든 파일 (*)")});
+  chooser.setDefaultSuffix(QStringLiteral("log"));
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  StartLog(chooser.selectedFiles().constFirst());
+}
+
+bool CMonitorDlg::StartLog(const QString& path) {
+  StopLog();
+  const LogRefusal refusal =
+      log.Open(path.toStdString(), {.markSent = true, .timestamps = logTimestamps});
+  if (refusal) {
+    if (refusal.kind == LogRefusal::Kind::CannotOpen) {
+      Show(this, {kLogUnopenable.caption, kLogUnopenable.text + "\n" + refusal.reason},
+           QMessageBox::Critical);
+    } else {
+      Show(this, kLogNotRegular, QMessageBox::Critical);
+    }
+    return false;
+  }
+  logRunning = true;
+  AddNote(kLogStartedNote + path.toStdString() + " ***");
+  ShowLogState();
+  return true;
+}
+
+void CMonitorDlg::StopLog() {
+  WatchLog();
+  if (!logRunning) return;
+  log.Close();
+  logRunning = false;
+  AddNote(kLogStoppedNote);
+  ShowLogState();
+}
+
+void CMonitorDlg::WatchLog() {
+  if (!logRunning || log.IsOpen()) return;
+  logRunning = false;
+  AddNote(kLogFailedNote + std::strerror(log.Error()) + kLogFailedNoteEnd);
+  ShowLogState();
+}
+
+// The title, not a line of the window's own: the page keeps its size and rows.
+void CMonitorDlg::ShowLogState() {
+  QString title = QStringLiteral("Monitor Dialog");
+  if (logRunning) title += QStringLiteral(" - 로그: ") + QFileInfo(Q(log.Path())).fileName();
+  setWindowTitle(title);
 }
 
 // Opens the port again as the opening does; the page and its history stay.
@@ -394,7 +502,9 @@ void CMonitorDlg::AskToStopTransfer() {
 
 void CMonitorDlg::WriteTyped(const std::string& bytes) {
   if (text.ReturnToNewest()) view->RedrawNow();
+  log.Sent(bytes);  // before the adapter's echo can come
   monitor.WriteTyped(bytes);
+  WatchLog();
 }
 
 // The dialog and its pop-ups (the file name's completion list) are gone before the
@@ -447,8 +557,7 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   if (stopQuestion != nullptr) std::exchange(stopQuestion, nullptr)->reject();  // ended first
   view->SetCaretAllowed(true);
   // Every transfer leaves its result in the history, whatever the boxes say.
-  text.Note(Utf8ToCp949(TransferSummary(lastTransfer)));
-  view->TextChanged();
+  AddNote(TransferSummary(lastTransfer));
   const bool failed = lastTransfer.outcome == TransferOutcome::NoAcknowledgement ||
                       lastTransfer.outcome == TransferOutcome::ReadError;
   if (failed) Show(this, kDownloadingError, QMessageBox::Warning);

@@ -15,9 +15,12 @@
 // the close box ask to stop the transfer after the block in flight. The progress line and bar
 // follow each block, and the result is left in the history as a note.
 //
-// The console's own keys and its context menu (ConsoleCommand) copy, paste, scroll back
-// and reconnect. A hang-up of the port (the link's reader ended) is watched for a few
-// times a second and written into the history as a note of the console's own.
+// The console's own keys and its context menu (ConsoleCommand) copy, paste, scroll back,
+// clear the page, keep a session log and reconnect. A hang-up of the port (the link's
+// reader ended) is watched for a few times a second and written into the history as a
+// note of the console's own. The log (monitor/core/session_log.h) is written on the
+// reader thread as the bytes come, sent bytes marked; its start, end and a failed write
+// are notes, and the window's title names it while it runs, so the page keeps its size.
 #pragma once
 
 #include <QClipboard>
@@ -35,6 +38,7 @@
 #include "monitor/core/firmware_block.h"
 #include "monitor/core/firmware_transfer.h"
 #include "monitor/core/monitor_link.h"
+#include "monitor/core/session_log.h"
 
 class CConsoleView;
 
@@ -47,7 +51,11 @@ enum class ConsoleCommand {
   Copy,
   Paste,
   SelectAll,
-  Reconnect,  // after the line dropped: the port opened again
+  ClearPage,  // the page empties; its lines stay in the history
+  StartLog,   // asks for a file
+  StopLog,
+  LogTimestamps,  // on or off, for the running log and the next
+  Reconnect,      // after the line dropped: the port opened again
 };
 
 class CMonitorDlg : public QDialog {
@@ -69,6 +77,12 @@ class CMonitorDlg : public QDialog {
   bool Transferring() const { return transferring; }
   // The port hung up (or could not be opened again); reconnect is offered.
   bool LineDown() const { return lineDropped || !monitor.IsOpen(); }
+  // What the command's key or menu entry does.
+  void Run(ConsoleCommand command);
+  // Starts the session log at `path` (asked for by the menu); false after a box saying why.
+  bool StartLog(const QString& path);
+  void StopLog();
+  const SessionLog& Log() const { return log; }
   // The outcome of the last transfer, for whoever watches (tests, automation).
   const TransferReport& LastTransfer() const { return lastTransfer; }
 
@@ -77,6 +91,7 @@ class CMonitorDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   // Text an input method composed (Korean typed through one) goes out as typed keys do.
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -102,6 +117,7 @@ class CMonitorDlg : public QDialog {
     explicit ConsoleInbox(CMonitorDlg& owner) : dialog(owner) {}
     void AdapterText(std::string_view bytes) override;
     void DownloadRequested(Announcement which) override;
+    void Received(std::string_view bytes, bool console) override;
     Batch Take();
     // As Take, but after a streaming batch the window looks again within a frame, so the
     // chunks that come meanwhile need not wake it. A smaller batch (an echo of typed keys)
@@ -112,24 +128,31 @@ class CMonitorDlg : public QDialog {
    private:
     void Post();
     CMonitorDlg& dialog;
+    bool logRaw = false;  // the chunk being handed on went to the log as read (reader thread)
     std::mutex mutex;
     Batch pending;
     bool posted = false;
   };
 
   Q_INVOKABLE void TakeAdapterText();
-  void Run(ConsoleCommand command);
   void Paste(QClipboard::Mode mode);
   void ShowContextMenu(QPoint globalPos);
   void WatchLine();
   void Reconnect();
   void AskToStopTransfer();
+  void AskForLog();
+  void WatchLog();  // a failed log write is said once
+  void ShowLogState();
+  void AddNote(const std::string& utf8);
   void WriteTyped(const std::string& bytes);
   QString ChooseImageFile();  // empty when the user cancelled
   void DownloadFirmware(FirmwareVariant variant);
 
   CConsoleText text;
   CConsoleView* view;
+  SessionLog log;           // before the inbox and the link, whose reader writes it
+  bool logRunning = false;  // as the title and the notes last said
+  bool logTimestamps = false;
   ConsoleInbox inbox{*this};
   CMonitorLink monitor;
   QTimer lookAgain;  // while text streams in: one wake-up a frame, not one a chunk

@@ -34,17 +34,60 @@ void CConsoleText::NewLine() {
   lines_.back().reserve(static_cast<std::size_t>(columns_));
   if (caretRow_ < lastRow_) {
     ++caretRow_;
+    // After a cleared page the rows below the cursor hold no lines yet, so the history
+    // can be full before the page scrolls.
+    if (lines_.size() > kHistoryLines) {
+      DropOldest();
+      --scrolledLines_;
+    }
   } else {
     ++scrollCount_;
     if (lines_.size() > kHistoryLines) {
-      lines_.pop_front();
-      ++droppedLines_;
-      if (!noteLines_.empty() && noteLines_.front() < droppedLines_) noteLines_.pop_front();
+      DropOldest();
     } else {
       ++scrolledLines_;
     }
   }
   topLine_ = scrolledLines_;
+}
+
+void CConsoleText::DropOldest() {
+  lines_.pop_front();
+  ++droppedLines_;
+  if (!noteLines_.empty() && noteLines_.front() < droppedLines_) noteLines_.pop_front();
+}
+
+void CConsoleText::PlaceCaretRow(int caretRow) {
+  const int newest = static_cast<int>(lines_.size()) - 1;
+  caretRow_ = caretRow;
+  scrolledLines_ = newest - caretRow_;
+  topLine_ = scrolledLines_;
+  hiddenCaret_ = 0;
+}
+
+void CConsoleText::ClearPage() {
+  ReturnToNewest();
+  if (!Current().empty()) NewLine();
+  scrollCount_ += static_cast<std::uint64_t>(caretRow_);
+  PlaceCaretRow(0);
+}
+
+void CConsoleText::SetRows(int rowCount) {
+  const int wanted = std::clamp(rowCount, 1, static_cast<int>(kHistoryLines)) - 1;
+  if (wanted == lastRow_) return;
+  const bool scrolledBack = ScrolledBack();
+  const int top = topLine_;
+  const int newest = static_cast<int>(lines_.size()) - 1;
+  // A full page grows by lines from the history; one with blank rows (a cleared page)
+  // grows by blank rows.
+  const bool full = caretRow_ == lastRow_;
+  lastRow_ = wanted;
+  PlaceCaretRow(full ? std::min(wanted, newest) : std::min(caretRow_, wanted));
+  // A view scrolled back keeps its first line where it can.
+  if (scrolledBack && top < scrolledLines_) {
+    topLine_ = top;
+    HideCaret();
+  }
 }
 
 void CConsoleText::AdapterByte(unsigned char byte) {

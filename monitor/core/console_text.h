@@ -53,6 +53,13 @@ class CConsoleText {
   void Feed(std::string_view bytes);
   // The console's own words (code page bytes) on a line of their own, marked as a note.
   void Note(std::string_view bytes);
+  // The page empties as if its lines had scrolled off: they stay in the history, the
+  // cursor goes to the first row (a line begun goes up with the rest).
+  void ClearPage();
+  // A page of `rowCount` rows (the columns stay): more rows bring held lines back into a
+  // full page (blank rows into one that is not), fewer move its top lines into the
+  // history; the newest line stays on it.
+  void SetRows(int rowCount);
   // A typed key (or any character message): back to the newest text. True if the view moved.
   bool ReturnToNewest();
   // The vertical scroll bar; `thumb` is used by the two thumb requests.
@@ -91,6 +98,9 @@ class CConsoleText {
   std::string& Current() { return lines_.back(); }
   void NewLine();
   void HideCaret() { ++hiddenCaret_; }
+  void DropOldest();
+  // The page's first row: `caretRow` rows above the newest line.
+  void PlaceCaretRow(int caretRow);
 
   int columns_ = 1;
   int lastRow_ = 0;

@@ -33,3 +33,13 @@ inline const std::string kImageChooserTitle = "펌웨어 이미지 선택";
 inline const std::string kImageFilter = "펌웨어 이미지 (*.bin)";
 inline const std::string kAllFilesFilter = "모든 파일 (*)";
 inline const std::string kStopDownloadQuestion = "다운로드를 멈출까요?";
+
+// The console's log: its start, end and a failed write as lines of the console's own
+// (the path or the system's reason between), a refused file in a box.
+inline const std::string kLogStartedNote = "*** 로그 저장 시작: ";
+inline const std::string kLogStoppedNote = "*** 로그 저장 끝 ***";
+inline const std::string kLogFailedNote = "*** 로그를 쓸 수 없습니다: ";
+inline const std::string kLogFailedNoteEnd = " (로그 없이 계속합니다) ***";
+inline const platform::Message kLogNotRegular{
+    "Error!!", "로그 파일로 쓸 수 없습니다! (폴더나 FIFO, 장치입니다)"};
+inline const platform::Message kLogUnopenable{"Error!!", "로그 파일을 열 수 없습니다!"};

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -15,7 +17,12 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <random>
 
 #include "app/main_frame.h"
@@ -550,6 +557,191 @@ class MonitorDlgTest : public QObject {
     QVERIFY(PageShows(QStringLiteral("help        this list")));
     QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("help\r"));
     QVERIFY(noteLine().has_value());  // the history keeps the note
+  }
+
+  // The context menu's entry `name`, triggered as a user would; what it offered is kept.
+  QMap<QString, bool> Choose(const QString& name) {
+    MenuAnswer menu(name);
+    QWidget* page = dialog->View()->viewport();
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, Cell(1, 1), page->mapToGlobal(Cell(1, 1)));
+    QCoreApplication::sendEvent(page, &ask);
+    return menu.enabled;
+  }
+  // The adapter's prompt is the page's last line: it has said all it will.
+  bool PromptShows() {
+    const CConsoleText& text = dialog->Text();
+    return QTest::qWaitFor([&] { return text.Line(text.LineCount() - 1) == "ISDN TA> "; }, 5000);
+  }
+  bool PageHasLine(const std::string& utf8) {
+    const std::string line = Utf8ToCp949(utf8);
+    const CConsoleText& text = dialog->Text();
+    for (std::size_t i = 0; i < text.LineCount(); ++i)
+      if (text.Line(i) == line) return true;
+    return false;
+  }
+  static QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // Started through the menu and the file dialog: every byte from the adapter as it
+  // came (NUL included), typed keys marked, until 로그 저장 끝; the title names it meanwhile.
+  void sessionLogKeepsReceivedAndMarkedSentBytes() {
+    Open();
+    const QString path = setup->RegistryDir() + QStringLiteral("-session.log");
+    {
+      FileDialogAnswer answer(path);
+      const QMap<QString, bool> offered = Choose(QStringLiteral("logStartAction"));
+      QVERIFY(offered.value(QStringLiteral("logStartAction")));
+      QVERIFY(!offered.value(QStringLiteral("logStopAction")));
+      QVERIFY(answer.seen);
+    }
+    QVERIFY(dialog->Log().IsOpen());
+    QVERIFY(dialog->windowTitle().contains(QStringLiteral("로그: ") + QFileInfo(path).fileName()));
+    QVERIFY(PageHasLine("*** 로그 저장 시작: " + path.toStdString() + " ***"));
+    const std::string emitted("a\0b\x01\xFF\r\nqz9\r\n", 12);
+    Emit(emitted, QStringLiteral("qz9"));
+    Type(QStringLiteral("ver"));
+    QVERIFY(PageShows(QStringLiteral("Quorvel simulated TA loader")));
+    QVERIFY(PromptShows());
+    const QMap<QString, bool> offered = Choose(QStringLiteral("logStopAction"));
+    QVERIFY(!offered.value(QStringLiteral("logStartAction")));
+    QVERIFY(offered.value(QStringLiteral("logStopAction")));
+    QVERIFY(!dialog->Log().IsOpen());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Monitor Dialog"));
+    QVERIFY(PageHasLine("*** 로그 저장 끝 ***"));
+    Emit("after the end\r\n", QStringLiteral("after the end"));
+
+    const QByteArray logged = FileBytes(path);
+    // The marks hold what was typed; without them the log is what the adapter sent.
+    QByteArray sent;
+    QByteArray received;
+    for (qsizetype at = 0; at < logged.size();) {
+      const qsizetype mark = logged.indexOf("{TX:", at);
+      received += logged.mid(at, mark < 0 ? -1 : mark - at);
+      if (mark < 0) break;
+      const qsizetype end = logged.indexOf('}', mark);
+      QVERIFY2(end > mark, logged.constData());
+      sent += logged.mid(mark + 4, end - mark - 4);
+      at = end + 1;
+    }
+    QCOMPARE(sent, QByteArray("ver\\r"));
+    QVERIFY(received.contains(QByteArray::fromStdString(emitted)));
+    QVERIFY(received.contains("ver\r\nQuorvel simulated TA loader"));
+    QVERIFY(!received.contains("after the end"));
+    QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("ver\r"));
+  }
+
+  // The same rules as the command line's --log: a box, no log, nothing sent.
+  void aLogThatIsNoFileIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("the port itself") << "port";
+    QTest::newRow("FIFO") << "fifo";
+  }
+  void aLogThatIsNoFileIsRefused() {
+    QFETCH(QString, kind);
+    Open();
+    QString path = setup->RegistryDir() + QStringLiteral("-folder");
+    if (kind == u"folder") QVERIFY(QDir().mkpath(path));
+    if (kind == u"port") path = QString::fromStdString(setup->Adapter().SlavePath("COM1").string());
+    if (kind == u"fifo") {
+      path = setup->RegistryDir() + QStringLiteral("-log.fifo");
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    BoxRecorder boxes;
+    QVERIFY(!dialog->StartLog(path));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text,
+             QStringLiteral("로그 파일로 쓸 수 없습니다! (폴더나 FIFO, 장치입니다)"));
+    QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(!dialog->Log().IsOpen());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Monitor Dialog"));
+    QVERIFY(!Choose(QStringLiteral("none")).value(QStringLiteral("logStopAction")));
+    QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string());
+  }
+
+  // A log that cannot be written (a full disk; here a file size limit) is said once in the
+  // history, the title stops naming it, and the console goes on.
+  void aFailedLogWriteIsSaidOnce() {
+    Open();
+    const QString path = setup->RegistryDir() + QStringLiteral("-limited.log");
+    QVERIFY(dialog->StartLog(path));
+    Emit(std::string(90, 'x') + "\r\n", QString(90, u'x').left(97));
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(FileBytes(path).size()) + 10;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Type(QStringLiteral("ver"));
+    const bool said = QTest::qWaitFor([&] { return !dialog->Log().IsOpen(); }, 5000);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    QVERIFY(said);
+    const std::string note = "*** 로그를 쓸 수 없습니다: " + std::string(std::strerror(EFBIG)) +
+                             " (로그 없이 계속합니다) ***";
+    QTRY_VERIFY(PageHasLine(note));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Monitor Dialog"));
+    Type(QStringLiteral("help"));
+    QVERIFY(PageShows(QStringLiteral("help        this list")));
+    Choose(QStringLiteral("logStopAction"));  // not offered: nothing more is said
+    int notes = 0;
+    for (std::size_t i = 0; i < dialog->Text().LineCount(); ++i)
+      notes += dialog->Text().Line(i).find(Utf8ToCp949("로그")) != std::string_view::npos;
+    QCOMPARE(notes, 2);  // the start and the failure
+  }
+
+  // 화면 지우기 empties the page; the history keeps its lines and the log goes on untouched.
+  void clearingThePageKeepsTheHistoryAndTheLog() {
+    Open();
+    const QString path = setup->RegistryDir() + QStringLiteral("-clear.log");
+    QVERIFY(dialog->StartLog(path));
+    Type(QStringLiteral("help"));
+    QVERIFY(PageShows(QStringLiteral("help        this list")));
+    QVERIFY(PromptShows());
+    const QByteArray before = FileBytes(path);
+    const std::size_t held = dialog->Text().LineCount();
+    QVERIFY(Choose(QStringLiteral("clearAction")).value(QStringLiteral("clearAction")));
+    const CConsoleText& text = dialog->Text();
+    for (int row = 0; row <= text.lastRow(); ++row) QVERIFY(text.Row(row).empty());
+    QCOMPARE(text.caretRow(), 0);
+    QVERIFY(text.LineCount() >= held);
+    QVERIFY(PageText(text).contains(QStringLiteral("help        this list")));
+    QCOMPARE(FileBytes(path), before);
+    Press(dialog.get(), {"S-PgUp"});
+    QVERIFY(text.ScrolledBack());
+    Type(QStringLiteral("ver"));
+    QVERIFY(PageShows(QStringLiteral("Quorvel simulated TA loader")));
+    QCOMPARE(std::string(text.Row(0)), std::string("ver"));
+    QCOMPARE(setup->Adapter().RawBytes("COM1"), std::string("help\rver\r"));
+  }
+
+  // The window opens at the page's size and may grow: more rows of the same history, the
+  // columns as the opening set them, and the same bytes for the same keys.
+  void aLargerWindowShowsMoreRows() {
+    Open();
+    QCOMPARE(dialog->View()->size(), QSize(780, 514));
+    const int columns = dialog->Text().columns();
+    const int rows = dialog->Text().lastRow() + 1;
+    for (int i = 0; i < 3; ++i) Type(QStringLiteral("help"));
+    QVERIFY(PageShows(QStringLiteral("help        this list")));
+    QTRY_VERIFY(PageText(dialog->Text()).count(QStringLiteral("ISDN TA> ")) >= 3);
+    QVERIFY(PromptShows());
+    const QString before = PageText(dialog->Text());
+    dialog->resize(dialog->width() + 200, dialog->height() + 10 * dialog->View()->lineHeight());
+    QTRY_COMPARE(dialog->Text().lastRow() + 1, rows + 10);
+    QCOMPARE(dialog->Text().columns(), columns);
+    QCOMPARE(PageText(dialog->Text()), before);  // the history as it was
+    QCOMPARE(dialog->Text().Row(dialog->Text().caretRow()), std::string_view("ISDN TA> "));
+    setup->Adapter().ClearLog();
+    Type(QStringLiteral("ver"));
+    Press(dialog.get(), {"C-c", "Tab"});  // Tab stays the dialog's own, as before
+    QVERIFY(PageShows(QStringLiteral("Quorvel simulated TA loader")));
+    QTRY_COMPARE(setup->Adapter().RawBytes("COM1"), std::string("ver\r\x03"));
+    dialog->resize(100, 100);  // never below the opening size
+    QTRY_COMPARE(dialog->View()->size(), QSize(780, 514));
+    QCOMPARE(dialog->Text().lastRow() + 1, rows);
   }
 
   void downloadThroughTheFileDialog_data() {

@@ -173,4 +173,91 @@ TEST_F(ScrollTest, AnyCharacterWhileScrolledBackReturnsToNewest) {
   EXPECT_FALSE(text.ReturnToNewest());
 }
 
+// --- clearing the page and a page of another height ---------------------------------
+
+std::vector<std::string> Rows(const CConsoleText& text) {
+  std::vector<std::string> rows;
+  for (int row = 0; row <= text.lastRow(); ++row) rows.emplace_back(text.Row(row));
+  return rows;
+}
+
+// The page goes blank; its lines (a line begun among them) stay in the history, and
+// scroll-back and the next lines go on from there.
+TEST(ConsoleText, ClearedPageKeepsItsLinesInTheHistory) {
+  CConsoleText text;
+  text.Reset(10, 3);
+  Feed(text, "a\nb\nc\nd\nprompt> ");
+  text.ClearPage();
+  EXPECT_EQ(Rows(text), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(text.caretRow(), 0);
+  EXPECT_EQ(text.caretCol(), 0);
+  EXPECT_EQ(text.topLine(), text.scrolledLines());
+  EXPECT_EQ(text.Line(text.LineCount() - 2), "prompt> ");
+  Feed(text, "x\ny");
+  EXPECT_EQ(Rows(text), (std::vector<std::string>{"x", "y", ""}));
+  text.Scroll(ScrollRequest::PageUp);
+  EXPECT_TRUE(text.ScrolledBack());
+  EXPECT_EQ(Rows(text), (std::vector<std::string>{"d", "prompt> ", "x"}));
+  text.ClearPage();  // from a scrolled-back view: the newest page is cleared
+  EXPECT_FALSE(text.ScrolledBack());
+  EXPECT_EQ(Rows(text), (std::vector<std::string>{"", "", ""}));
+}
+
+// With the history full, a cleared page's new lines still keep it at 10000 lines, and the
+// numbers stay with the lines.
+TEST(ConsoleText, ClearedPageWithAFullHistoryStaysWithinIt) {
+  CConsoleText text;
+  text.Reset(10, 25);
+  for (int i = 0; i < 10100; ++i) Feed(text, std::to_string(i) + "\n");
+  text.ClearPage();
+  for (int i = 0; i < 40; ++i) {
+    Feed(text, "n" + std::to_string(i) + "\n");
+    ASSERT_LE(text.LineCount(), CConsoleText::kHistoryLines);
+    ASSERT_EQ(text.caretRow(), std::min(i + 1, text.lastRow()));
+  }
+  EXPECT_EQ(text.NumberedLine(text.FirstLineNumber()), text.Line(0));
+  EXPECT_EQ(text.Line(text.LineCount() - 2), "n39");
+  EXPECT_EQ(text.Row(text.caretRow() - 1), "n39");
+}
+
+struct RowsCase {
+  const char* name;
+  std::string bytes;
+  bool clearFirst;
+  int rows;
+  std::vector<std::string> page;
+  int caretRow;
+};
+
+class SetRowsTest : public ::testing::TestWithParam<RowsCase> {};
+
+// The columns never change; the newest line stays on the page.
+TEST_P(SetRowsTest, PageGetsItsRowsAndKeepsTheNewestLine) {
+  const RowsCase& c = GetParam();
+  CConsoleText text;
+  text.Reset(10, 3);
+  Feed(text, c.bytes);
+  if (c.clearFirst) text.ClearPage();
+  const std::size_t held = text.LineCount();
+  text.SetRows(c.rows);
+  EXPECT_EQ(text.columns(), 10);
+  EXPECT_EQ(text.lastRow(), c.rows - 1);
+  EXPECT_EQ(Rows(text), c.page);
+  EXPECT_EQ(text.caretRow(), c.caretRow);
+  EXPECT_EQ(text.LineCount(), held);
+  EXPECT_EQ(text.topLine(), text.scrolledLines());
+  EXPECT_FALSE(text.ScrolledBack());
+}
+
+const RowsCase kRowsCases[] = {
+    {"FullPageGrowsFromTheHistory", "a\nb\nc\nd\ne", false, 5, {"a", "b", "c", "d", "e"}, 4},
+    {"FullPageGrowsPastWhatIsHeld", "a\nb\nc\nd", false, 6, {"a", "b", "c", "d", "", ""}, 3},
+    {"PartPageGrowsByBlankRows", "a\nb", false, 5, {"a", "b", "", "", ""}, 1},
+    {"ClearedPageGrowsByBlankRows", "a\nb\nc\nd\ne", true, 5, {"", "", "", "", ""}, 0},
+    {"ShrinkKeepsTheNewestLines", "a\nb\nc", false, 2, {"b", "c"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(ConsoleText, SetRowsTest, ::testing::ValuesIn(kRowsCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 }  // namespace
