@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ui/message_box.h"
+#include "ui/translation.h"
 #include "ui/screen_fit.h"
 #include "monitor/console_view.h"
 #include "monitor/core/console_pace.h"
@@ -66,10 +67,10 @@ struct MenuEntry {
   ConsoleCommand command;
 };
 const MenuEntry kMenuEntries[] = {
-    {"copyAction", "복사", ConsoleCommand::Copy},
-    {"pasteAction", "붙여넣기", ConsoleCommand::Paste},
-    {"selectAllAction", "모두 선택", ConsoleCommand::SelectAll},
-    {"reconnectAction", "다시 연결", ConsoleCommand::Reconnect},
+    {"copyAction", QT_TRANSLATE_NOOP("CMonitorDlg", "복사"), ConsoleCommand::Copy},
+    {"pasteAction", QT_TRANSLATE_NOOP("CMonitorDlg", "붙여넣기"), ConsoleCommand::Paste},
+    {"selectAllAction", QT_TRANSLATE_NOOP("CMonitorDlg", "모두 선택"), ConsoleCommand::SelectAll},
+    {"reconnectAction", QT_TRANSLATE_NOOP("CMonitorDlg", "다시 연결"), ConsoleCommand::Reconnect},
 };
 
 QKeySequence KeyOf(ConsoleCommand command) {
@@ -88,7 +89,8 @@ std::optional<ConsoleCommand> CommandFor(const QKeyEvent& event) {
 }
 
 void Show(QWidget* parent, const platform::Message& message, QMessageBox::Icon icon) {
-  ShowMessageBox(parent, Q(message.caption), Q(message.text), icon, QMessageBox::Ok);
+  ShowMessageBox(parent, TranslatedCoreText(message.caption), TranslatedCoreText(message.text),
+                 icon, QMessageBox::Ok);
 }
 
 }  // namespace
@@ -275,9 +277,9 @@ void CMonitorDlg::Paste(QClipboard::Mode mode) {
   if (paste.Ask()) {
     QStringList why;
     if (paste.tooLong)
-      why << QStringLiteral("%1 (%2 바이트).").arg(Q(kPasteTooLong)).arg(paste.bytes.size());
-    if (paste.controls) why << Q(kPasteHasControls);
-    why << Q(kPasteQuestion);
+      why << tr("%1 (%2 바이트).").arg(TranslatedCoreText(kPasteTooLong)).arg(paste.bytes.size());
+    if (paste.controls) why << TranslatedCoreText(kPasteHasControls);
+    why << TranslatedCoreText(kPasteQuestion);
     if (ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption), why.join(u'\n'),
                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, {},
                        QMessageBox::No) != QMessageBox::Yes)
@@ -291,7 +293,7 @@ void CMonitorDlg::ShowContextMenu(QPoint globalPos) {
   menu.setObjectName(QStringLiteral("consoleMenu"));
   for (const MenuEntry& entry : kMenuEntries) {
     if (entry.command == ConsoleCommand::Reconnect) menu.addSeparator();
-    QAction* action = menu.addAction(QString::fromUtf8(entry.text));
+    QAction* action = menu.addAction(tr(entry.text));
     action->setObjectName(QString::fromLatin1(entry.objectName));
     action->setShortcut(KeyOf(entry.command));
     action->setShortcutVisibleInContextMenu(true);
@@ -317,7 +319,7 @@ void CMonitorDlg::WatchLine() {
   lineWatch.stop();
   TakeAdapterText();
   lineDropped = true;
-  text.Note(Utf8ToCp949(kLineDroppedNote));
+  text.Note(Utf8ToCp949(TranslatedCoreText(kLineDroppedNote).toStdString()));
   view->TextChanged();
 }
 
