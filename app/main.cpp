@@ -28,9 +28,8 @@ constexpr const char* kHelp =
     "  --help                   print this text and exit\n"
     "  --version                print \"quorvel VERSION\" and exit\n"
     "\n"
-    "Without --lang: QUORVEL_LANG (ko or en), else Korean for a Korean messages locale\n"
-    "(LANGUAGE, LC_ALL, LC_MESSAGES, LANG, the first one set) and for C/POSIX, English\n"
-    "for any other.\n"
+    "Without --lang: QUORVEL_LANG (ko or en), else the messages locale (LANGUAGE,\n"
+    "LC_ALL, LC_MESSAGES, LANG): Korean for Korean and C/POSIX, else English.\n"
     "\n"
     "Environment: QUORVEL_PORTS_DIR (ports directory), QUORVEL_REGISTRY_DIR\n"
     "(registry files). The command line quorvel-cli does the same without a window.\n";
