@@ -25,7 +25,7 @@ qsizetype DetailStart(const QString& line) {
 }
 
 QString TranslatedLine(const QString& line) {
-  const QString whole = Translated(line);
+  QString whole = Translated(line);
   if (whole != line) return whole;
   qsizetype detail = DetailStart(line);
   if (detail <= 0) return whole;
@@ -61,7 +61,7 @@ void ProgramTranslation::Remove() {
 
 QString TranslatedCoreText(std::string_view text) {
   const QString source = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QString whole = TranslatedLine(source);
+  QString whole = TranslatedLine(source);
   if (whole != source || !source.contains(u'\n')) return whole;
   QStringList lines = source.split(u'\n');
   for (QString& line : lines) line = TranslatedLine(line);
