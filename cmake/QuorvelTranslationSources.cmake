@@ -5,8 +5,7 @@
 set(QUORVEL_TRANSLATION_FOLDERS
   app ui datacomm phone monitor link platform backup)
 set(QUORVEL_LUPDATE_OPTIONS
-  -tr-function-alias QT_TRANSLATE_NOOP+=QUORVEL_TEXT -locations none -no-ui-lines
-  -I ${PROJECT_SOURCE_DIR})
+  -tr-function-alias QT_TRANSLATE_NOOP+=QUORVEL_TEXT -locations none -no-ui-lines)
 set(QUORVEL_TRANSLATION_SOURCES "")
 foreach(folder IN LISTS QUORVEL_TRANSLATION_FOLDERS)
   file(GLOB_RECURSE found
