@@ -3,9 +3,9 @@
 // (the language is chosen at start-up, a screen's size and scale when the application
 // starts): without arguments the test starts itself once per pair. Each run opens every
 // window against the simulated adapter and, in English, finds no Hangul in any text a
-// window shows (titles, labels, buttons, tips, lists, menus, message boxes); in both
-// languages every label and button is wide and tall enough for its text, at the drawn
-// size and on the small and scaled screens.
+// window shows (titles, labels, buttons, tips, lists, menus, message boxes), and in Korean
+// Qt's own boxes have Korean buttons; in both languages every label and button is wide and
+// tall enough for its text, at the drawn size and on the small and scaled screens.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -120,6 +120,17 @@ void CheckNoHangul(QWidget& window) {
     if (text.contains(kHangul))
       QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(
                        QString::fromLatin1(window.metaObject()->className()), text)),
+                   __FILE__, __LINE__);
+}
+
+// Qt's own boxes speak the program's language: in Korean their buttons are Korean too.
+void CheckQtButtonsKorean(QWidget& window) {
+  if (English()) return;
+  for (const QPushButton* button : window.findChildren<QPushButton*>())
+    if (button->isVisible() && !button->text().isEmpty() && !button->text().contains(kHangul))
+      QTest::qFail(qPrintable(QStringLiteral("%1: button '%2' is not Korean")
+                                  .arg(QString::fromLatin1(window.metaObject()->className()),
+                                       button->text())),
                    __FILE__, __LINE__);
 }
 
@@ -309,6 +320,8 @@ void LanguageTest::windows() {
     // Qt's own dialogs and boxes lay themselves out for their texts.
     if (!qobject_cast<QMessageBox*>(&window) && shownClass != QStringLiteral("QFileDialog"))
       CheckTextsFit(window);
+    else
+      CheckQtButtonsKorean(window);
   });
   QCOMPARE(shownClass, windowClass);
 }
