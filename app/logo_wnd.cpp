@@ -70,7 +70,7 @@ void CLogoWnd::HoldLogo(bool hold) {
 }
 
 void CLogoWnd::Trying(std::int32_t port, std::int32_t speed) {
-  searchLine = QStringLiteral("COM%1 · %2 bit/s 확인 중...").arg(port).arg(speed);
+  searchLine = tr("COM%1 · %2 bit/s 확인 중...").arg(port).arg(speed);
   update();
 }
 

@@ -62,9 +62,8 @@ bool CMainFrame::Create() {
     QStringList details;
     for (const std::string& line : DescribeDetection(report))
       details << QString::fromStdString(line);
-    ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
-                   QString::fromUtf8(kModemNotFoundText), QMessageBox::Warning, QMessageBox::Ok,
-                   details.join('\n'));
+    ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption), tr(kModemNotFoundText),
+                   QMessageBox::Warning, QMessageBox::Ok, details.join('\n'));
   }
   return true;
 }
@@ -132,7 +131,7 @@ void CMainFrame::OnSpeed(int speed) {
 void CMainFrame::OnResetModem() {
   // Every setting of the adapter goes: a stray Enter must not be the one that erases them.
   const auto answer =
-      ShowMessageBox(this, QString::fromUtf8(kResetCaption), QString::fromUtf8(kResetQuestion),
+      ShowMessageBox(this, QString::fromUtf8(kResetCaption), tr(kResetQuestion),
                      QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, {}, QMessageBox::No);
   // Without a port there is nothing to open, so nothing is sent.
   if (answer == QMessageBox::Yes && state.currentPort != 0) link.SendReset(state);

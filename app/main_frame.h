@@ -25,8 +25,11 @@ namespace Ui {
 class CMainFrame;
 }
 
-inline constexpr const char* kModemNotFoundText = "MODEM이 꺼있거나 찾을수가 없습니다.";
-inline constexpr const char* kResetQuestion = "ISDN MODEM의 모든 설정 내용을 지우겠습니까?";
+// Korean as the program has always said it; shown through tr() in the language chosen.
+inline constexpr const char* kModemNotFoundText =
+    QT_TRANSLATE_NOOP("CMainFrame", "MODEM이 꺼있거나 찾을수가 없습니다.");
+inline constexpr const char* kResetQuestion =
+    QT_TRANSLATE_NOOP("CMainFrame", "ISDN MODEM의 모든 설정 내용을 지우겠습니까?");
 inline constexpr const char* kResetCaption = "WARNING!!";
 inline constexpr int kClientHeight = 105;
 inline constexpr int kClientBaseWidth = 400;

@@ -2,9 +2,9 @@
 #include "app/quorvel_app.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPalette>
+#include <string>
+#include <vector>
 
 #include "app/about_box.h"
 #include "app/logo_wnd.h"
@@ -13,6 +13,7 @@
 #include "ui/pictures.h"
 #include "platform/auto_reset_event.h"
 #include "platform/notifier.h"
+#include "platform/ui_language.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ bool ShowsLogo(const QStringList& arguments) {
       return false;
   }
   return true;
+}
+
+// --lang (checked by main) before QUORVEL_LANG and the messages locale.
+platform::UiLanguage ChosenLanguage(const QStringList& arguments) {
+  std::vector<std::string> words;
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+  if (const auto option = platform::LanguageOption(words)) {
+    if (const auto language = platform::ParseUiLanguage(*option)) return *language;
+  }
+  return platform::LanguageFromEnvironment();
 }
 
 }  // namespace
@@ -47,11 +58,7 @@ bool CQuorvelApp::InitInstance(const QStringList& arguments) {
   // Closing the main window ends the program with its own exit code (1), not the
   // default 0 of "last window closed".
   QApplication::setQuitOnLastWindowClosed(false);
-  // Yes, No and OK as the system speaks them (Debian: qt6-translations-l10n); without a
-  // translation for the language they stay English.
-  if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTranslator);
+  translation.Install(ChosenLanguage(arguments));
 
   platform::SetNotifier(&notifier);
   platform::SetWaitHook(&waitHook);

@@ -7,12 +7,12 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QTranslator>
 #include <memory>
 
 #include "settings/program_state.h"
 #include "ui/qt_notifier.h"
 #include "ui/qt_wait_hook.h"
+#include "ui/translation.h"
 
 class CMainFrame;
 
@@ -34,8 +34,8 @@ class CQuorvelApp : public QObject {
   void OnAppAbout();
 
  private:
-  // Qt's own texts (the standard buttons of every box) in the user's language.
-  QTranslator qtTranslator;
+  // The program's texts and Qt's own (the standard buttons of every box) in one language.
+  ProgramTranslation translation;
   ProgramState state;
   QtNotifier notifier;
   QtWaitHook waitHook;

@@ -26,6 +26,7 @@
 #include "settings/port_settings.h"
 #include "ui/accessible_names.h"
 #include "ui/message_box.h"
+#include "ui/translation.h"
 
 namespace {
 
@@ -36,10 +37,12 @@ constexpr const char* kStoreKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel";
 constexpr const char* kFolderValue = "SettingsFolder";
 
 // Headings of the three parts, as the Setup menu names their windows.
-const char* PartHeading(const std::string& part) {
-  if (part == "datacomm") return "데이터 통신 (Data Comm)";
-  if (part == "phone1") return "전화 1 (Phone 1)";
-  return "전화 2 (Phone 2)";
+QString PartHeading(const std::string& part) {
+  if (part == "datacomm")
+    return QCoreApplication::translate("CSettingsFileCommands", "데이터 통신 (Data Comm)");
+  if (part == "phone1")
+    return QCoreApplication::translate("CSettingsFileCommands", "전화 1 (Phone 1)");
+  return QCoreApplication::translate("CSettingsFileCommands", "전화 2 (Phone 2)");
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -67,19 +70,17 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
                                    const std::vector<SettingDifference>& differences)
     : QDialog(parent) {
   setObjectName(QStringLiteral("settingsDiffDialog"));
-  setWindowTitle(QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()));
+  setWindowTitle(tr("설정 불러오기 - %1").arg(QFileInfo(file).fileName()));
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(
       differences.empty()
-          ? QStringLiteral("어댑터의 설정이 파일과 같습니다. 확인을 누르면 그대로 다시 씁니다.")
-          : QStringLiteral("확인을 누르면 다음 %1개 항목을 파일의 값으로 바꿉니다.")
-                .arg(differences.size()),
+          ? tr("어댑터의 설정이 파일과 같습니다. 확인을 누르면 그대로 다시 씁니다.")
+          : tr("확인을 누르면 다음 %1개 항목을 파일의 값으로 바꿉니다.").arg(differences.size()),
       this);
   layout->addWidget(intro);
   table = new QTableWidget(0, 3, this);
   table->setObjectName(QStringLiteral("differenceTable"));
-  table->setHorizontalHeaderLabels(
-      {QStringLiteral("항목"), QStringLiteral("현재 값"), QStringLiteral("파일의 값")});
+  table->setHorizontalHeaderLabels({tr("항목"), tr("현재 값"), tr("파일의 값")});
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,7 +93,7 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
       part = d.part;
       const int row = table->rowCount();
       table->insertRow(row);
-      auto* heading = new QTableWidgetItem(QString::fromUtf8(PartHeading(part)));
+      auto* heading = new QTableWidgetItem(PartHeading(part));
       QFont bold = heading->font();
       bold.setBold(true);
       heading->setFont(bold);
@@ -101,7 +102,8 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
     }
     const int row = table->rowCount();
     table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem(Q(SettingLabel(variant, d.part, d.field))));
+    table->setItem(
+        row, 0, new QTableWidgetItem(TranslatedCoreText(SettingLabel(variant, d.part, d.field))));
     table->setItem(row, 1, new QTableWidgetItem(Q(d.current)));
     table->setItem(row, 2, new QTableWidgetItem(Q(d.file)));
   }
@@ -113,8 +115,8 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   // Named as in the settings windows, whose "확인" the text above speaks of, whatever the
   // system's language.
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("확인"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
+  QPushButton* ok = buttons->addButton(tr("확인"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(tr("취소"), QDialogButtonBox::RejectRole);
   ok->setDefault(true);  // Enter writes, Esc cancels
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -154,7 +156,7 @@ QString CSettingsFileCommands::AskFile(bool save) {
   QFileDialog chooser(window);
   chooser.setObjectName(QStringLiteral("settingsFileDialog"));
   chooser.setOption(QFileDialog::DontUseNativeDialog);
-  chooser.setWindowTitle(save ? QStringLiteral("설정 저장") : QStringLiteral("설정 불러오기"));
+  chooser.setWindowTitle(save ? tr("설정 저장") : tr("설정 불러오기"));
   chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   chooser.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   chooser.setNameFilter(QStringLiteral("JSON (*.json)"));
@@ -187,8 +189,8 @@ void CSettingsFileCommands::Save() {
     read = ReadAdapterSettings(state, document, readOut);
   }
   if (!read) {
-    Tell(QStringLiteral("어댑터의 설정을 읽지 못했습니다. 파일은 만들지 않았습니다.\n(read failed: "
-                        "%1 was not written)")
+    Tell(tr("어댑터의 설정을 읽지 못했습니다. 파일은 만들지 않았습니다.\n(read failed: "
+            "%1 was not written)")
              .arg(file),
          true);
     return;
@@ -197,16 +199,14 @@ void CSettingsFileCommands::Save() {
   const std::string problem =
       platform::WriteUserFile(file.toStdString(), BackupText(document, IsoNow()));
   if (!problem.empty()) {
-    Tell(QStringLiteral("파일을 쓰지 못했습니다: %1\n(write failed: %2)").arg(file, Q(problem)),
-         true);
+    Tell(tr("파일을 쓰지 못했습니다: %1\n(write failed: %2)").arg(file, Q(problem)), true);
     return;
   }
-  QString text = QStringLiteral("설정을 저장했습니다: %1").arg(file);
+  QString text = tr("설정을 저장했습니다: %1").arg(file);
   if (!document.missing.empty()) {
     QStringList names;
     for (const std::string& name : document.missing) names << Q(name);
-    text +=
-        QStringLiteral("\n어댑터가 알려 주지 않은 설정(기본값으로 저장): %1").arg(names.join(", "));
+    text += tr("\n어댑터가 알려 주지 않은 설정(기본값으로 저장): %1").arg(names.join(", "));
   }
   Tell(text, false);
 }
@@ -218,22 +218,21 @@ void CSettingsFileCommands::Load() {
   if (const std::string problem =
           platform::ReadUserFile(file.toStdString(), kBackupFileLimit, text);
       !problem.empty()) {
-    Tell(QStringLiteral("파일을 읽지 못했습니다: %1\n(%2)").arg(file, Q(problem)), true);
+    Tell(tr("파일을 읽지 못했습니다: %1\n(%2)").arg(file, Q(problem)), true);
     return;
   }
   BackupDocument wanted;
   if (const std::vector<std::string> problems = ParseBackup(text, wanted); !problems.empty()) {
     QStringList lines;
     for (const std::string& line : problems) lines << Q(line);
-    Tell(QStringLiteral("설정 파일이 올바르지 않아 아무것도 보내지 않았습니다: %1\n\n%2")
+    Tell(tr("설정 파일이 올바르지 않아 아무것도 보내지 않았습니다: %1\n\n%2")
              .arg(file, lines.join('\n')),
          true);
     return;
   }
   const DataCommVariant adapter = VariantFor(state.aodiCapable);
   if (const std::string refusal = KindRefusal(wanted, adapter); !refusal.empty()) {
-    Tell(QStringLiteral("이 어댑터에 쓸 수 없는 파일입니다. 아무것도 보내지 않았습니다.\n(%1)")
-             .arg(Q(refusal)),
+    Tell(tr("이 어댑터에 쓸 수 없는 파일입니다. 아무것도 보내지 않았습니다.\n(%1)").arg(Q(refusal)),
          true);
     return;
   }
@@ -252,7 +251,7 @@ void CSettingsFileCommands::Load() {
       this, [this, &differences] { emit differencesShown(&differences); }, Qt::QueuedConnection);
   if (differences.exec() != QDialog::Accepted) return;
 
-  QProgressDialog progress(QStringLiteral("설정을 쓰는 중..."), QString(), 0, 3, window);
+  QProgressDialog progress(tr("설정을 쓰는 중..."), QString(), 0, 3, window);
   progress.setObjectName(QStringLiteral("settingsWriteProgress"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
@@ -260,29 +259,28 @@ void CSettingsFileCommands::Load() {
   {
     BusyCursor busy;
     outcome = WriteAdapterSettings(state, wanted, [&](int part) {
-      progress.setLabelText(QStringLiteral("설정을 쓰는 중: %1")
-                                .arg(QString::fromUtf8(PartHeading(kRestoreParts[part]))));
+      progress.setLabelText(tr("설정을 쓰는 중: %1").arg(PartHeading(kRestoreParts[part])));
       progress.setValue(part);
     });
     progress.setValue(3);
   }
   if (outcome.failedPart < 0) {
-    Tell(QStringLiteral("설정을 불러와 어댑터에 저장했습니다: %1").arg(file), false);
+    Tell(tr("설정을 불러와 어댑터에 저장했습니다: %1").arg(file), false);
     return;
   }
   QStringList stored;
   QStringList storedNames;
   for (const std::string& part : outcome.stored) {
-    stored << QString::fromUtf8(PartHeading(part));
+    stored << PartHeading(part);
     storedNames << Q(part);
   }
-  Tell(QStringLiteral("%1 쓰기에 실패했습니다%2.\n이미 저장된 부분: %3\n(restore stopped at %4%5; "
-                      "stored before it: %6)")
-           .arg(QString::fromUtf8(PartHeading(kRestoreParts[outcome.failedPart])),
+  Tell(tr("%1 쓰기에 실패했습니다%2.\n이미 저장된 부분: %3\n(restore stopped at %4%5; "
+          "stored before it: %6)")
+           .arg(PartHeading(kRestoreParts[outcome.failedPart]),
                 outcome.FailedCommand().empty()
                     ? QString()
                     : QStringLiteral(" (%1)").arg(Q(outcome.FailedCommand())),
-                stored.isEmpty() ? QStringLiteral("없음") : stored.join(", "),
+                stored.isEmpty() ? tr("없음") : stored.join(", "),
                 QString::fromUtf8(kRestoreParts[outcome.failedPart]),
                 outcome.FailedCommand().empty()
                     ? QString()

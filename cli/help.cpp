@@ -142,6 +142,8 @@ Environment:
   QUORVEL_REGISTRY_DIR  folder of the registry files persistent.reg and
                         volatile.reg (default $XDG_CONFIG_HOME/quorvel and
                         $XDG_RUNTIME_DIR/quorvel)
+  QUORVEL_LANG          ko or en: the messages' language (default: Korean for
+                        a Korean or C/POSIX locale, English for any other)
 
 Exit status:
   0  done

@@ -27,6 +27,13 @@ constexpr EnglishForm kEnglish[] = {
     {"ISDN MODEM의 모든 설정 내용을 지우겠습니까?", "erase every setting of the ISDN MODEM?"},
     {"TA에 쓸 수가 없습니다.", "cannot write to the TA."},
     {"TA에 쓸수가 없습니다.", "cannot write to the TA."},
+    {"펌웨어 이미지 파일이 아닙니다! (폴더나 장치입니다)",
+     "not a firmware image file! (it is a folder or a device)"},
+    {"파일이 너무 큽니다! 펌웨어 이미지는 16 MB를 넘을 수 없습니다.",
+     "the file is too large! a firmware image cannot be over 16 MB."},
+    {"빈 파일입니다! 보낼 내용이 없습니다.", "the file is empty! there is nothing to send."},
+    {"파일을 열 수 없습니다!", "the file cannot be opened!"},
+    {"*** 연결이 끊어졌습니다 ***", "*** the line was dropped ***"},
     {"데이타량 기준치", "data threshold"},
 };
 
@@ -57,7 +64,7 @@ std::optional<std::string> Convert(std::string_view text, const std::string& cod
   return std::string(out.data(), out.size() - outLeft);
 }
 
-std::string English(std::string_view text) {
+std::string EnglishForms(std::string_view text) {
   std::string result(text);
   for (const EnglishForm& form : kEnglish) {
     for (std::size_t at = result.find(form.korean); at != std::string::npos;
@@ -65,6 +72,11 @@ std::string English(std::string_view text) {
       result.replace(at, form.korean.size(), form.english);
     }
   }
+  return result;
+}
+
+std::string English(std::string_view text) {
+  const std::string result = EnglishForms(text);
   // Whatever is left that the codeset may not hold.
   std::string ascii;
   for (std::size_t i = 0; i < result.size(); ++i) {
@@ -80,6 +92,12 @@ std::string English(std::string_view text) {
 
 }  // namespace
 
+std::string TextFor(std::string_view text, platform::UiLanguage language,
+                    const std::string& codeset) {
+  if (language == platform::UiLanguage::English) return TextForCodeset(EnglishForms(text), codeset);
+  return TextForCodeset(text, codeset);
+}
+
 std::string TextForCodeset(std::string_view text, const std::string& codeset) {
   if (IsUtf8(codeset) || std::none_of(text.begin(), text.end(), [](char c) {
         return static_cast<unsigned char>(c) >= 0x80;
@@ -92,5 +110,5 @@ std::string TextForCodeset(std::string_view text, const std::string& codeset) {
 
 std::string TextForTerminal(std::string_view text) {
   const char* codeset = ::nl_langinfo(CODESET);
-  return TextForCodeset(text, codeset != nullptr ? codeset : "");
+  return TextFor(text, platform::LanguageFromEnvironment(), codeset != nullptr ? codeset : "");
 }

@@ -4,3 +4,6 @@
 
 std::string TextForCodeset(std::string_view text, const std::string&) { return std::string(text); }
 std::string TextForTerminal(std::string_view text) { return std::string(text); }
+std::string TextFor(std::string_view text, platform::UiLanguage, const std::string&) {
+  return std::string(text);
+}

@@ -34,7 +34,7 @@ void CDataCommWindow::SetClock() {
   const std::optional<std::tm> sent = session.SetClock();
   exchanging = false;
   if (sent && session.Refusals().empty())
-    statusLabel->setText(QStringLiteral("시간을 설정했습니다: ") +
+    statusLabel->setText(tr("시간을 설정했습니다: ") +
                          QString::fromStdString(FormatSentClock(*sent)));
 }
 

@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "ui/accessible_names.h"
+#include "ui/translation.h"
 #include "ui/up_down_button.h"
 
 namespace {
@@ -96,8 +97,8 @@ void CLinkControlBinding::Show(const LinkControls& values) {
       control->setValue(position);
     }
   }
-  w.openLabel->setText(QString::fromStdString(shown.openLabel));
-  w.closeLabel->setText(QString::fromStdString(shown.closeLabel));
+  w.openLabel->setText(TranslatedCoreText(shown.openLabel));
+  w.closeLabel->setText(TranslatedCoreText(shown.closeLabel));
   // Each slider is named after its threshold label, whose number follows the slider; the
   // group's heading tells the opening one from the closing one.
   NameAfterLabels({{w.openSlider, w.openLabel, GroupHeading(w.openSlider)},

@@ -45,9 +45,9 @@ class CheckBoxOnlyTip final : public QObject {
 
 }  // namespace
 
-void SetToolTips(std::initializer_list<std::pair<QWidget*, const char*>> tips) {
+void SetToolTips(std::initializer_list<std::pair<QWidget*, QString>> tips) {
   for (const auto& [widget, text] : tips) {
-    widget->setToolTip(ToolTipText(QString::fromUtf8(text)));
+    widget->setToolTip(ToolTipText(text));
     widget->setToolTipDuration(kTipDuration);
     if (auto* box = qobject_cast<QGroupBox*>(widget); box && box->isCheckable())
       box->installEventFilter(new CheckBoxOnlyTip(box));

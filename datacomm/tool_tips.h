@@ -4,6 +4,7 @@
 // belongs to its check box alone: the controls inside the frame do not show it.
 #pragma once
 
+#include <QString>
 #include <initializer_list>
 #include <utility>
 
@@ -11,4 +12,4 @@
 
 class QWidget;
 
-void SetToolTips(std::initializer_list<std::pair<QWidget*, const char*>> tips);
+void SetToolTips(std::initializer_list<std::pair<QWidget*, QString>> tips);

@@ -5,12 +5,15 @@
 
 #include <string>
 #include <string_view>
+#include "platform/translatable.h"
 
 class CCommLink;
 
-inline constexpr std::string_view kNoPortChosen = "포트가 정해져 있지 않습니다.";
-inline constexpr std::string_view kPortUnusable = "포트가 이미 열려 있거나 올바르지 않습니다.";
-inline constexpr std::string_view kLinkNotUp = "1.TA에 쓸 수가 없습니다.";
+inline constexpr std::string_view kNoPortChosen =
+    QUORVEL_TEXT("core", "포트가 정해져 있지 않습니다.");
+inline constexpr std::string_view kPortUnusable =
+    QUORVEL_TEXT("core", "포트가 이미 열려 있거나 올바르지 않습니다.");
+inline constexpr std::string_view kLinkNotUp = QUORVEL_TEXT("core", "1.TA에 쓸 수가 없습니다.");
 inline constexpr std::string_view kReadError = "Reading TA DATA Error!!!";
 
 // The read-out's failure message. When none of its requests could open the port, the

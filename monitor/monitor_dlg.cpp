@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ui/message_box.h"
+#include "ui/translation.h"
 #include "ui/screen_fit.h"
 #include "monitor/console_view.h"
 #include "monitor/core/console_pace.h"
@@ -73,14 +74,14 @@ struct MenuEntry {
   bool groupStart = false;  // a separator above it
 };
 const MenuEntry kMenuEntries[] = {
-    {"copyAction", "복사", ConsoleCommand::Copy},
-    {"pasteAction", "붙여넣기", ConsoleCommand::Paste},
-    {"selectAllAction", "모두 선택", ConsoleCommand::SelectAll},
-    {"clearAction", "화면 지우기", ConsoleCommand::ClearPage},
-    {"logStartAction", "로그 저장 시작...", ConsoleCommand::StartLog, true},
-    {"logStopAction", "로그 저장 끝", ConsoleCommand::StopLog},
-    {"logTimeAction", "줄마다 시각 기록", ConsoleCommand::LogTimestamps},
-    {"reconnectAction", "다시 연결", ConsoleCommand::Reconnect, true},
+    {"copyAction", QT_TRANSLATE_NOOP("CMonitorDlg", "복사"), ConsoleCommand::Copy},
+    {"pasteAction", QT_TRANSLATE_NOOP("CMonitorDlg", "붙여넣기"), ConsoleCommand::Paste},
+    {"selectAllAction", QT_TRANSLATE_NOOP("CMonitorDlg", "모두 선택"), ConsoleCommand::SelectAll},
+    {"clearAction", QT_TRANSLATE_NOOP("CMonitorDlg", "화면 지우기"), ConsoleCommand::ClearPage},
+    {"logStartAction", QT_TRANSLATE_NOOP("CMonitorDlg", "로그 저장 시작..."), ConsoleCommand::StartLog, true},
+    {"logStopAction", QT_TRANSLATE_NOOP("CMonitorDlg", "로그 저장 끝"), ConsoleCommand::StopLog},
+    {"logTimeAction", QT_TRANSLATE_NOOP("CMonitorDlg", "줄마다 시각 기록"), ConsoleCommand::LogTimestamps},
+    {"reconnectAction", QT_TRANSLATE_NOOP("CMonitorDlg", "다시 연결"), ConsoleCommand::Reconnect, true},
 };
 
 QKeySequence KeyOf(ConsoleCommand command) {
@@ -99,7 +100,8 @@ std::optional<ConsoleCommand> CommandFor(const QKeyEvent& event) {
 }
 
 void Show(QWidget* parent, const platform::Message& message, QMessageBox::Icon icon) {
-  ShowMessageBox(parent, Q(message.caption), Q(message.text), icon, QMessageBox::Ok);
+  ShowMessageBox(parent, TranslatedCoreText(message.caption), TranslatedCoreText(message.text),
+                 icon, QMessageBox::Ok);
 }
 
 }  // namespace
@@ -330,9 +332,9 @@ void CMonitorDlg::Paste(QClipboard::Mode mode) {
   if (paste.Ask()) {
     QStringList why;
     if (paste.tooLong)
-      why << QStringLiteral("%1 (%2 바이트).").arg(Q(kPasteTooLong)).arg(paste.bytes.size());
-    if (paste.controls) why << Q(kPasteHasControls);
-    why << Q(kPasteQuestion);
+      why << tr("%1 (%2 바이트).").arg(TranslatedCoreText(kPasteTooLong)).arg(paste.bytes.size());
+    if (paste.controls) why << TranslatedCoreText(kPasteHasControls);
+    why << TranslatedCoreText(kPasteQuestion);
     if (ShowMessageBox(this, QString::fromUtf8(platform::kProgramCaption), why.join(u'\n'),
                        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, {},
                        QMessageBox::No) != QMessageBox::Yes)
@@ -346,7 +348,7 @@ void CMonitorDlg::ShowContextMenu(QPoint globalPos) {
   menu.setObjectName(QStringLiteral("consoleMenu"));
   for (const MenuEntry& entry : kMenuEntries) {
     if (entry.groupStart) menu.addSeparator();
-    QAction* action = menu.addAction(QString::fromUtf8(entry.text));
+    QAction* action = menu.addAction(tr(entry.text));
     action->setObjectName(QString::fromLatin1(entry.objectName));
     action->setShortcut(KeyOf(entry.command));
     action->setShortcutVisibleInContextMenu(true);
@@ -372,8 +374,8 @@ void CMonitorDlg::ShowContextMenu(QPoint globalPos) {
   menu.exec(globalPos);
 }
 
-void CMonitorDlg::AddNote(const std::string& utf8) {
-  text.Note(Utf8ToCp949(utf8));
+void CMonitorDlg::AddNote(const QString& note) {
+  text.Note(Utf8ToCp949(note.toStdString()));
   view->TextChanged();
 }
 
@@ -384,19 +386,19 @@ void CMonitorDlg::WatchLine() {
   lineWatch.stop();
   TakeAdapterText();
   lineDropped = true;
-  AddNote(kLineDroppedNote);
+  AddNote(TranslatedCoreText(kLineDroppedNote));
 }
 
 // Appended to, as the command line's --log; the overwrite question would not fit that.
 void CMonitorDlg::AskForLog() {
-  QFileDialog chooser(this, QStringLiteral("로그 파일 선택"));
+  QFileDialog chooser(this, tr("로그 파일 선택"));
   chooser.setObjectName(QStringLiteral("logFileDialog"));
   chooser.setOption(QFileDialog::DontUseNativeDialog);
   chooser.setOption(QFileDialog::DontConfirmOverwrite);
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setNameFilters(
-      {QStringLiteral("로그 파일 (*.log *.txt)"), QStringLiteral("모든 파일 (*)")});
+      {tr("로그 파일 (*.log *.txt)"), TranslatedCoreText(kAllFilesFilter)});
   chooser.setDefaultSuffix(QStringLiteral("log"));
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
   StartLog(chooser.selectedFiles().constFirst());
@@ -416,7 +418,7 @@ bool CMonitorDlg::StartLog(const QString& path) {
     return false;
   }
   logRunning = true;
-  AddNote(kLogStartedNote + path.toStdString() + " ***");
+  AddNote(TranslatedCoreText(kLogStartedNote) + path + QStringLiteral(" ***"));
   ShowLogState();
   return true;
 }
@@ -426,21 +428,22 @@ void CMonitorDlg::StopLog() {
   if (!logRunning) return;
   log.Close();
   logRunning = false;
-  AddNote(kLogStoppedNote);
+  AddNote(TranslatedCoreText(kLogStoppedNote));
   ShowLogState();
 }
 
 void CMonitorDlg::WatchLog() {
   if (!logRunning || log.IsOpen()) return;
   logRunning = false;
-  AddNote(kLogFailedNote + std::strerror(log.Error()) + kLogFailedNoteEnd);
+  AddNote(TranslatedCoreText(kLogFailedNote) + QString::fromLocal8Bit(std::strerror(log.Error())) +
+          TranslatedCoreText(kLogFailedNoteEnd));
   ShowLogState();
 }
 
 // The title, not a line of the window's own: the page keeps its size and rows.
 void CMonitorDlg::ShowLogState() {
   QString title = QStringLiteral("Monitor Dialog");
-  if (logRunning) title += QStringLiteral(" - 로그: ") + QFileInfo(Q(log.Path())).fileName();
+  if (logRunning) title += tr(" - 로그: ") + QFileInfo(Q(log.Path())).fileName();
   setWindowTitle(title);
 }
 
@@ -492,7 +495,7 @@ bool CMonitorDlg::eventFilter(QObject* watched, QEvent* event) {
 void CMonitorDlg::AskToStopTransfer() {
   if (stopQuestion != nullptr || stopAsked) return;
   stopQuestion = OpenMessageBox(this, QString::fromUtf8(platform::kProgramCaption),
-                                Q(kStopDownloadQuestion), QMessageBox::Question,
+                                TranslatedCoreText(kStopDownloadQuestion), QMessageBox::Question,
                                 QMessageBox::Yes | QMessageBox::No, {});
   stopQuestion->setDefaultButton(QMessageBox::Yes);
   connect(stopQuestion, &QDialog::finished, this, [this](int answer) {
@@ -513,8 +516,8 @@ void CMonitorDlg::WriteTyped(const std::string& bytes) {
 QString CMonitorDlg::ChooseImageFile() {
   QFileDialog chooser(this);
   chooser.setObjectName(QStringLiteral("firmwareFileDialog"));
-  chooser.setWindowTitle(Q(kImageChooserTitle));
-  chooser.setNameFilters({Q(kImageFilter), Q(kAllFilesFilter)});
+  chooser.setWindowTitle(TranslatedCoreText(kImageChooserTitle));
+  chooser.setNameFilters({TranslatedCoreText(kImageFilter), TranslatedCoreText(kAllFilesFilter)});
   chooser.setOption(QFileDialog::DontUseNativeDialog);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::AnyFile);
@@ -557,7 +560,8 @@ void CMonitorDlg::DownloadFirmware(FirmwareVariant variant) {
   if (stopQuestion != nullptr) std::exchange(stopQuestion, nullptr)->reject();  // ended first
   view->SetCaretAllowed(true);
   // Every transfer leaves its result in the history, whatever the boxes say.
-  AddNote(TransferSummary(lastTransfer));
+  AddNote(QString::fromStdString(TransferSummary(
+      lastTransfer, [](const char* words) { return TranslatedCoreText(words).toStdString(); })));
   const bool failed = lastTransfer.outcome == TransferOutcome::NoAcknowledgement ||
                       lastTransfer.outcome == TransferOutcome::ReadError;
   if (failed) Show(this, kDownloadingError, QMessageBox::Warning);

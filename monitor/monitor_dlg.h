@@ -143,7 +143,7 @@ class CMonitorDlg : public QDialog {
   void AskForLog();
   void WatchLog();  // a failed log write is said once
   void ShowLogState();
-  void AddNote(const std::string& utf8);
+  void AddNote(const QString& note);
   void WriteTyped(const std::string& bytes);
   QString ChooseImageFile();  // empty when the user cancelled
   void DownloadFirmware(FirmwareVariant variant);

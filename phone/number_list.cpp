@@ -38,7 +38,7 @@ class NumberRowDelegate final : public QStyledItemDelegate {
 
 CNumberList::CNumberList(QWidget* parent) : QTableWidget(kNumberListSize, 1, parent) {
   setItemDelegate(new NumberRowDelegate(this));
-  setHorizontalHeaderLabels({QStringLiteral("전화 번호")});
+  setHorizontalHeaderLabels({tr("전화 번호")});
   QStringList rowNumbers;
   for (int i = 0; i < static_cast<int>(kNumberListSize); ++i)
     rowNumbers << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));

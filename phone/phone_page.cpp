@@ -16,18 +16,15 @@
 #include "ui/radio_mark.h"
 #include "ui/screen_fit.h"
 #include "ui/tool_tip_text.h"
+#include "ui/translation.h"
 #include "ui/up_down_button.h"
 #include "ui_phone_page.h"
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The help text as written: spaces kept, "\r\n" a line break.
 QString HelpToolTip(std::string_view text) {
-  QString plain = FromUtf8(text);
+  QString plain = TranslatedCoreText(text);
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return ToolTipText(plain);
 }
@@ -105,7 +102,7 @@ CPhonePage::CPhonePage(const ProgramState& programState, int port, std::int32_t&
       {PageControl::CallWaiting, ui->callWaitingCheck},
       {PageControl::OnlyWhenOtherBusy, ui->onlyWhenOtherBusyCheck},
   };
-  ui->onlyWhenOtherBusyCheck->setText(FromUtf8(model.OnlyWhenOtherBusyCaption()));
+  ui->onlyWhenOtherBusyCheck->setText(TranslatedCoreText(model.OnlyWhenOtherBusyCaption()));
   ui->forwardWaitSpin->setRange(0, kMaxForwardWait);
   ui->forwardWaitSpin->setFocusPolicy(Qt::TabFocus);  // the page reaches it by Tab
   const std::pair<QLineEdit*, int> numberEdits[] = {
@@ -161,8 +158,8 @@ void CPhonePage::SetAccessibleNames() {
   NameAfterLabels({{ui->forwardNumberEdit, ui->forwardNumberLabel},
                    {ui->forwardWaitEdit, ui->forwardWaitLabel}});
   const std::pair<QWidget*, QString> unlabelled[] = {
-      {ui->multipleNumberEdit, QStringLiteral("복수번호")},
-      {ui->subNumberEdit, QStringLiteral("부번호")},
+      {ui->multipleNumberEdit, tr("복수번호")},
+      {ui->subNumberEdit, tr("부번호")},
       {ui->speedDialList, ListName(ui->listChoiceCombo->itemText(0), ui->speedDialList)},
       {ui->selectiveList, ListName(ui->listChoiceCombo->itemText(1), ui->selectiveList)},
       {ui->forwardWaitSpin, GroupHeading(ui->forwardWaitSpin)},
@@ -285,7 +282,7 @@ bool CPhonePage::WriteBothPorts() {
 // failure, whose box has already spoken.
 void CPhonePage::OnApply() {
   emit statusWord({});
-  if (WriteBothPorts()) emit statusWord(QString::fromUtf8(kBothPortsWrittenText));
+  if (WriteBothPorts()) emit statusWord(tr(kBothPortsWrittenText));
   model.Remember();
   if (otherPage) otherPage->Model().Remember();
 }

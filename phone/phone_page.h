@@ -29,7 +29,8 @@ namespace Ui {
 class CPhonePage;
 }
 
-inline constexpr const char* kBothPortsWrittenText = "PHONE 1, PHONE 2 설정을 기록했습니다.";
+inline constexpr const char* kBothPortsWrittenText =
+    QT_TRANSLATE_NOOP("CPhonePage", "PHONE 1, PHONE 2 설정을 기록했습니다.");
 
 class CPhonePage : public QWidget {
   Q_OBJECT

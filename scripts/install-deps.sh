@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
+  qt6-l10n-tools       # lupdate and lrelease: translations/quorvel_en.ts
   fonts-noto-cjk qt6-translations-l10n
   bash-completion
   zsh                  # the manual's examples are tried as a zsh user pastes them

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "ui/message_box.h"
+#include "ui/translation.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct Dismissal {
 }  // namespace
 
 void QtNotifier::Show(const platform::Message& message) {
-  ShowMessageBox(parentWindow, QString::fromStdString(message.caption),
-                 QString::fromStdString(message.text), IconOf(message), QMessageBox::Ok);
+  ShowMessageBox(parentWindow, TranslatedCoreText(message.caption),
+                 TranslatedCoreText(message.text), IconOf(message), QMessageBox::Ok);
 }
 
 // The box is opened without a local loop: the user-interface thread may be inside an
@@ -45,8 +46,8 @@ void QtNotifier::ShowFromReader(const platform::Message& message, std::stop_toke
   QMetaObject::invokeMethod(
       app,
       [dismissal, message, parent = parentWindow] {
-        OpenMessageBox(parent, QString::fromStdString(message.caption),
-                       QString::fromStdString(message.text), IconOf(message), QMessageBox::Ok,
+        OpenMessageBox(parent, TranslatedCoreText(message.caption),
+                       TranslatedCoreText(message.text), IconOf(message), QMessageBox::Ok,
                        [dismissal] {
                          {
                            std::lock_guard lock(dismissal->mutex);

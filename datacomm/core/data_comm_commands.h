@@ -14,6 +14,7 @@
 
 #include "datacomm/core/data_comm_settings.h"
 #include "link/exchange_messages.h"
+#include "platform/translatable.h"
 
 struct WriteStep {
   const char* format;  // printf format with zero, one or two "%d"-style conversions
@@ -30,8 +31,8 @@ inline constexpr auto kShortReplyWait = std::chrono::milliseconds(1000);
 inline constexpr auto kClockReplyWait = std::chrono::milliseconds(5000);
 
 inline constexpr std::string_view kCannotWrite = "Can not write to TA!.";
-inline constexpr std::string_view kNoFirstAnswer = "2.TA에 쓸수가 없습니다.";
-inline constexpr std::string_view kNoStoreAnswer = "7.TA에 쓸수가 없습니다.";
+inline constexpr std::string_view kNoFirstAnswer = QUORVEL_TEXT("core", "2.TA에 쓸수가 없습니다.");
+inline constexpr std::string_view kNoStoreAnswer = QUORVEL_TEXT("core", "7.TA에 쓸수가 없습니다.");
 inline constexpr std::string_view kClockPortUnusable = "Port is aleady open, or incorrect!";
 
 // The variant's whole write sequence, in the order it is sent.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "datacomm/core/read_out.h"
+#include "platform/translatable.h"
 
 std::int32_t LimitOf(EditBox box) {
   return box == EditBox::Billing ? kBillingLimit : kMonitorTimeLimit;
@@ -48,7 +49,9 @@ std::string LinkControls::ThresholdLabelPlaceholder(bool opening) {
 }
 
 std::string ThresholdLabel(std::int32_t percent) {
-  return "데이타량 기준치(" + std::to_string(percent) + "%)";
+  // The percentage in brackets after the text, where the windows' translation keeps it.
+  return std::string(QUORVEL_TEXT("core", "데이타량 기준치")) + "(" + std::to_string(percent) +
+         "%)";
 }
 
 TypedNumber TakeTypedNumber(std::string_view text, std::int32_t limit) {

@@ -5,11 +5,17 @@
 // it in its code page.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "monitor/core/firmware_transfer.h"
 
-std::string TransferSummary(const TransferReport& report);
+// Gives a marked text (its Korean, with %1.. for the figures) in the user's language; the
+// window passes its translation, the default keeps the Korean.
+using SummaryTranslation = std::function<std::string(const char* text)>;
+
+std::string TransferSummary(const TransferReport& report,
+                            const SummaryTranslation& translate = {});
 
 // 260000 -> "260 000": the figures a technician compares with the image's size.
 std::string GroupedDigits(std::uint64_t value);

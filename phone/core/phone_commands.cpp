@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "datacomm/core/read_out.h"
+#include "platform/translatable.h"
 
 namespace {
 
@@ -34,63 +35,71 @@ struct WriteStep {
 constexpr WriteStep kWriteSteps[] = {
     {"AT#ICF", true, nullptr,
      [](const PhonePortSettings& r) -> const std::string& { return r.forwardNumber; }, nullptr,
-     "forwardNumber", milliseconds(1000), "2.TA에 쓸 수가 없습니다."},
+     "forwardNumber", milliseconds(1000), QUORVEL_TEXT("core", "2.TA에 쓸 수가 없습니다.")},
     {"AT#ICFN", true,
      [](const PhonePortSettings& r, std::int32_t) { return AtoiValue(r.forwardWaitText); }, nullptr,
-     nullptr, "forwardWait", milliseconds(1000), "12.TA에 쓸 수가 없습니다."},
+     nullptr, "forwardWait", milliseconds(1000), QUORVEL_TEXT("core", "12.TA에 쓸 수가 없습니다.")},
     {"AT#Z", true, nullptr,
      [](const PhonePortSettings& r) -> const std::string& {
        static const std::string kEmpty;
        return r.multipleNumberOn == 1 ? r.multipleNumber : kEmpty;
      },
-     nullptr, "multipleNumber", milliseconds(1000), "3.TA에 쓸 수가 없습니다."},
+     nullptr, "multipleNumber", milliseconds(1000),
+     QUORVEL_TEXT("core", "3.TA에 쓸 수가 없습니다.")},
     {"AT#G", true, [](const PhonePortSettings& r, std::int32_t) { return r.mainNumberOn; }, nullptr,
-     nullptr, "mainNumberOn", milliseconds(1000), "4.TA에 쓸 수가 없습니다."},
+     nullptr, "mainNumberOn", milliseconds(1000), QUORVEL_TEXT("core", "4.TA에 쓸 수가 없습니다.")},
     {"AT#H", true, nullptr,
      [](const PhonePortSettings& r) -> const std::string& {
        static const std::string kEmpty;
        return r.subNumberOn == 1 ? r.subNumber : kEmpty;
      },
-     nullptr, "subNumber", milliseconds(1000), "5.TA에 쓸 수가 없습니다."},
+     nullptr, "subNumber", milliseconds(1000), QUORVEL_TEXT("core", "5.TA에 쓸 수가 없습니다.")},
     {"AT#O", true, [](const PhonePortSettings& r, std::int32_t) { return r.dialingMode; }, nullptr,
-     nullptr, "dialingMode", milliseconds(1000), "6.TA에 쓸 수가 없습니다."},
+     nullptr, "dialingMode", milliseconds(1000), QUORVEL_TEXT("core", "6.TA에 쓸 수가 없습니다.")},
     {"AT#P", true, [](const PhonePortSettings& r, std::int32_t) { return r.priorityRing; }, nullptr,
-     nullptr, "priorityRing", milliseconds(1000), "7.TA에 쓸 수가 없습니다."},
+     nullptr, "priorityRing", milliseconds(1000), QUORVEL_TEXT("core", "7.TA에 쓸 수가 없습니다.")},
     {"AT#W", true, [](const PhonePortSettings& r, std::int32_t) { return r.extensionCall; },
-     nullptr, nullptr, "extensionCall", milliseconds(1000), "8.TA에 쓸 수가 없습니다."},
+     nullptr, nullptr, "extensionCall", milliseconds(1000),
+     QUORVEL_TEXT("core", "8.TA에 쓸 수가 없습니다.")},
     {"AT#P", false, [](const PhonePortSettings&, std::int32_t law) { return law; }, nullptr,
-     nullptr, "pcmLaw", milliseconds(1000), "9.TA에 쓸수가 없습니다."},
+     nullptr, "pcmLaw", milliseconds(1000), QUORVEL_TEXT("core", "9.TA에 쓸수가 없습니다.")},
     {"AT&Z", true, [](const PhonePortSettings& r, std::int32_t) { return r.speedDialOn; }, nullptr,
-     nullptr, "speedDialOn", milliseconds(1000), "10.TA에 쓸수가 없습니다."},
+     nullptr, "speedDialOn", milliseconds(1000), QUORVEL_TEXT("core", "10.TA에 쓸수가 없습니다.")},
     {"AT%A", true, nullptr, nullptr, &PhonePortSettings::speedDial, "speedDial", milliseconds(1000),
-     "11.TA에 쓸수가 없습니다."},
+     QUORVEL_TEXT("core", "11.TA에 쓸수가 없습니다.")},
     {"AT#S", true, [](const PhonePortSettings& r, std::int32_t) { return r.selectiveOn; }, nullptr,
-     nullptr, "selectiveOn", milliseconds(1000), "12.TA에 쓸수가 없습니다."},
+     nullptr, "selectiveOn", milliseconds(1000), QUORVEL_TEXT("core", "12.TA에 쓸수가 없습니다.")},
     {"AT%S", true, nullptr, nullptr, &PhonePortSettings::selectiveNumbers, "selectiveNumbers",
-     milliseconds(1000), "13.TA에 쓸수가 없습니다."},
+     milliseconds(1000), QUORVEL_TEXT("core", "13.TA에 쓸수가 없습니다.")},
     {"AT#Y", true, [](const PhonePortSettings& r, std::int32_t) { return r.threeParty; }, nullptr,
-     nullptr, "threeParty", milliseconds(1000), "14.TA에 쓸수가 없습니다."},
+     nullptr, "threeParty", milliseconds(1000), QUORVEL_TEXT("core", "14.TA에 쓸수가 없습니다.")},
     {"AT#T", true, [](const PhonePortSettings& r, std::int32_t) { return r.callTransfer; }, nullptr,
-     nullptr, "callTransfer", milliseconds(1000), "15.TA에 쓸수가 없습니다."},
+     nullptr, "callTransfer", milliseconds(1000), QUORVEL_TEXT("core", "15.TA에 쓸수가 없습니다.")},
     {"AT#C", true, [](const PhonePortSettings& r, std::int32_t) { return r.ownCallWaiting; },
-     nullptr, nullptr, "ownCallWaiting", milliseconds(1000), "16.TA에 쓸수가 없습니다."},
+     nullptr, nullptr, "ownCallWaiting", milliseconds(1000),
+     QUORVEL_TEXT("core", "16.TA에 쓸수가 없습니다.")},
     {"AT#A", true,
      [](const PhonePortSettings& r, std::int32_t) {
        return r.callWaitingOn == 1 ? r.callWaitingMode : 0;
      },
-     nullptr, nullptr, "callWaitingMode", milliseconds(1000), "17.TA에 쓸수가 없습니다."},
+     nullptr, nullptr, "callWaitingMode", milliseconds(1000),
+     QUORVEL_TEXT("core", "17.TA에 쓸수가 없습니다.")},
     {"AT#TC", true, [](const PhonePortSettings& r, std::int32_t) { return r.callPickup; }, nullptr,
-     nullptr, "callPickup", milliseconds(1000), "18.TA에 쓸수가 없습니다."},
+     nullptr, "callPickup", milliseconds(1000), QUORVEL_TEXT("core", "18.TA에 쓸수가 없습니다.")},
     {"AT#SC", true, [](const PhonePortSettings& r, std::int32_t) { return r.internalTransfer; },
-     nullptr, nullptr, "internalTransfer", milliseconds(1000), "19.TA에 쓸수가 없습니다."},
+     nullptr, nullptr, "internalTransfer", milliseconds(1000),
+     QUORVEL_TEXT("core", "19.TA에 쓸수가 없습니다.")},
     {"AT#SP", true, [](const PhonePortSettings& r, std::int32_t) { return r.setupByPhone; },
-     nullptr, nullptr, "setupByPhone", milliseconds(1000), "20.TA에 쓸수가 없습니다."},
+     nullptr, nullptr, "setupByPhone", milliseconds(1000),
+     QUORVEL_TEXT("core", "20.TA에 쓸수가 없습니다.")},
     {"AT#EOD", true, [](const PhonePortSettings& r, std::int32_t) { return r.endOfDialTime; },
-     nullptr, nullptr, "endOfDialTime", milliseconds(5000), "21.TA에 쓸수가 없습니다."},
+     nullptr, nullptr, "endOfDialTime", milliseconds(5000),
+     QUORVEL_TEXT("core", "21.TA에 쓸수가 없습니다.")},
     {"AT#IY", true, [](const PhonePortSettings& r, std::int32_t) { return r.ownThreeParty; },
-     nullptr, nullptr, "ownThreeParty", milliseconds(1000), "22.TA에 쓸수가 없습니다."},
+     nullptr, nullptr, "ownThreeParty", milliseconds(1000),
+     QUORVEL_TEXT("core", "22.TA에 쓸수가 없습니다.")},
     {"ATW\r", false, nullptr, nullptr, nullptr, "store", milliseconds(1000),
-     "TA에 쓸수가 없습니다."},
+     QUORVEL_TEXT("core", "TA에 쓸수가 없습니다.")},
 };
 
 std::string Line(std::string_view key, std::string_view value) {
@@ -151,5 +160,8 @@ std::optional<PortCommand> FindUnsendableCommand(const std::vector<PortCommand>&
 }
 
 std::string UnsendableMessage(const PortCommand& command) {
-  return "번호가 너무 길거나 올바르지 않아 TA에 쓸 수가 없습니다. (" + command.field + ")";
+  // The field in brackets after the text, where the windows' translation keeps it.
+  return std::string(
+             QUORVEL_TEXT("core", "번호가 너무 길거나 올바르지 않아 TA에 쓸 수가 없습니다.")) +
+         " (" + command.field + ")";
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include "platform/translatable.h"
 
 namespace {
 
@@ -280,7 +281,8 @@ NumberList& PhonePageModel::Entries(NumberListId list) {
 }
 
 std::string_view PhonePageModel::OnlyWhenOtherBusyCaption() const {
-  return port == 1 ? "전화2가 통화중일 때만" : "전화1이 통화중일 때만";
+  return port == 1 ? QUORVEL_TEXT("core", "전화2가 통화중일 때만")
+                   : QUORVEL_TEXT("core", "전화1이 통화중일 때만");
 }
 
 bool PassesPageFilter(char32_t character) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Draws the program's pictures: the four button faces (100 x 32), the picture strip
 // (400 x 70), the start-up picture (410 x 273), each also at twice the size for
-// high-density screens, and the program icon in six sizes.
+// high-density screens (the strip and the start-up picture also with English words, as
+// strip_en and logo_en), and the program icon in six sizes.
 //
 //   quorvel-pictures <output folder>      (QT_QPA_PLATFORM=offscreen works)
 //
@@ -223,7 +224,15 @@ void DrawBackdrop(QPainter& p, const QRectF& area) {
     p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
 }
 
-void DrawStrip(QPainter& p) {
+// The pictures' Korean words and their English ones (strip_en, logo_en: the resource
+// file gives them to the English program under the same names).
+struct PictureWords {
+  const char* suffix;
+  QString strip;
+  QString logo;
+};
+
+void DrawStrip(QPainter& p, const PictureWords& words) {
   const QRectF area(0, 0, 400, 70);
   DrawBackdrop(p, area);
   p.setPen(Qt::white);
@@ -232,15 +241,14 @@ void DrawStrip(QPainter& p) {
              QStringLiteral("ISDN MODEM Setup"));
   p.setPen(QColor(170, 205, 240));
   p.setFont(Font(11.5, QFont::Normal));
-  p.drawText(QRectF(17, 38, 260, 18), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("전화 · 데이터 통신 · 모니터"));
+  p.drawText(QRectF(17, 38, 260, 18), Qt::AlignLeft | Qt::AlignVCenter, words.strip);
   DrawLineWaves(p, QPointF(236, 47), 70, 4, QColor(120, 210, 255, 200), 1.6);
   DrawModem(p, QRectF(308, 20, 78, 34), true);
   p.setPen(QPen(QColor(255, 255, 255, 60), 1));
   p.drawLine(QPointF(0, 0.5), QPointF(400, 0.5));
 }
 
-void DrawLogo(QPainter& p) {
+void DrawLogo(QPainter& p, const PictureWords& words) {
   const QRectF area(0, 0, 410, 273);
   DrawBackdrop(p, area);
   QRadialGradient light(QPointF(300, 90), 220);
@@ -264,8 +272,7 @@ void DrawLogo(QPainter& p) {
 
   p.setPen(QColor(255, 255, 255, 230));
   p.setFont(Font(13, QFont::Normal));
-  p.drawText(QRectF(28, 188, 354, 22), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("ISDN 모뎀을 찾고 있습니다…"));
+  p.drawText(QRectF(28, 188, 354, 22), Qt::AlignLeft | Qt::AlignVCenter, words.logo);
   p.setPen(QColor(160, 190, 225));
   p.setFont(Font(11, QFont::Normal));
   p.drawText(QRectF(28, 236, 354, 20), Qt::AlignLeft | Qt::AlignVCenter,
@@ -328,8 +335,19 @@ int main(int argc, char** argv) {
     for (const Face& face : faces)
       ok &= Save(folder, QString::fromLatin1(face.name), QSize(100, 32), scale,
                  [&face, &labelFont](QPainter& p) { DrawFace(p, face, labelFont); });
-    ok &= Save(folder, QStringLiteral("strip"), QSize(400, 70), scale, DrawStrip);
-    ok &= Save(folder, QStringLiteral("logo"), QSize(410, 273), scale, DrawLogo);
+    const PictureWords languages[] = {
+        {"", QStringLiteral("전화 · 데이터 통신 · 모니터"),
+         QStringLiteral("ISDN 모뎀을 찾고 있습니다…")},
+        {"_en", QStringLiteral("Phone · Data Comm · Monitor"),
+         QStringLiteral("Looking for the ISDN modem…")},
+    };
+    for (const PictureWords& words : languages) {
+      const QString suffix = QString::fromLatin1(words.suffix);
+      ok &= Save(folder, QStringLiteral("strip") + suffix, QSize(400, 70), scale,
+                 [&words](QPainter& p) { DrawStrip(p, words); });
+      ok &= Save(folder, QStringLiteral("logo") + suffix, QSize(410, 273), scale,
+                 [&words](QPainter& p) { DrawLogo(p, words); });
+    }
   }
   for (int side : {16, 32, 48, 64, 128, 256})
     ok &= Save(folder, QStringLiteral("icon_%1").arg(side), QSize(side, side), 1,

@@ -35,7 +35,7 @@ struct OpenWindow {
 
   QString Sent() const { return QString::fromStdString(setup->Adapter().RawBytes("COM2")); }
   bool Shown() const {
-    return !keyboard->WaitForWindow(QStringLiteral("데이타 통신 설정"), 0).isEmpty();
+    return !keyboard->WaitForWindow(ShownTitle("CDataCommDlg", "데이타 통신 설정"), 0).isEmpty();
   }
 };
 
@@ -69,7 +69,8 @@ void Open(OpenWindow& w, bool aodi) {
   w.setup->Adapter().ClearLog();
 
   QVERIFY(w.keyboard->Type(mainWindow, QStringLiteral("ctrl+d")));
-  const QString window = w.keyboard->WaitForWindow(QStringLiteral("데이타 통신 설정"), 15000);
+  const QString window =
+      w.keyboard->WaitForWindow(ShownTitle("CDataCommDlg", "데이타 통신 설정"), 15000);
   QVERIFY2(!window.isEmpty(),
            qPrintable(QStringLiteral("the data-communication window did not open; windows: %1")
                           .arg(w.keyboard->Windows())));
@@ -245,7 +246,7 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
   };
 
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s s")));
-  answerFileBox(QStringLiteral("설정 저장"));
+  answerFileBox(ShownTitle("CSettingsFileCommands", "설정 저장"));
   closeBox();
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 15000);
 
@@ -253,9 +254,9 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
   QVERIFY(setup.Adapter().Settings() != saved);
 
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s l")));
-  answerFileBox(QStringLiteral("설정 불러오기"));
+  answerFileBox(ShownTitle("CSettingsFileCommands", "설정 불러오기"));
   const QString differences = keyboard.WaitForWindow(
-      QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()), 30000);
+      ShownTitle("CSettingsDiffDlg", "설정 불러오기 - %1").arg(QFileInfo(file).fileName()), 30000);
   QVERIFY2(!differences.isEmpty(), qPrintable(keyboard.Windows()));
   const QString shot = qEnvironmentVariable("QUORVEL_DIFF_SCREENSHOT");
   if (!shot.isEmpty()) {
@@ -402,14 +403,15 @@ void KeyboardX11Test::pictureButtonsAnswerTabSpaceAndEnter() {
 
   const struct {
     const char* keys;
+    const char* dialog;
     const char* opens;
   } buttons[] = {
-      {"Tab space", "전화 설정"},         // Phone 1
-      {"Tab Return", "전화 설정"},        // Phone 2
-      {"Tab space", "데이타 통신 설정"},  // Data Comm
+      {"Tab space", "CPhoneSetupDlg", "전화 설정"},       // Phone 1
+      {"Tab Return", "CPhoneSetupDlg", "전화 설정"},      // Phone 2
+      {"Tab space", "CDataCommDlg", "데이타 통신 설정"},  // Data Comm
   };
-  for (const auto& [keys, opens] : buttons) {
-    const QString title = QString::fromUtf8(opens);
+  for (const auto& [keys, dialog, opens] : buttons) {
+    const QString title = ShownTitle(dialog, opens);
     QVERIFY(keyboard.Type(mainWindow, QString::fromLatin1(keys)));
     const QString window = keyboard.WaitForWindow(title, 15000);
     QVERIFY2(!window.isEmpty(),

@@ -21,7 +21,9 @@ struct OpenWindow {
   QString window;
 
   std::string Sent() const { return setup->Adapter().RawBytes("COM2"); }
-  bool Shown() const { return !keyboard.WaitForWindow(QStringLiteral("전화 설정"), 0).isEmpty(); }
+  bool Shown() const {
+    return !keyboard.WaitForWindow(ShownTitle("CPhoneSetupDlg", "전화 설정"), 0).isEmpty();
+  }
 };
 
 // w.window stays empty when the test failed here.
@@ -40,7 +42,7 @@ void Open(OpenWindow& w) {
   const QString mainWindow = w.keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
   QVERIFY2(!mainWindow.isEmpty(), "the main window did not appear");
   QVERIFY(w.keyboard.Type(mainWindow, QStringLiteral("ctrl+1")));
-  const QString window = w.keyboard.WaitForWindow(QStringLiteral("전화 설정"), 10000);
+  const QString window = w.keyboard.WaitForWindow(ShownTitle("CPhoneSetupDlg", "전화 설정"), 10000);
   QVERIFY2(!window.isEmpty(), "the telephone window did not appear");
   QCOMPARE(w.Sent(), kStartUp + kReadOut + kReadOut);
   w.window = window;

@@ -195,8 +195,10 @@ void ScreenFitTest::windows_data() {
       << QStringLiteral("phone2") << QStringLiteral("CPhoneSetupDlg") << okApplyCancel;
   QTest::newRow("monitor console")
       << QStringLiteral("monitor") << QStringLiteral("CMonitorDlg") << QStringList();
+  // Qt's own box speaks the program's language: its 취소 must stay in view too.
   QTest::newRow("settings file box")
-      << QStringLiteral("saveSettingsAction") << QStringLiteral("QFileDialog") << QStringList();
+      << QStringLiteral("saveSettingsAction") << QStringLiteral("QFileDialog")
+      << QStringList({QStringLiteral("취소")});
   QTest::newRow("difference window")
       << QStringLiteral("differences") << QStringLiteral("CSettingsDiffDlg")
       << QStringList({QStringLiteral("취소"), QStringLiteral("확인")});

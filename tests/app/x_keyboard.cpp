@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "x_keyboard.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTest>
 
 #include "app_test_support.h"
+#include "platform/ui_language.h"
+#include "ui/translation.h"
 
 bool XServer::Start() {
   server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
@@ -30,6 +33,16 @@ bool XServer::Start() {
 XServer::~XServer() {
   server.terminate();
   server.waitForFinished(5000);
+}
+
+QString ShownTitle(const char* context, const char* korean) {
+  static ProgramTranslation translation;
+  static const bool installed = [] {
+    translation.Install(platform::LanguageFromEnvironment());
+    return true;
+  }();
+  (void)installed;
+  return QCoreApplication::translate(context, korean);
 }
 
 XProgram::XProgram(const QString& executable, const QString& display, const SimulatedSetup& setup) {

@@ -14,6 +14,11 @@
 
 class SimulatedSetup;
 
+// A window's title as the program under test shows it: in the language the test's own
+// environment chooses (QUORVEL_LANG, passed on to the program), so that a keyboard test
+// runs in either language and sends the same keys and bytes.
+QString ShownTitle(const char* context, const char* korean);
+
 class XServer {
  public:
   // False when Xvfb could not start; `display` is then empty.

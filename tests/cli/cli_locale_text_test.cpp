@@ -45,3 +45,41 @@ INSTANTIATE_TEST_SUITE_P(Table, CodesetTest, ::testing::ValuesIn(kCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
+
+namespace {
+
+// In English every known Korean message has its English form whatever the codeset; in
+// Korean the codeset decides, as above.
+struct LanguageCase {
+  const char* name;
+  platform::UiLanguage language;
+  const char* codeset;
+  std::string text;
+  std::string expected;
+};
+
+const LanguageCase kLanguageCases[] = {
+    {"EnglishUnderUtf8", platform::UiLanguage::English, "UTF-8",
+     "MODEM이 꺼있거나 찾을수가 없습니다.", "the adapter is off or cannot be found."},
+    {"EnglishKeepsOtherUtf8", platform::UiLanguage::English, "UTF-8",
+     "cannot read the image 'é' (파일을 찾을수가 없습니다!)",
+     "cannot read the image 'é' (file not found!)"},
+    {"EnglishUnderEucKr", platform::UiLanguage::English, "EUC-KR", "3.TA에 쓸 수가 없습니다.",
+     "3.cannot write to the TA."},
+    {"KoreanUnderUtf8", platform::UiLanguage::Korean, "UTF-8", "포트가 정해져 있지 않습니다.",
+     "포트가 정해져 있지 않습니다."},
+    {"KoreanUnderAsciiIsEnglish", platform::UiLanguage::Korean, "ANSI_X3.4-1968",
+     "포트가 정해져 있지 않습니다.", "no port is set."},
+};
+
+class LanguageTest : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageTest, MessageInTheLanguage) {
+  const LanguageCase& c = GetParam();
+  EXPECT_EQ(TextFor(c.text, c.language, c.codeset), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LanguageTest, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+}  // namespace

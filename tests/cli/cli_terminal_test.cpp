@@ -295,6 +295,30 @@ TEST_F(TerminalTest, KoreanMessagesAreEnglishUnderTheCLocale) {
   }
 }
 
+// In the English language (another locale's, or QUORVEL_LANG) the Korean messages come in
+// their English forms under UTF-8 too; under C.UTF-8 LANGUAGE is passed over, as gettext
+// does, and they stay Korean.
+TEST_F(TerminalTest, MessagesFollowTheProgramsLanguage) {
+  AdapterEnvironment env(AdapterOn("COM1"));
+  ASSERT_TRUE(env.Started());
+  const std::string english =
+      "the adapter is off or cannot be found.\n  COM3: no answer at 115200 bit/s\n";
+  {
+    testsupport::ScopedEnv language("QUORVEL_LANG", "en");
+    EXPECT_EQ(RunCli({"--port", "COM3", "detect"}).err, english);
+  }
+  {
+    testsupport::ScopedEnv locale("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(RunCli({"--port", "COM3", "detect"}).err, english);
+  }
+  {
+    testsupport::ScopedEnv language("LANGUAGE", "en");
+    const ProgramResult korean = RunCli({"--port", "COM3", "detect"});
+    EXPECT_NE(korean.err.find("MODEM"), std::string::npos) << korean.err;
+    EXPECT_EQ(korean.err.find("the adapter is off"), std::string::npos) << korean.err;
+  }
+}
+
 // --- flash --json ----------------------------------------------------------------------
 
 TEST_F(TerminalTest, FlashJsonIsOneObjectAndTheEchoGoesToStderr) {

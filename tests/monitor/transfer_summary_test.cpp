@@ -56,6 +56,20 @@ TEST_P(TransferSummaryTest, SaysHowItEnded) {
 INSTANTIATE_TEST_SUITE_P(Outcomes, TransferSummaryTest, testing::ValuesIn(kSummaryCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// A translation may put the figures in another order; each goes where its number is, and
+// a "%2" in the adapter's words stays as it was said.
+TEST(TransferSummaryTranslationTest, FiguresGoByNumber) {
+  const auto translate = [](const char* text) -> std::string {
+    const std::string korean = text;
+    if (korean.starts_with("다운로드 실패")) return "of %2 blocks %1 went (%5 s, %4/%3)";
+    if (korean.find("응답이") != std::string::npos) return "; block %1 unanswered";
+    return "; said %1";
+  };
+  EXPECT_EQ(TransferSummary(Report(TransferOutcome::NoAcknowledgement, 12, 48000, "50%2"),
+                            translate),
+            "of 65 blocks 12 went (12.3 s, 260 000/48 000); block 13 unanswered; said 50%2");
+}
+
 TEST(GroupedDigitsTest, GroupsOfThreeFromTheRight) {
   const std::pair<std::uint64_t, const char*> cases[] = {
       {0, "0"}, {999, "999"}, {1000, "1 000"}, {48000, "48 000"}, {16777216, "16 777 216"}};
