@@ -462,7 +462,7 @@ void KeyboardX11Test::escapeStopsADownloadAndNoKeyIsReplayed() {
 
   QVERIFY(keyboard.Write(console, QStringLiteral("download")));
   QVERIFY(keyboard.Type(console, QStringLiteral("Return")));
-  const QString chooser = keyboard.WaitForWindow(QStringLiteral("펌웨어 이미지 선택"), 15000);
+  const QString chooser = keyboard.WaitForWindow(ShownTitle("core", "펌웨어 이미지 선택"), 15000);
   QVERIFY2(!chooser.isEmpty(), qPrintable(keyboard.Windows()));
   QVERIFY(keyboard.Type(chooser, QStringLiteral("ctrl+a")));
   QVERIFY(keyboard.Write(chooser, image));
