@@ -304,6 +304,8 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& back
   return problems;
 }
 
+bool JsonTooDeep(std::string_view text) { return Nesting(text) > kNestingLimit; }
+
 std::string KindRefusal(const BackupDocument& backup, DataCommVariant adapter) {
   if (adapter == backup.variant) return {};
   return "the backup holds " + VariantName(backup.variant) + " settings, but this adapter is " +
