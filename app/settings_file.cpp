@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "app/setting_labels.h"
+#include "app/settings_history.h"
 #include "backup/adapter_settings.h"
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
@@ -63,28 +64,17 @@ class BusyCursor {
 
 }  // namespace
 
-CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCommVariant variant,
-                                   const std::vector<SettingDifference>& differences)
-    : QDialog(parent) {
-  setObjectName(QStringLiteral("settingsDiffDialog"));
-  setWindowTitle(QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()));
-  auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(
-      differences.empty()
-          ? QStringLiteral("어댑터의 설정이 파일과 같습니다. 확인을 누르면 그대로 다시 씁니다.")
-          : QStringLiteral("확인을 누르면 다음 %1개 항목을 파일의 값으로 바꿉니다.")
-                .arg(differences.size()),
-      this);
-  layout->addWidget(intro);
-  table = new QTableWidget(0, 3, this);
-  table->setObjectName(QStringLiteral("differenceTable"));
-  table->setHorizontalHeaderLabels(
-      {QStringLiteral("항목"), QStringLiteral("현재 값"), QStringLiteral("파일의 값")});
+QString PartHeadingText(const std::string& part) { return QString::fromUtf8(PartHeading(part)); }
+
+void FillDifferenceTable(QTableWidget* table, DataCommVariant variant,
+                         const std::vector<SettingDifference>& differences) {
+  table->setRowCount(0);
+  table->clearSpans();
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  // The arrows move through the rows; Tab goes on to 확인 and 취소 (a table keeps Tab for
-  // its cells, and a keyboard user could never reach 취소).
+  // The arrows move through the rows; Tab goes on to the buttons (a table keeps Tab for
+  // its cells, and a keyboard user could never reach them).
   table->setTabKeyNavigation(false);
   std::string part;
   for (const SettingDifference& d : differences) {
@@ -107,6 +97,26 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   }
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setStretchLastSection(true);
+}
+
+CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCommVariant variant,
+                                   const std::vector<SettingDifference>& differences)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("settingsDiffDialog"));
+  setWindowTitle(QStringLiteral("설정 불러오기 - %1").arg(QFileInfo(file).fileName()));
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(
+      differences.empty()
+          ? QStringLiteral("어댑터의 설정이 파일과 같습니다. 확인을 누르면 그대로 다시 씁니다.")
+          : QStringLiteral("확인을 누르면 다음 %1개 항목을 파일의 값으로 바꿉니다.")
+                .arg(differences.size()),
+      this);
+  layout->addWidget(intro);
+  table = new QTableWidget(0, 3, this);
+  table->setObjectName(QStringLiteral("differenceTable"));
+  table->setHorizontalHeaderLabels(
+      {QStringLiteral("항목"), QStringLiteral("현재 값"), QStringLiteral("파일의 값")});
+  FillDifferenceTable(table, variant, differences);
   table->setMinimumSize(460, 300);
   layout->addWidget(table);
   NameAfterLabels({{table, intro}});
@@ -140,8 +150,9 @@ void CSettingsDiffDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-CSettingsFileCommands::CSettingsFileCommands(const ProgramState& programState, QWidget* owner)
-    : QObject(owner), state(programState), window(owner) {}
+CSettingsFileCommands::CSettingsFileCommands(const ProgramState& programState, QWidget* owner,
+                                             CSettingsHistory* settingsHistory)
+    : QObject(owner), state(programState), window(owner), history(settingsHistory) {}
 
 QString CSettingsFileCommands::LastFolder() {
   const auto value = platform::RegistryStore::GetValue(kStoreKey, kFolderValue);
@@ -251,6 +262,7 @@ void CSettingsFileCommands::Load() {
   QMetaObject::invokeMethod(
       this, [this, &differences] { emit differencesShown(&differences); }, Qt::QueuedConnection);
   if (differences.exec() != QDialog::Accepted) return;
+  if (history != nullptr) history->Keep("settings load", kAllParts, current);
 
   QProgressDialog progress(QStringLiteral("설정을 쓰는 중..."), QString(), 0, 3, window);
   progress.setObjectName(QStringLiteral("settingsWriteProgress"));

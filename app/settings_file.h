@@ -16,6 +16,16 @@
 
 class QTableWidget;
 
+// Fills `table` (three columns: field, current value, the other value) with the
+// differences, a heading row before each part; the difference window and the settings
+// history's window share it.
+void FillDifferenceTable(QTableWidget* table, DataCommVariant variant,
+                         const std::vector<SettingDifference>& differences);
+// The heading of a part ("전화 1 (Phone 1)"), as the Setup menu names its window.
+QString PartHeadingText(const std::string& part);
+
+class CSettingsHistory;
+
 // The difference window: field (as the windows label it), current value, value from the
 // file, grouped by part.
 class CSettingsDiffDlg : public QDialog {
@@ -38,7 +48,9 @@ class CSettingsFileCommands : public QObject {
   Q_OBJECT
 
  public:
-  CSettingsFileCommands(const ProgramState& state, QWidget* window);
+  // `history` keeps what a load writes over.
+  CSettingsFileCommands(const ProgramState& state, QWidget* window,
+                        CSettingsHistory* history = nullptr);
   void Save();
   void Load();
   // Where the file box opens: the folder last used, remembered in the registry store.
@@ -53,4 +65,5 @@ class CSettingsFileCommands : public QObject {
   void Tell(const QString& text, bool failure);
   const ProgramState& state;
   QWidget* window;
+  CSettingsHistory* history;
 };
