@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,6 +21,7 @@
 #include "app/main_frame.h"
 #include "app/quorvel_app.h"
 #include "app/quorvel_view.h"
+#include "app/settings_file.h"
 #include "app/settings_history.h"
 #include "backup/adapter_settings.h"
 #include "datacomm/data_comm_dlg.h"
@@ -26,6 +29,7 @@
 #include "phone/phone_page.h"
 #include "phone/phone_setup_dlg.h"
 #include "platform/serial_port.h"
+#include "platform/user_file.h"
 #include "settings/port_settings.h"
 #include "tests/app/app_test_support.h"
 
@@ -73,7 +77,7 @@ void WhenUp(std::function<void(T*)> act) {
   timer->start();
 }
 
-using Driver = std::function<void(CMainFrame&)>;
+using Driver = std::function<void(CMainFrame&, const QString& file)>;
 
 void PhoneButton(CMainFrame& frame, bool apply) {
   WhenUp<CPhoneSetupDlg>([apply](CPhoneSetupDlg* window) {
@@ -91,6 +95,10 @@ void PhoneButton(CMainFrame& frame, bool apply) {
   frame.findChild<QAction*>(QStringLiteral("phone1Action"))->trigger();
 }
 
+std::string File(const SimulatedSetup& setup) {
+  return (setup.StateDir() + QStringLiteral("-wanted.json")).toStdString();
+}
+
 }  // namespace
 
 class SettingsHistoryTest : public QObject {
@@ -104,27 +112,39 @@ class SettingsHistoryTest : public QObject {
 void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack_data() {
   QTest::addColumn<Driver>("write");
   QTest::addColumn<QString>("action");
-  QTest::addColumn<int>("boxesAnswered");  // the reset's question
-  QTest::newRow("data comm OK") << Driver([](CMainFrame& frame) {
+  QTest::addColumn<int>("answer");  // to the one box the write shows, if any
+  QTest::newRow("data comm OK") << Driver([](CMainFrame& frame, const QString&) {
     WhenUp<CDataCommDlg>([](CDataCommDlg* window) {
       window->findChild<QCheckBox*>(QStringLiteral("callBumpCheck"))->click();
       window->accept();
     });
     frame.findChild<QAction*>(QStringLiteral("dataCommAction"))->trigger();
-  }) << QStringLiteral("datacomm OK") << 0;
-  QTest::newRow("phone OK") << Driver([](CMainFrame& frame) { PhoneButton(frame, false); })
-                            << QStringLiteral("phone OK") << 0;
-  QTest::newRow("phone apply") << Driver([](CMainFrame& frame) { PhoneButton(frame, true); })
-                               << QStringLiteral("phone apply") << 0;
-  QTest::newRow("menu reset") << Driver([](CMainFrame& frame) {
+  }) << QStringLiteral("datacomm OK") << int(QMessageBox::NoButton);
+  QTest::newRow("phone OK") << Driver([](CMainFrame& frame, const QString&) {
+    PhoneButton(frame, false);
+  }) << QStringLiteral("phone OK") << int(QMessageBox::NoButton);
+  QTest::newRow("phone apply") << Driver([](CMainFrame& frame, const QString&) {
+    PhoneButton(frame, true);
+  }) << QStringLiteral("phone apply") << int(QMessageBox::NoButton);
+  QTest::newRow("settings load") << Driver([](CMainFrame& frame, const QString& file) {
+    WhenUp<QFileDialog>([file](QFileDialog* box) {
+      box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+      QMetaObject::invokeMethod(box, "accept");
+    });
+    QObject::connect(frame.findChild<CSettingsFileCommands*>(),
+                     &CSettingsFileCommands::differencesShown,
+                     [](CSettingsDiffDlg* dialog) { dialog->accept(); });
+    frame.findChild<QAction*>(QStringLiteral("loadSettingsAction"))->trigger();
+  }) << QStringLiteral("settings load") << int(QMessageBox::Ok);
+  QTest::newRow("menu reset") << Driver([](CMainFrame& frame, const QString&) {
     frame.findChild<QAction*>(QStringLiteral("resetAction"))->trigger();
-  }) << QStringLiteral("menu reset") << 1;
+  }) << QStringLiteral("menu reset") << int(QMessageBox::Yes);
 }
 
 void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
   QFETCH(Driver, write);
   QFETCH(QString, action);
-  QFETCH(int, boxesAnswered);
+  QFETCH(int, answer);
   SimulatedSetup setup(AdapterOn("COM2"));
   StorePortSettings(2, 115200);
   CQuorvelApp app;
@@ -141,8 +161,15 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
     away.dataComm.callBump = 1;
     away.ports[0].forwardNumber = "0311112222";
     QCOMPARE(WriteAdapterSettings(state, away).failedPart, -1);
+    // A settings file that differs in every part, for the load.
+    away.dataComm.callBump = 0;
+    away.ports[0].forwardNumber = "0599998888";
+    away.ports[1].subNumber = "9";
+    QCOMPARE(platform::WriteUserFile(File(setup), BackupText(away, "2026-12-14T00:00:00+09:00")),
+             std::string());
   }
   const std::string before = ReadAll(state);
+  const auto adapterBefore = setup.Adapter().Settings();
   QCOMPARE(EntryCount(), std::size_t{0});
 
   setup.Adapter().ClearLog();
@@ -154,10 +181,10 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
   platform::SetOpenListener(RecordOpen);
   {
     QList<QMessageBox::StandardButton> answers;
-    if (boxesAnswered > 0) answers << QMessageBox::Yes;
+    if (answer != QMessageBox::NoButton) answers << QMessageBox::StandardButton(answer);
     BoxRecorder boxes(answers);
-    write(*app.MainFrame());
-    QCOMPARE(boxes.boxes.size(), boxesAnswered);
+    write(*app.MainFrame(), QString::fromStdString(File(setup)));
+    QCOMPARE(boxes.boxes.size(), answers.size());
   }
   platform::SetOpenListener(nullptr);
 
@@ -204,6 +231,7 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
   }
   QVERIFY(shown != nullptr);
   QCOMPARE(ReadAll(state), before);
+  QVERIFY(setup.Adapter().Settings() == adapterBefore);  // every setting, as the adapter holds it
   QCOMPARE(EntryCount(), std::size_t{2});  // the 되돌리기 kept what it wrote over
 }
 

@@ -137,6 +137,7 @@ class CliWritePathTest : public ::testing::TestWithParam<WriteCase> {
 TEST_P(CliWritePathTest, KeepsOneEntryBeforeItsFirstByteAndUndoPutsItBack) {
   ProgramState state = StateOnCom1();
   const BackupDocument before = ReadAll(state);
+  const auto adapterBefore = env.Adapter().Settings();
   env.Adapter().ClearLog();
   {
     std::lock_guard lock(seenMutex);
@@ -186,6 +187,7 @@ TEST_P(CliWritePathTest, KeepsOneEntryBeforeItsFirstByteAndUndoPutsItBack) {
   EXPECT_EQ(RunUndo(state, {}, {}), 0);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(BackupText(ReadAll(state), ""), BackupText(before, ""));
+  EXPECT_TRUE(env.Adapter().Settings() == adapterBefore);  // every setting the adapter holds
   // The undo kept what it wrote over: it can be undone in turn.
   EXPECT_EQ(EntryCount(), 2u);
 }
