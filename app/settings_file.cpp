@@ -86,17 +86,37 @@ void FillDifferenceTable(QTableWidget* table, DataCommVariant variant,
       QFont bold = heading->font();
       bold.setBold(true);
       heading->setFont(bold);
+      heading->setFlags(heading->flags() & ~Qt::ItemIsUserCheckable);
       table->setItem(row, 0, heading);
       table->setSpan(row, 0, 1, 3);
     }
     const int row = table->rowCount();
     table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem(Q(SettingLabel(variant, d.part, d.field))));
+    auto* label = new QTableWidgetItem(Q(SettingLabel(variant, d.part, d.field)));
+    label->setFlags(label->flags() | Qt::ItemIsUserCheckable);
+    label->setCheckState(Qt::Checked);
+    label->setData(Qt::UserRole, static_cast<int>(&d - differences.data()));
+    table->setItem(row, 0, label);
     table->setItem(row, 1, new QTableWidgetItem(Q(d.current)));
     table->setItem(row, 2, new QTableWidgetItem(Q(d.file)));
   }
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setStretchLastSection(true);
+}
+
+std::vector<SettingDifference> CheckedDifferences(const QTableWidget* table,
+                                                  const std::vector<SettingDifference>& shown) {
+  std::vector<SettingDifference> checked;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const QTableWidgetItem* label = table->item(row, 0);
+    if (label == nullptr || !label->data(Qt::CheckStateRole).isValid()) continue;  // a heading
+    const int index = label->data(Qt::UserRole).toInt();
+    if (label->checkState() == Qt::Checked && index >= 0 &&
+        index < static_cast<int>(shown.size())) {
+      checked.push_back(shown[static_cast<std::size_t>(index)]);
+    }
+  }
+  return checked;
 }
 
 CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCommVariant variant,
@@ -258,11 +278,23 @@ void CSettingsFileCommands::Load() {
   }
   if (!read) return;  // the read's own message was shown; nothing was sent
 
-  CSettingsDiffDlg differences(window, file, adapter, Differences(current, wanted));
+  const std::vector<SettingDifference> shown = Differences(current, wanted);
+  CSettingsDiffDlg differences(window, file, adapter, shown);
   QMetaObject::invokeMethod(
       this, [this, &differences] { emit differencesShown(&differences); }, Qt::QueuedConnection);
   if (differences.exec() != QDialog::Accepted) return;
-  if (history != nullptr) history->Keep("settings load", kAllParts, current);
+  // Rows taken off: only the chosen settings change, each part keeps the rest as the
+  // adapter holds it, and a part without a chosen row is not sent.
+  PartChoice parts = kAllParts;
+  if (const std::vector<SettingDifference> chosen = CheckedDifferences(differences.Table(), shown);
+      chosen.size() != shown.size()) {
+    if (chosen.empty()) {
+      Tell(QStringLiteral("고른 항목이 없어 아무것도 보내지 않았습니다."), false);
+      return;
+    }
+    wanted = ChosenSettings(current, wanted, chosen, parts);
+  }
+  if (history != nullptr) history->Keep("settings load", parts, current);
 
   QProgressDialog progress(QStringLiteral("설정을 쓰는 중..."), QString(), 0, 3, window);
   progress.setObjectName(QStringLiteral("settingsWriteProgress"));
@@ -271,11 +303,14 @@ void CSettingsFileCommands::Load() {
   RestoreOutcome outcome;
   {
     BusyCursor busy;
-    outcome = WriteAdapterSettings(state, wanted, [&](int part) {
-      progress.setLabelText(QStringLiteral("설정을 쓰는 중: %1")
-                                .arg(QString::fromUtf8(PartHeading(kRestoreParts[part]))));
-      progress.setValue(part);
-    });
+    outcome = WriteAdapterSettings(
+        state, wanted,
+        [&](int part) {
+          progress.setLabelText(QStringLiteral("설정을 쓰는 중: %1")
+                                    .arg(QString::fromUtf8(PartHeading(kRestoreParts[part]))));
+          progress.setValue(part);
+        },
+        parts);
     progress.setValue(3);
   }
   if (outcome.failedPart < 0) {

@@ -17,10 +17,14 @@
 class QTableWidget;
 
 // Fills `table` (three columns: field, current value, the other value) with the
-// differences, a heading row before each part; the difference window and the settings
-// history's window share it.
+// differences, a heading row before each part, each setting's row with a check box (on:
+// Space or a click takes it off, so that only the rows left on are written); the
+// difference window and the settings history's window share it.
 void FillDifferenceTable(QTableWidget* table, DataCommVariant variant,
                          const std::vector<SettingDifference>& differences);
+// The differences whose rows are checked, in order.
+std::vector<SettingDifference> CheckedDifferences(const QTableWidget* table,
+                                                  const std::vector<SettingDifference>& shown);
 // The heading of a part ("전화 1 (Phone 1)"), as the Setup menu names its window.
 QString PartHeadingText(const std::string& part);
 

@@ -138,6 +138,7 @@ void CSettingsHistoryDlg::ShowSelected() {
   const StoredEntry* chosen = Chosen();
   restoreButton->setEnabled(false);
   differences->setRowCount(0);
+  shown.clear();
   if (chosen == nullptr) {
     summary->setText(entries.empty() ? QStringLiteral("보관한 설정이 없습니다.")
                                      : QStringLiteral("기록을 고르십시오."));
@@ -170,8 +171,17 @@ void CSettingsHistoryDlg::ShowSelected() {
                        : QStringLiteral("되돌리면 다음 %1개 항목이 바뀝니다. (%2)")
                              .arg(changes.size())
                              .arg(parts.join(", ")));
-  FillDifferenceTable(differences, current.variant, changes);
+  shown = changes;
+  FillDifferenceTable(differences, current.variant, shown);
   restoreButton->setEnabled(true);
+}
+
+BackupDocument CSettingsHistoryDlg::Wanted(PartChoice& parts) const {
+  const HistoryEntry& entry = Chosen()->entry;
+  parts = entry.parts;
+  const std::vector<SettingDifference> checked = CheckedDifferences(differences, shown);
+  if (checked.size() == shown.size()) return entry.document;
+  return ChosenSettings(current, entry.document, checked, parts);
 }
 
 void CSettingsHistoryDlg::AskRestore() {
@@ -229,8 +239,10 @@ void CSettingsHistory::Open() {
   QMetaObject::invokeMethod(
       this, [this, &dialog] { emit windowShown(&dialog); }, Qt::QueuedConnection);
   if (dialog.exec() != QDialog::Accepted || dialog.Chosen() == nullptr) return;
-  const HistoryEntry entry = dialog.Chosen()->entry;
-  Keep("history restore", entry.parts, current);
+  PartChoice parts{};
+  const BackupDocument wanted = dialog.Wanted(parts);
+  if (parts == PartChoice{}) return;  // every row taken off: nothing to write
+  Keep("history restore", parts, current);
   QProgressDialog progress(QStringLiteral("설정을 쓰는 중..."), QString(), 0, 3, window);
   progress.setObjectName(QStringLiteral("settingsWriteProgress"));
   progress.setWindowModality(Qt::WindowModal);
@@ -239,13 +251,13 @@ void CSettingsHistory::Open() {
   {
     BusyCursor busy;
     outcome = WriteAdapterSettings(
-        state, entry.document,
+        state, wanted,
         [&](int part) {
           progress.setLabelText(
               QStringLiteral("설정을 쓰는 중: %1").arg(PartHeadingText(kRestoreParts[part])));
           progress.setValue(part);
         },
-        entry.parts);
+        parts);
     progress.setValue(3);
   }
   if (outcome.failedPart < 0) {

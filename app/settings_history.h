@@ -34,6 +34,9 @@ class CSettingsHistoryDlg : public QDialog {
   QPushButton* RestoreButton() const { return restoreButton; }
   // The entry chosen for 되돌리기, once the dialog was accepted.
   const StoredEntry* Chosen() const;
+  // What 되돌리기 writes: the chosen entry's parts, or (rows taken off) only the checked
+  // settings over what the adapter holds now; `parts` receives the parts to write.
+  BackupDocument Wanted(PartChoice& parts) const;
 
  private:
   void ShowSelected();
@@ -42,6 +45,7 @@ class CSettingsHistoryDlg : public QDialog {
   std::vector<StoredEntry> entries;
   BackupDocument current;
   bool readOk;
+  std::vector<SettingDifference> shown;  // the chosen entry's rows
   QTableWidget* list = nullptr;
   QTableWidget* differences = nullptr;
   QLabel* summary = nullptr;

@@ -81,6 +81,12 @@ struct SettingDifference {
 std::vector<SettingDifference> Differences(const BackupDocument& current,
                                            const BackupDocument& file);
 
+// `current` with the values `wanted` gives the chosen differences (the rows of a difference
+// view left checked), the rest of each part as `current` holds it; `parts` receives the
+// parts that hold a chosen setting (pcmLaw counts as the first port's).
+BackupDocument ChosenSettings(const BackupDocument& current, const BackupDocument& wanted,
+                              const std::vector<SettingDifference>& chosen, PartChoice& parts);
+
 // A value a read-out gave that no document may hold (a number out of its range, a dialling
 // number that is not digits).
 struct InvalidSetting {

@@ -107,6 +107,7 @@ class SettingsHistoryTest : public QObject {
  private slots:
   void writeKeepsOneEntryFirstAndTheWindowPutsItBack_data();
   void writeKeepsOneEntryFirstAndTheWindowPutsItBack();
+  void rowsTakenOffTheLoadAreNotSent();
 };
 
 void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack_data() {
@@ -188,9 +189,17 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
   }
   platform::SetOpenListener(nullptr);
 
-  // The open that carried the first write command already saw the entry.
-  const std::vector<std::string> commands = setup.Adapter().Commands();
+  // The open that carried the first write command already saw the entry. The reset's
+  // command is sent without a wait for its answer: it may still be on its way.
   const std::set<std::string> reads{"AT$OUTCUR", "AT*MRNIX", "AT$AODI"};
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        for (const std::string& command : setup.Adapter().Commands())
+          if (!reads.contains(command)) return true;
+        return false;
+      }(),
+      5000);
+  const std::vector<std::string> commands = setup.Adapter().Commands();
   std::size_t firstWrite = 0;
   while (firstWrite < commands.size() && reads.contains(commands[firstWrite])) ++firstWrite;
   QVERIFY(firstWrite < commands.size());
@@ -233,6 +242,63 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
   QCOMPARE(ReadAll(state), before);
   QVERIFY(setup.Adapter().Settings() == adapterBefore);  // every setting, as the adapter holds it
   QCOMPARE(EntryCount(), std::size_t{2});  // the 되돌리기 kept what it wrote over
+}
+
+// The load's difference window with every row but one taken off: only that setting's
+// part is written, the rest of it as the adapter held it, and the other parts not at all.
+void SettingsHistoryTest::rowsTakenOffTheLoadAreNotSent() {
+  SimulatedSetup setup(AdapterOn("COM2"));
+  StorePortSettings(2, 115200);
+  CQuorvelApp app;
+  QVERIFY(app.InitInstance({QStringLiteral("quorvel")}));
+  QVERIFY(QTest::qWaitFor([] { return CLogoWnd::Current() == nullptr; }, 5000));
+  ProgramState& state = app.State();
+  BackupDocument current;
+  current.variant = VariantFor(state.aodiCapable);
+  QVERIFY(ReadAdapterOnce(state, current));
+  BackupDocument file = current;
+  file.dataComm.callBump = 1;
+  file.ports[0].forwardNumber = "0599998888";
+  file.ports[1].subNumber = "9";
+  file.ports[1].priorityRing = 1;
+  QCOMPARE(platform::WriteUserFile(File(setup), BackupText(file, "2026-12-14T00:00:00+09:00")),
+           std::string());
+  const QString subNumber = QString::fromUtf8("부번호 착신 - 번호");
+
+  setup.Adapter().ClearLog();
+  CMainFrame& frame = *app.MainFrame();
+  WhenUp<QFileDialog>([&](QFileDialog* box) {
+    box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(
+        QString::fromStdString(File(setup)));
+    QMetaObject::invokeMethod(box, "accept");
+  });
+  int checkable = 0;
+  QObject::connect(frame.findChild<CSettingsFileCommands*>(),
+                   &CSettingsFileCommands::differencesShown, [&](CSettingsDiffDlg* dialog) {
+                     QTableWidget* table = dialog->Table();
+                     for (int row = 0; row < table->rowCount(); ++row) {
+                       QTableWidgetItem* label = table->item(row, 0);
+                       if (!label->data(Qt::CheckStateRole).isValid()) continue;  // a heading
+                       ++checkable;
+                       QCOMPARE(label->checkState(), Qt::Checked);  // all on at first
+                       if (label->text() != subNumber) label->setCheckState(Qt::Unchecked);
+                     }
+                     dialog->accept();
+                   });
+  {
+    BoxRecorder boxes({QMessageBox::Ok});
+    frame.findChild<QAction*>(QStringLiteral("loadSettingsAction"))->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+  }
+  QCOMPARE(checkable, 4);
+
+  BackupDocument expected = current;
+  expected.ports[1].subNumber = "9";
+  const std::vector<std::string> lines = RestoreLines(expected);
+  const std::vector<std::string> port2(lines.end() - 41, lines.end());
+  std::vector<std::string> written = setup.Adapter().Commands();
+  std::erase(written, std::string("AT$OUTCUR"));
+  QCOMPARE(written, port2);
 }
 
 QTEST_MAIN(SettingsHistoryTest)
