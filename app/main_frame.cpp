@@ -16,6 +16,11 @@
 #include "ui/screen_fit.h"
 #include "app/quorvel_view.h"
 #include "app/settings_file.h"
+#include "app/settings_history.h"
+#include "datacomm/data_comm_dlg.h"
+#include "datacomm/mlppp_comm_dlg.h"
+#include "phone/phone_page.h"
+#include "phone/phone_setup_dlg.h"
 #include "settings/port_settings.h"
 #include "link/detection.h"
 #include "platform/notifier.h"
@@ -81,6 +86,31 @@ void CMainFrame::CreateView() {
   };
   for (const auto& command : viewCommands)
     connect(command.first, &QAction::triggered, view, command.second);
+  // Each window's write keeps what it goes over first.
+  const std::pair<CDataCommWindow*, DataCommVariant> dataCommWindows[] = {
+      {view->DataCommAodi(), DataCommVariant::Aodi},
+      {view->DataCommMlppp(), DataCommVariant::Mlppp}};
+  for (const auto& [window, variant] : dataCommWindows) {
+    connect(window, &CDataCommWindow::aboutToWrite, this,
+            [this, kind = variant](const DataCommSettings& held, std::int32_t idleDisconnectOn) {
+              BackupDocument document;
+              document.variant = kind;
+              document.dataComm = held;
+              document.idleDisconnectOn = idleDisconnectOn;
+              History()->Keep("datacomm OK", {true, false, false}, document);
+            });
+  }
+  CPhoneSetupDlg* phone = view->PhoneSetup();
+  for (int port : {1, 2}) {
+    connect(phone->Page(port), &CPhonePage::aboutToWrite, this, [this, phone](bool apply) {
+      BackupDocument document;
+      document.variant = VariantFor(state.aodiCapable);
+      document.ports[0] = phone->Page(1)->HeldRecord();
+      document.ports[1] = phone->Page(2)->HeldRecord();
+      document.pcmLaw = phone->Page(1)->HeldLaw();
+      History()->Keep(apply ? "phone apply" : "phone OK", {false, true, true}, document);
+    });
+  }
   // The window opens with the focus on the view, not on a picture button that Enter would
   // press; the first Tab reaches the strip.
   view->setFocus();
@@ -99,15 +129,21 @@ void CMainFrame::ConnectMenu() {
     connect(action, &QAction::triggered, this, [this, speed = speed] { OnSpeed(speed); });
 
   connect(ui->resetAction, &QAction::triggered, this, &CMainFrame::OnResetModem);
-  settingsFile = new CSettingsFileCommands(state, this);
+  settingsFile = new CSettingsFileCommands(state, this, History());
   connect(ui->saveSettingsAction, &QAction::triggered, settingsFile, &CSettingsFileCommands::Save);
   connect(ui->loadSettingsAction, &QAction::triggered, settingsFile, &CSettingsFileCommands::Load);
+  connect(ui->historyAction, &QAction::triggered, History(), &CSettingsHistory::Open);
   connect(ui->exitAction, &QAction::triggered, this, &QWidget::close);
   connect(ui->aboutAction, &QAction::triggered, this, &CMainFrame::aboutRequested);
 
   // A check mark always shows the values of the moment, whoever changed them.
   for (QMenu* menu : {ui->setupMenu, ui->portMenu, ui->speedMenu})
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCheckMarks);
+}
+
+CSettingsHistory* CMainFrame::History() {
+  if (history == nullptr) history = new CSettingsHistory(state, this);
+  return history;
 }
 
 void CMainFrame::UpdateCheckMarks() {
@@ -134,7 +170,9 @@ void CMainFrame::OnResetModem() {
       ShowMessageBox(this, QString::fromUtf8(kResetCaption), tr(kResetQuestion),
                      QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, {}, QMessageBox::No);
   // Without a port there is nothing to open, so nothing is sent.
-  if (answer == QMessageBox::Yes && state.currentPort != 0) link.SendReset(state);
+  if (answer != QMessageBox::Yes || state.currentPort == 0) return;
+  History()->ReadAndKeep("menu reset");
+  link.SendReset(state);
 }
 
 void CMainFrame::FixGeometry() {

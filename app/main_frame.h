@@ -19,6 +19,7 @@
 
 class CQuorvelView;
 class CSettingsFileCommands;
+class CSettingsHistory;
 class QAction;
 
 namespace Ui {
@@ -48,6 +49,8 @@ class CMainFrame : public QMainWindow {
 
   CQuorvelView* View() const { return view; }
   CCommLink& Link() { return link; }
+  // The settings history's keeper and window (made at first use).
+  CSettingsHistory* History();
   ProgramState& State() { return state; }
   // Puts the check marks where the state's currentPort and currentSpeed say.
   void UpdateCheckMarks();
@@ -77,6 +80,7 @@ class CMainFrame : public QMainWindow {
   CCommLink link;
   CRegistryKey registryKey;
   CSettingsFileCommands* settingsFile = nullptr;  // Setup's save and load of settings files
+  CSettingsHistory* history = nullptr;             // what each write goes over, and 설정 기록
   CQuorvelView* view = nullptr;
   QSize frameExtra;  // what the window system added around the window at the last fix
   std::vector<std::pair<int, QAction*>> portActions;   // port number -> "COMn"

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "app/setting_labels.h"
+#include "app/settings_history.h"
 #include "backup/adapter_settings.h"
 #include "datacomm/core/data_comm_settings.h"
 #include "link/comm_link.h"
@@ -66,6 +67,61 @@ class BusyCursor {
 
 }  // namespace
 
+QString PartHeadingText(const std::string& part) { return PartHeading(part); }
+
+void FillDifferenceTable(QTableWidget* table, DataCommVariant variant,
+                         const std::vector<SettingDifference>& differences) {
+  table->setRowCount(0);
+  table->clearSpans();
+  table->verticalHeader()->hide();
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The arrows move through the rows; Tab goes on to the buttons (a table keeps Tab for
+  // its cells, and a keyboard user could never reach them).
+  table->setTabKeyNavigation(false);
+  std::string part;
+  for (const SettingDifference& d : differences) {
+    if (d.part != part) {
+      part = d.part;
+      const int row = table->rowCount();
+      table->insertRow(row);
+      auto* heading = new QTableWidgetItem(PartHeading(part));
+      QFont bold = heading->font();
+      bold.setBold(true);
+      heading->setFont(bold);
+      heading->setFlags(heading->flags() & ~Qt::ItemIsUserCheckable);
+      table->setItem(row, 0, heading);
+      table->setSpan(row, 0, 1, 3);
+    }
+    const int row = table->rowCount();
+    table->insertRow(row);
+    auto* label = new QTableWidgetItem(TranslatedCoreText(SettingLabel(variant, d.part, d.field)));
+    label->setFlags(label->flags() | Qt::ItemIsUserCheckable);
+    label->setCheckState(Qt::Checked);
+    label->setData(Qt::UserRole, static_cast<int>(&d - differences.data()));
+    table->setItem(row, 0, label);
+    table->setItem(row, 1, new QTableWidgetItem(Q(d.current)));
+    table->setItem(row, 2, new QTableWidgetItem(Q(d.file)));
+  }
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->horizontalHeader()->setStretchLastSection(true);
+}
+
+std::vector<SettingDifference> CheckedDifferences(const QTableWidget* table,
+                                                  const std::vector<SettingDifference>& shown) {
+  std::vector<SettingDifference> checked;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const QTableWidgetItem* label = table->item(row, 0);
+    if (label == nullptr || !label->data(Qt::CheckStateRole).isValid()) continue;  // a heading
+    const int index = label->data(Qt::UserRole).toInt();
+    if (label->checkState() == Qt::Checked && index >= 0 &&
+        index < static_cast<int>(shown.size())) {
+      checked.push_back(shown[static_cast<std::size_t>(index)]);
+    }
+  }
+  return checked;
+}
+
 CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCommVariant variant,
                                    const std::vector<SettingDifference>& differences)
     : QDialog(parent) {
@@ -81,34 +137,7 @@ CSettingsDiffDlg::CSettingsDiffDlg(QWidget* parent, const QString& file, DataCom
   table = new QTableWidget(0, 3, this);
   table->setObjectName(QStringLiteral("differenceTable"));
   table->setHorizontalHeaderLabels({tr("항목"), tr("현재 값"), tr("파일의 값")});
-  table->verticalHeader()->hide();
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  // The arrows move through the rows; Tab goes on to 확인 and 취소 (a table keeps Tab for
-  // its cells, and a keyboard user could never reach 취소).
-  table->setTabKeyNavigation(false);
-  std::string part;
-  for (const SettingDifference& d : differences) {
-    if (d.part != part) {
-      part = d.part;
-      const int row = table->rowCount();
-      table->insertRow(row);
-      auto* heading = new QTableWidgetItem(PartHeading(part));
-      QFont bold = heading->font();
-      bold.setBold(true);
-      heading->setFont(bold);
-      table->setItem(row, 0, heading);
-      table->setSpan(row, 0, 1, 3);
-    }
-    const int row = table->rowCount();
-    table->insertRow(row);
-    table->setItem(
-        row, 0, new QTableWidgetItem(TranslatedCoreText(SettingLabel(variant, d.part, d.field))));
-    table->setItem(row, 1, new QTableWidgetItem(Q(d.current)));
-    table->setItem(row, 2, new QTableWidgetItem(Q(d.file)));
-  }
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table->horizontalHeader()->setStretchLastSection(true);
+  FillDifferenceTable(table, variant, differences);
   table->setMinimumSize(460, 300);
   layout->addWidget(table);
   NameAfterLabels({{table, intro}});
@@ -142,8 +171,9 @@ void CSettingsDiffDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-CSettingsFileCommands::CSettingsFileCommands(const ProgramState& programState, QWidget* owner)
-    : QObject(owner), state(programState), window(owner) {}
+CSettingsFileCommands::CSettingsFileCommands(const ProgramState& programState, QWidget* owner,
+                                             CSettingsHistory* settingsHistory)
+    : QObject(owner), state(programState), window(owner), history(settingsHistory) {}
 
 QString CSettingsFileCommands::LastFolder() {
   const auto value = platform::RegistryStore::GetValue(kStoreKey, kFolderValue);
@@ -246,10 +276,23 @@ void CSettingsFileCommands::Load() {
   }
   if (!read) return;  // the read's own message was shown; nothing was sent
 
-  CSettingsDiffDlg differences(window, file, adapter, Differences(current, wanted));
+  const std::vector<SettingDifference> shown = Differences(current, wanted);
+  CSettingsDiffDlg differences(window, file, adapter, shown);
   QMetaObject::invokeMethod(
       this, [this, &differences] { emit differencesShown(&differences); }, Qt::QueuedConnection);
   if (differences.exec() != QDialog::Accepted) return;
+  // Rows taken off: only the chosen settings change, each part keeps the rest as the
+  // adapter holds it, and a part without a chosen row is not sent.
+  PartChoice parts = kAllParts;
+  if (const std::vector<SettingDifference> chosen = CheckedDifferences(differences.Table(), shown);
+      chosen.size() != shown.size()) {
+    if (chosen.empty()) {
+      Tell(tr("고른 항목이 없어 아무것도 보내지 않았습니다."), false);
+      return;
+    }
+    wanted = ChosenSettings(current, wanted, chosen, parts);
+  }
+  if (history != nullptr) history->Keep("settings load", parts, current);
 
   QProgressDialog progress(tr("설정을 쓰는 중..."), QString(), 0, 3, window);
   progress.setObjectName(QStringLiteral("settingsWriteProgress"));
@@ -258,10 +301,13 @@ void CSettingsFileCommands::Load() {
   RestoreOutcome outcome;
   {
     BusyCursor busy;
-    outcome = WriteAdapterSettings(state, wanted, [&](int part) {
-      progress.setLabelText(tr("설정을 쓰는 중: %1").arg(PartHeading(kRestoreParts[part])));
-      progress.setValue(part);
-    });
+    outcome = WriteAdapterSettings(
+        state, wanted,
+        [&](int part) {
+          progress.setLabelText(tr("설정을 쓰는 중: %1").arg(PartHeading(kRestoreParts[part])));
+          progress.setValue(part);
+        },
+        parts);
     progress.setValue(3);
   }
   if (outcome.failedPart < 0) {

@@ -16,6 +16,20 @@
 
 class QTableWidget;
 
+// Fills `table` (three columns: field, current value, the other value) with the
+// differences, a heading row before each part, each setting's row with a check box (on:
+// Space or a click takes it off, so that only the rows left on are written); the
+// difference window and the settings history's window share it.
+void FillDifferenceTable(QTableWidget* table, DataCommVariant variant,
+                         const std::vector<SettingDifference>& differences);
+// The differences whose rows are checked, in order.
+std::vector<SettingDifference> CheckedDifferences(const QTableWidget* table,
+                                                  const std::vector<SettingDifference>& shown);
+// The heading of a part ("전화 1 (Phone 1)"), as the Setup menu names its window.
+QString PartHeadingText(const std::string& part);
+
+class CSettingsHistory;
+
 // The difference window: field (as the windows label it), current value, value from the
 // file, grouped by part.
 class CSettingsDiffDlg : public QDialog {
@@ -38,7 +52,9 @@ class CSettingsFileCommands : public QObject {
   Q_OBJECT
 
  public:
-  CSettingsFileCommands(const ProgramState& state, QWidget* window);
+  // `history` keeps what a load writes over.
+  CSettingsFileCommands(const ProgramState& state, QWidget* window,
+                        CSettingsHistory* history = nullptr);
   void Save();
   void Load();
   // Where the file box opens: the folder last used, remembered in the registry store.
@@ -53,4 +69,5 @@ class CSettingsFileCommands : public QObject {
   void Tell(const QString& text, bool failure);
   const ProgramState& state;
   QWidget* window;
+  CSettingsHistory* history;
 };

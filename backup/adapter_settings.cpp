@@ -13,14 +13,15 @@
 #include "platform/notifier.h"
 
 bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
-                         std::string& readOut) {
+                         std::string& readOut, const PartChoice& parts) {
   readOut.clear();
-  {
+  if (parts[0]) {
     CDataCommSession session(state, document.variant);
     if (!session.ReadTaData(document.dataComm, document.idleDisconnectOn)) return false;
     readOut += session.ReadOutText();
   }
   for (int port = 1; port <= 2; ++port) {
+    if (!parts[static_cast<std::size_t>(port)]) continue;
     // As the page's start: read, verify, parse into the record, derive the edit state.
     if (state.currentPort == 0) {
       platform::Warn(std::string(kPortUnusable));
@@ -36,9 +37,23 @@ bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
     std::int32_t pcmLaw = 0;
     ParsePortSettings(pageLink.ReadOutText(), PortLetter(port), record, pcmLaw);
     DeriveEditState(record);
-    if (port == 1) document.pcmLaw = pcmLaw;
-    readOut += "\n";
+    if (port == 1 || !parts[1]) document.pcmLaw = pcmLaw;
+    if (!readOut.empty()) readOut += "\n";
     readOut += pageLink.ReadOutText();
+  }
+  return true;
+}
+
+bool ReadAdapterOnce(const ProgramState& state, BackupDocument& document) {
+  CDataCommSession session(state, document.variant);
+  if (!session.ReadTaData(document.dataComm, document.idleDisconnectOn)) return false;
+  for (int port = 1; port <= 2; ++port) {
+    PhonePortSettings& record = document.ports[port - 1];
+    record.forwardWait = 0;
+    std::int32_t pcmLaw = 0;
+    ParsePortSettings(session.ReadOutText(), PortLetter(port), record, pcmLaw);
+    DeriveEditState(record);
+    if (port == 1) document.pcmLaw = pcmLaw;
   }
   return true;
 }
@@ -76,9 +91,11 @@ PartWrite WritePort(const ProgramState& state, const BackupDocument& document, i
 }  // namespace
 
 RestoreOutcome WriteAdapterSettings(const ProgramState& state, const BackupDocument& document,
-                                    const std::function<void(int part)>& progress) {
+                                    const std::function<void(int part)>& progress,
+                                    const PartChoice& parts) {
   RestoreOutcome outcome;
   for (int part = 0; part < static_cast<int>(std::size(kRestoreParts)); ++part) {
+    if (!parts[static_cast<std::size_t>(part)]) continue;
     if (progress) progress(part);
     const int port = PartPort(kRestoreParts[part]);
     PartWrite write = port == 0 ? WriteDataComm(state, document) : WritePort(state, document, port);

@@ -13,9 +13,16 @@
 #include "backup/backup_document.h"
 #include "settings/program_state.h"
 
-// Reads all three records into `document` (of document.variant); `readOut` receives every
-// read-out text, for MissingSettings. False after the failing read's message was shown.
-bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document, std::string& readOut);
+// Reads the chosen records (all three unless told) into `document` (of document.variant);
+// `readOut` receives every read-out text, for MissingSettings. False after the failing
+// read's message was shown.
+bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document, std::string& readOut,
+                         const PartChoice& parts = kAllParts);
+
+// All three records from one read-out (the adapter reports them together): what a write
+// that read nothing keeps before it sends (a reset, a restore). False after the read's
+// message was shown.
+bool ReadAdapterOnce(const ProgramState& state, BackupDocument& document);
 
 // A command of a part's write that the adapter answered with ERROR (the sequence goes on
 // after one, as the windows' do).
@@ -38,8 +45,10 @@ struct RestoreOutcome {
   }
 };
 
-// Writes the three parts in order and stops at the first that fails (a line the adapter
-// refused, or no answer); `progress` is told the index of each part before it starts. The
-// program and the command line both restore through it and word the outcome their way.
+// Writes the chosen parts (all three unless told) in order and stops at the first that
+// fails (a line the adapter refused, or no answer); `progress` is told the index of each
+// part before it starts. The program and the command line both restore through it and
+// word the outcome their way.
 RestoreOutcome WriteAdapterSettings(const ProgramState& state, const BackupDocument& document,
-                                    const std::function<void(int part)>& progress = {});
+                                    const std::function<void(int part)>& progress = {},
+                                    const PartChoice& parts = kAllParts);

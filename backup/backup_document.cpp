@@ -66,6 +66,43 @@ int Nesting(std::string_view text) {
   return deepest;
 }
 
+// Where the parser stopped, in words a user can find in an editor: "line 3, column 14:
+// unexpected '}'" (the parser's `byte` counts from 1 and is the byte it stopped at).
+std::string WhereAndWhat(std::string_view text, std::size_t byte) {
+  if (byte == 0 || byte > text.size()) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos
+               ? "the file is empty"
+               : "the text ends before the document does: cut short";
+  }
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i + 1 < byte; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;  // a character, not the middle of one
+    }
+  }
+  const unsigned char at = static_cast<unsigned char>(text[byte - 1]);
+  std::string what;
+  const std::size_t opening = at == '"' && byte >= 2 ? text.rfind('"', byte - 2) : std::string_view::npos;
+  if (opening != std::string_view::npos && text.substr(opening, byte - opening).find('\n') ==
+                                               std::string_view::npos) {
+    // A whole text where none may stand: the parser stops at its closing quote.
+    const std::string_view quoted = text.substr(opening, byte - opening);
+    column -= static_cast<std::size_t>(std::count_if(quoted.begin(), quoted.end() - 1, [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    what = "unexpected " + Cut(std::string(quoted)) + " (a comma or a colon missing before it?)";
+  } else if (at < 0x20 || at >= 0x7F) {
+    what = "an unexpected character (byte " + std::to_string(at) + ")";
+  } else {
+    what = std::string("unexpected '") + static_cast<char>(at) + "'";
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
+
 // The object's keys must be exactly `expected`: each missing and each unknown one is named.
 void CheckKeys(const Json& object, const std::vector<std::string>& expected,
                const std::string& where, Problems& problems) {
@@ -249,6 +286,8 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& back
     document = Json::parse(text, noRepeats);
   } catch (const TooManyFields&) {
     return {"not a backup (an object holds more than " + std::to_string(kFieldLimit) + " fields)"};
+  } catch (const Json::parse_error& error) {
+    return {"not a JSON document (" + WhereAndWhat(text, error.byte) + ")"};
   } catch (const Json::exception& error) {
     // The parser's text quotes the last token read, which may be long.
     std::string what = error.what();
@@ -303,6 +342,8 @@ std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& back
   }
   return problems;
 }
+
+bool JsonTooDeep(std::string_view text) { return Nesting(text) > kNestingLimit; }
 
 std::string KindRefusal(const BackupDocument& backup, DataCommVariant adapter) {
   if (adapter == backup.variant) return {};

@@ -13,7 +13,9 @@
 // port 2.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,12 +49,19 @@ std::string BackupText(const BackupDocument& document, const std::string& time);
 // A text that is not JSON at all gives one problem starting "not a JSON document".
 std::vector<std::string> ParseBackup(std::string_view text, BackupDocument& document);
 
+// True when arrays and objects in `text` nest deeper than any settings document may, so
+// that a parser's stack is never spent on it (a text holding a document checks this too).
+bool JsonTooDeep(std::string_view text);
+
 // "" when a document of this kind may be written to an adapter of `adapter`'s kind;
 // else why not.
 std::string KindRefusal(const BackupDocument& document, DataCommVariant adapter);
 
 // The three parts a restore writes, in order, each ending with the store command.
 inline constexpr const char* kRestoreParts[] = {"datacomm", "phone1", "phone2"};
+// Which of those parts an action reads or writes, by their index.
+using PartChoice = std::array<bool, std::size(kRestoreParts)>;
+inline constexpr PartChoice kAllParts{true, true, true};
 // The telephone port a part holds (1 for "phone1"), 0 for the data-communication record.
 int PartPort(std::string_view part);
 
@@ -71,6 +80,12 @@ struct SettingDifference {
 // same kind), in the order of the write plan; each setting is matched by part and name.
 std::vector<SettingDifference> Differences(const BackupDocument& current,
                                            const BackupDocument& file);
+
+// `current` with the values `wanted` gives the chosen differences (the rows of a difference
+// view left checked), the rest of each part as `current` holds it; `parts` receives the
+// parts that hold a chosen setting (pcmLaw counts as the first port's).
+BackupDocument ChosenSettings(const BackupDocument& current, const BackupDocument& wanted,
+                              const std::vector<SettingDifference>& chosen, PartChoice& parts);
 
 // A value a read-out gave that no document may hold (a number out of its range, a dialling
 // number that is not digits).

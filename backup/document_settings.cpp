@@ -90,6 +90,33 @@ std::vector<SettingDifference> Differences(const BackupDocument& current,
   return differences;
 }
 
+BackupDocument ChosenSettings(const BackupDocument& current, const BackupDocument& wanted,
+                              const std::vector<SettingDifference>& chosen, PartChoice& parts) {
+  BackupDocument result = current;
+  result.missing.clear();
+  parts = {};
+  for (const SettingDifference& d : chosen) {
+    const int port = PartPort(d.part);
+    parts[static_cast<std::size_t>(port)] = true;
+    if (d.field == kPcmLaw) {
+      result.pcmLaw = wanted.pcmLaw;
+    } else if (port != 0) {
+      const std::size_t index = static_cast<std::size_t>(port - 1);
+      PhonePortSettings from = wanted.ports[index];
+      for (const PhonePortValue& value : PhonePortValues(from)) {
+        std::int32_t ignored = 0;
+        if (value.name == d.field) RestorePhoneField(value.name, value.value, result.ports[index], ignored);
+      }
+    } else if (d.field == kBoxName) {
+      result.idleDisconnectOn = wanted.idleDisconnectOn;
+    } else if (const DataCommField* field = FindDataCommField(d.field)) {
+      DataCommSettings from = wanted.dataComm;  // the slots hand out references
+      field->slot(result.dataComm) = field->slot(from);
+    }
+  }
+  return result;
+}
+
 std::vector<std::string> MissingSettings(const BackupDocument& backup, std::string_view readOut) {
   std::vector<std::string> missing;
   for (const auto& [part, lines] : PartLines(backup)) {

@@ -225,6 +225,7 @@ int RunRestore(ProgramState& state, const Args& args, const CliOptions& options)
     return UsageError(file + ": " + refusal + "; nothing was sent");
   }
   if (diff) return PrintDifferences(state, backup, options);
+  KeepHistoryFirst(state, "restore", kAllParts);
   // Each part ends with the store command; once one fails, the rest are not sent.
   const RestoreOutcome outcome = WriteAdapterSettings(state, backup);
   if (outcome.failedPart >= 0) {

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "backup/backup_document.h"
 #include "phone/core/phone_fields.h"
 #include "settings/program_state.h"
 
@@ -161,6 +162,18 @@ bool ReadPhonePort(const ProgramState& state, CPhonePageLink& pageLink, int port
 // Writes one port's whole sequence; kExitFailed (the reason said) unless all went well.
 int WritePhonePort(CPhonePageLink& pageLink, int port, const PhonePortSettings& record,
                    std::int32_t pcmLaw);
+
+// The settings history (history_command.cpp). Keeps `held` (the parts the command read)
+// before a write; a history that cannot be kept is said once and the write goes on.
+void KeepHistory(const ProgramState& state, const std::string& action, const PartChoice& parts,
+                 const BackupDocument& held);
+// The same where nothing was read: reads the adapter once first.
+void KeepHistoryFirst(const ProgramState& state, const std::string& action,
+                      const PartChoice& parts);
+// "history [show N | diff N | restore N]", "undo".
+int CheckHistoryArgs(const Args& args);
+int RunHistory(ProgramState& state, const Args& args, const CliOptions& options);
+int RunUndo(ProgramState& state, const Args& args, const CliOptions& options);
 
 // "ports": the list, or "set NAME PATH" / "unset NAME" (checked before anything changes).
 int CheckPortsArgs(const Args& args);

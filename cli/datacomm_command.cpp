@@ -122,7 +122,8 @@ int Show(CDataCommSession& session, const CliOptions& options) {
   return kExitOk;
 }
 
-int Set(CDataCommSession& session, const Changes& changes, const CliOptions& options) {
+int Set(const ProgramState& state, CDataCommSession& session, const Changes& changes,
+        const CliOptions& options) {
   for (const Change& change : changes.fields) {
     if (!HeldBy(*change.field, session.Variant())) {
       return UsageError("field '" + std::string(change.field->name) +
@@ -132,6 +133,10 @@ int Set(CDataCommSession& session, const Changes& changes, const CliOptions& opt
   DataCommSettings settings;
   std::int32_t idleDisconnectOn = 0;
   if (!session.ReadTaData(settings, idleDisconnectOn)) return kExitFailed;
+  BackupDocument before;  // what the write goes over, for the history
+  before.variant = session.Variant();
+  before.dataComm = settings;
+  before.idleDisconnectOn = idleDisconnectOn;
   for (const Change& change : changes.fields) change.field->slot(settings) = change.value;
   if (const int order = CheckThresholdOrder(settings, changes); order != kExitOk) return order;
   // Without an explicit box state the box follows the value, as after a read-out.
@@ -144,6 +149,7 @@ int Set(CDataCommSession& session, const Changes& changes, const CliOptions& opt
       held != kExitOk) {
     return held;
   }
+  KeepHistory(state, "datacomm set", {true, false, false}, before);
   if (session.WriteTaData(settings, idleDisconnectOn) != 1)
     return WriteStopped(session.WriteError());
   if (const int refused = ReportDataCommRefusals(session); refused != kExitOk) return refused;
@@ -196,7 +202,7 @@ int RunDatacomm(ProgramState& state, const Args& args, const CliOptions& options
   if (args[0] == "show") return Show(session, options);
   Changes changes;
   ParseChanges(Args(args.begin() + 1, args.end()), changes);
-  return Set(session, changes, options);
+  return Set(state, session, changes, options);
 }
 
 int RunClock(ProgramState& state, const Args& args, const CliOptions& options) {

@@ -132,6 +132,7 @@ int RunReset(ProgramState& state, const Args& args, const CliOptions& options) {
   };
   // The same bytes as the menu's reset; only here the adapter's "OK" is awaited, so that
   // a script learns whether the erase was taken.
+  KeepHistoryFirst(state, "reset", kAllParts);
   ResetAnswer answer;
   CCommLink link;
   const ExchangeResult result =

@@ -103,6 +103,18 @@ adapter as the program does: the remembered port and speed, then COM1..COM4 at
                               and touches nothing; --diff reads the adapter and
                               prints each setting the file would change
                               ("part field: current -> file"), sending nothing
+  history [--json]            the settings kept before each write of settings
+                              (set, restore, reset, the program's windows),
+                              newest first: number, time, what wrote, adapter
+                              kind, port, parts. The newest 500 entries within
+                              20 MB are kept, in $XDG_STATE_HOME/quorvel/history
+  history show N              entry N (1 is the newest) as its file holds it
+  history diff N              read the adapter and print each setting entry N
+                              would change, as restore --diff does
+  history restore N           write entry N's parts back (keeping what they
+                              replace first, so that it can be undone too)
+  undo                        put back the newest entry kept for this adapter
+                              kind on this port
   console [--raw] [--log FILE] [--image FILE]
                               the adapter's console in this terminal; Ctrl+]
                               ends it, a hang-up ends it with exit 1. Korean
@@ -144,6 +156,10 @@ Environment:
                         $XDG_RUNTIME_DIR/quorvel)
   QUORVEL_LANG          ko or en: the messages' language (default: Korean for
                         a Korean or C/POSIX locale, English for any other)
+  XDG_STATE_HOME        holds quorvel/history, the settings history (default
+                        ~/.local/state)
+  QUORVEL_HISTORY       "off": keep no history and read nothing for it (a
+                        restore and a reset then send only their own lines)
 
 Exit status:
   0  done

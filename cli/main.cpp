@@ -49,6 +49,11 @@ constexpr Command kCommands[] = {
     // Looks for the adapter itself (--diff too): a dry run never does.
     {"restore", "restore FILE [--dry-run|--diff]  all settings back from a backup", false, true,
      CheckRestoreArgs, RunRestore},
+    // Each looks for the adapter itself when it needs it: a list or a show never does.
+    {"history", "history [show N|diff N|restore N]  the settings kept before each write", false,
+     true, CheckHistoryArgs, RunHistory},
+    {"undo", "undo                       put back what the last write to this adapter changed",
+     false, true, NoArguments, RunUndo},
     {"console",
      "console                    the adapter's console in this terminal (Ctrl+] ends it)", true,
      false, CheckConsoleArgs, RunConsole},

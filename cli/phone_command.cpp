@@ -14,6 +14,7 @@
 
 #include "settings/port_settings.h"
 #include "cli/cli.h"
+#include "datacomm/core/data_comm_settings.h"
 #include "link/exchange_messages.h"
 #include "phone/core/phone_fields.h"
 #include "phone/core/phone_page_link.h"
@@ -118,7 +119,13 @@ int RunPhone(ProgramState& state, const Args& args, const CliOptions& options) {
   std::int32_t pcmLaw = 0;
   if (!ReadPhonePort(state, pageLink, request.port, record, pcmLaw)) return kExitFailed;
   if (request.set) {
+    BackupDocument held;  // what the write goes over, for the history
+    held.variant = VariantFor(state.aodiCapable);
+    held.ports[request.port - 1] = record;
+    held.pcmLaw = pcmLaw;
     for (const Change& change : request.changes) Apply(change, record, pcmLaw);
+    KeepHistory(state, "phone set " + std::to_string(request.port),
+                {false, request.port == 1, request.port == 2}, held);
     if (const int written = WritePhonePort(pageLink, request.port, record, pcmLaw);
         written != kExitOk) {
       return written;

@@ -41,6 +41,8 @@ void CDataCommWindow::SetClock() {
 bool CDataCommWindow::InitDialog() {
   BeforeRead();
   if (!session.Read(Settings(), IdleDisconnectOn())) return false;
+  held = Settings();
+  heldIdleDisconnectOn = IdleDisconnectOn();
   AfterRead();
   Render();
   // Every opening starts at the first setting, whatever had the focus last time; on a
@@ -59,6 +61,7 @@ int CDataCommWindow::DoModal() {
 void CDataCommWindow::accept() {
   if (exchanging) return;
   exchanging = true;
+  emit aboutToWrite(held, heldIdleDisconnectOn);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   session.Write(Settings(), IdleDisconnectOn());
   QGuiApplication::restoreOverrideCursor();

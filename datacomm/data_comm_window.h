@@ -36,6 +36,11 @@ class CDataCommWindow : public QDialog {
 
   CDialogSession& Session() { return session; }
 
+ signals:
+  // Before OK's first byte: what the adapter held when the window read it (a settings
+  // history keeps it).
+  void aboutToWrite(const DataCommSettings& held, std::int32_t idleDisconnectOn);
+
  public slots:
   void accept() override;
   void reject() override;
@@ -80,4 +85,6 @@ class CDataCommWindow : public QDialog {
   QLabel* statusLabel = nullptr;
   QWidget* firstControl = nullptr;
   bool exchanging = false;  // a write or clock setting waits for the adapter
+  DataCommSettings held{};  // the opening read-out, which OK writes over
+  std::int32_t heldIdleDisconnectOn = 0;
 };

@@ -258,6 +258,9 @@ bool CPhonePage::Start() {
     return false;
   }
   ParsePortSettings(link->ReadOutText(), PortLetter(Port()), model.Record(), pcmLaw);
+  held = model.Record();
+  DeriveEditState(held);
+  heldLaw = pcmLaw;
   model.Start();
   ShowRecord();
   return true;
@@ -266,7 +269,13 @@ bool CPhonePage::Start() {
 // True only when every line was acknowledged and none refused.
 bool CPhonePage::WriteOwnPort() {
   model.TakeListEntries();
-  return link->WritePortSettings(Port(), model.Record(), model.Law()) && link->Refusals().empty();
+  const bool written =
+      link->WritePortSettings(Port(), model.Record(), model.Law()) && link->Refusals().empty();
+  if (written) {
+    held = model.Record();
+    heldLaw = model.Law();
+  }
+  return written;
 }
 
 // The two writes stand alone: a port that failed does not keep the other from its write.
@@ -282,12 +291,14 @@ bool CPhonePage::WriteBothPorts() {
 // failure, whose box has already spoken.
 void CPhonePage::OnApply() {
   emit statusWord({});
+  emit aboutToWrite(true);
   if (WriteBothPorts()) emit statusWord(tr(kBothPortsWrittenText));
   model.Remember();
   if (otherPage) otherPage->Model().Remember();
 }
 
 void CPhonePage::OnOK() {
+  emit aboutToWrite(false);
   WriteBothPorts();
   emit closeRequested(QDialog::Accepted);
 }

@@ -50,6 +50,10 @@ class CPhonePage : public QWidget {
   bool Start();
   // Puts the rules' marks, states, texts and rows into every control.
   void ShowRecord();
+  // What the adapter holds on this port as far as the page knows: its opening read-out,
+  // or its last write that went through.
+  const PhonePortSettings& HeldRecord() const { return held; }
+  std::int32_t HeldLaw() const { return heldLaw; }
 
  signals:
   // The window should close with this QDialog result: from OK and Cancel, and from a start
@@ -58,6 +62,8 @@ class CPhonePage : public QWidget {
   // The word the window shows after an action ("" takes it away): after Apply, that both
   // ports were written.
   void statusWord(const QString& word);
+  // Before the first byte of OK (apply false) or Apply (true).
+  void aboutToWrite(bool apply);
 
  public slots:
   void OnApply();
@@ -85,6 +91,8 @@ class CPhonePage : public QWidget {
   PhonePageModel model;
   std::int32_t& pcmLaw;  // the window's, shared with the other page
   CPhonePage* otherPage = nullptr;
+  PhonePortSettings held{};
+  std::int32_t heldLaw = 0;
   std::unique_ptr<PageLink> link;
   std::vector<std::pair<PageControl, QWidget*>> controls;
 };

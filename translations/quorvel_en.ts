@@ -292,6 +292,10 @@
         <source>ISDN MODEM의 모든 설정 내용을 지우겠습니까?</source>
         <translation>Erase every setting of the ISDN MODEM?</translation>
     </message>
+    <message>
+        <source>설정 기록(&amp;H)...</source>
+        <translation>Settings &amp;History...</translation>
+    </message>
 </context>
 <context>
     <name>CMlpppCommDlg</name>
@@ -746,6 +750,140 @@ Already stored: %3
     <message>
         <source>없음</source>
         <translation>none</translation>
+    </message>
+    <message>
+        <source>고른 항목이 없어 아무것도 보내지 않았습니다.</source>
+        <translation>No setting was chosen; nothing was sent.</translation>
+    </message>
+</context>
+<context>
+    <name>CSettingsHistory</name>
+    <message>
+        <source>쓰기 전의 설정을 설정 기록에 보관하지 못했습니다. 쓰기는 그대로 합니다.
+(%1)</source>
+        <translation>The settings before this write could not be kept in the settings history. The write goes ahead.
+(%1)</translation>
+    </message>
+    <message>
+        <source>설정을 쓰는 중...</source>
+        <translation>Writing the settings...</translation>
+    </message>
+    <message>
+        <source>설정을 쓰는 중: %1</source>
+        <translation>Writing the settings: %1</translation>
+    </message>
+    <message>
+        <source>설정을 되돌려 어댑터에 저장했습니다.</source>
+        <translation>The settings were put back and stored in the adapter.</translation>
+    </message>
+    <message>
+        <source>%1 쓰기에 실패했습니다.
+이미 저장된 부분: %2</source>
+        <translation>Writing %1 failed.
+Parts already stored: %2</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>none</translation>
+    </message>
+</context>
+<context>
+    <name>CSettingsHistoryDlg</name>
+    <message>
+        <source>데이터 통신 확인</source>
+        <translation>Data Comm OK</translation>
+    </message>
+    <message>
+        <source>전화 설정 확인</source>
+        <translation>Phone OK</translation>
+    </message>
+    <message>
+        <source>전화 설정 적용</source>
+        <translation>Phone Apply</translation>
+    </message>
+    <message>
+        <source>설정 불러오기</source>
+        <translation>Load Settings</translation>
+    </message>
+    <message>
+        <source>설정 기록 되돌리기</source>
+        <translation>Settings history restore</translation>
+    </message>
+    <message>
+        <source>설정 기록</source>
+        <translation>Settings History</translation>
+    </message>
+    <message>
+        <source>쓰기 전에 보관한 설정 (&amp;E):</source>
+        <translation>S&amp;ettings kept before each write:</translation>
+    </message>
+    <message>
+        <source>시간</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>동작</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>어댑터</source>
+        <translation>Adapter</translation>
+    </message>
+    <message>
+        <source>포트</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>항목</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>현재 값</source>
+        <translation>Current value</translation>
+    </message>
+    <message>
+        <source>기록의 값</source>
+        <translation>Kept value</translation>
+    </message>
+    <message>
+        <source>읽지 않은 파일 %1개 (기록이 아니거나 손상됨)</source>
+        <translation>%1 file(s) not read (not an entry, or damaged)</translation>
+    </message>
+    <message>
+        <source>이 설정으로 되돌리기(&amp;R)</source>
+        <translation>&amp;Restore These Settings</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>보관한 설정이 없습니다.</source>
+        <translation>No settings have been kept.</translation>
+    </message>
+    <message>
+        <source>기록을 고르십시오.</source>
+        <translation>Choose an entry.</translation>
+    </message>
+    <message>
+        <source>어댑터의 설정을 읽지 못해 비교할 수 없습니다.</source>
+        <translation>The adapter's settings could not be read, so nothing can be compared.</translation>
+    </message>
+    <message>
+        <source>이 어댑터에 쓸 수 없는 기록입니다. (%1)</source>
+        <translation>This entry cannot be written to this adapter. (%1)</translation>
+    </message>
+    <message>
+        <source>어댑터의 설정이 이 기록과 같습니다. (%1)</source>
+        <translation>The adapter's settings are the same as this entry. (%1)</translation>
+    </message>
+    <message>
+        <source>되돌리면 다음 %1개 항목이 바뀝니다. (%2)</source>
+        <translation>Restoring changes the following %1 setting(s). (%2)</translation>
+    </message>
+    <message>
+        <source>%1의 설정(%2)으로 어댑터를 되돌리겠습니까?</source>
+        <translation>Put the adapter back to the settings of %1 (%2)?</translation>
     </message>
 </context>
 <context>

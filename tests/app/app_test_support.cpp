@@ -65,6 +65,7 @@ SimulatedSetup::SimulatedSetup(sim::Options options) {
       std::make_unique<ScopedEnvironment>("QUORVEL_PORTS_DIR", PortsDir().toLocal8Bit());
   registryVariable =
       std::make_unique<ScopedEnvironment>("QUORVEL_REGISTRY_DIR", RegistryDir().toLocal8Bit());
+  stateVariable = std::make_unique<ScopedEnvironment>("XDG_STATE_HOME", StateDir().toLocal8Bit());
   adapter = std::make_unique<sim::SimAdapter>(std::move(options), PortsDir().toStdString());
   if (!adapter->Start()) qFatal("the simulated adapter could not start");
 }
@@ -73,6 +74,7 @@ SimulatedSetup::~SimulatedSetup() { adapter->Stop(); }
 
 QString SimulatedSetup::PortsDir() const { return folder.filePath(QStringLiteral("ports")); }
 QString SimulatedSetup::RegistryDir() const { return folder.filePath(QStringLiteral("registry")); }
+QString SimulatedSetup::StateDir() const { return folder.filePath(QStringLiteral("state")); }
 
 sim::Options AdapterOn(const char* port) {
   sim::Options options;

@@ -77,11 +77,13 @@ class SimulatedSetup {
   sim::SimAdapter& Adapter() { return *adapter; }
   QString PortsDir() const;
   QString RegistryDir() const;
+  QString StateDir() const;  // XDG_STATE_HOME: the settings history lives below it
 
  private:
   QTemporaryDir folder;
   std::unique_ptr<ScopedEnvironment> portsVariable;
   std::unique_ptr<ScopedEnvironment> registryVariable;
+  std::unique_ptr<ScopedEnvironment> stateVariable;
   std::unique_ptr<sim::SimAdapter> adapter;
 };
 

@@ -37,6 +37,7 @@ void ExitCodeTest::exitCodes() {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
   environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), setup.StateDir());
   environment.insert(QStringLiteral("QUORVEL_TEST_LOG"), boxLog);
   environment.insert(QStringLiteral("QUORVEL_TEST_ACTIONS"), action);
   program.setProcessEnvironment(environment);

@@ -97,6 +97,7 @@ class KeyboardX11Test : public QObject {
   void enterOnSetTimeSendsOnlyTheClock_data();
   void enterOnSetTimeSendsOnlyTheClock();
   void setupSaveThenLoadPutsTheFilesSettingsBack();
+  void historyPutsBackWhatTheTelephoneOkChanged();
   void openingTheConsoleLeavesTheClipboardAlone();
   void theConsoleCopiesAndPastesThroughTheRealClipboard();
   void pictureButtonsAnswerTabSpaceAndEnter();
@@ -267,6 +268,47 @@ void KeyboardX11Test::setupSaveThenLoadPutsTheFilesSettingsBack() {
   QVERIFY(keyboard.Type(differences, QStringLiteral("Return")));
   closeBox();
   QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() == saved, 15000);
+}
+
+// A change in the telephone window with OK, then Setup › 설정 기록, the newest entry,
+// 되돌리기 (Alt+R), Enter on the question: the adapter holds the old value again.
+void KeyboardX11Test::historyPutsBackWhatTheTelephoneOkChanged() {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    QSKIP("needs Xvfb and xdotool (scripts/install-deps.sh)");
+  XServer x;
+  QVERIFY2(x.Start(), "Xvfb did not start");
+  SimulatedSetup setup(AdapterOn("COM1"));
+  StorePortSettings(1, 115200);
+  XProgram program(QStringLiteral(QUORVEL_EXECUTABLE), x.display, setup);
+  QVERIFY(program.Started());
+  const XKeyboard keyboard(x.display);
+  const QString mainWindow = keyboard.WaitForWindow(QStringLiteral("ISDN MODEM Setup"), 20000);
+  QVERIFY2(!mainWindow.isEmpty(), qPrintable(keyboard.Windows()));
+  QTRY_COMPARE(Traffic(setup.Adapter()).size(), 2);
+  const auto before = setup.Adapter().Settings();
+
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("ctrl+1")));
+  const QString phone = keyboard.WaitForWindow(QStringLiteral("전화 설정"), 15000);
+  QVERIFY2(!phone.isEmpty(), qPrintable(keyboard.Windows()));
+  // From the list choice to 단축 다이얼, toggled; Enter on a check box is OK.
+  QVERIFY(keyboard.Type(phone, QStringLiteral("Tab space Return")));
+  QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() != before, 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(keyboard.WaitForWindow(QStringLiteral("전화 설정"), 0).isEmpty(),
+                           15000);
+
+  QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s h")));
+  const QString history = keyboard.WaitForWindow(QStringLiteral("설정 기록"), 15000);
+  QVERIFY2(!history.isEmpty(), qPrintable(keyboard.Windows()));
+  QVERIFY(keyboard.Type(history, QStringLiteral("alt+r")));
+  const QString question = keyboard.WaitForWindow(QStringLiteral("Quorvel Program"), 15000);
+  QVERIFY2(!question.isEmpty(), qPrintable(keyboard.Windows()));
+  QVERIFY(keyboard.Type(question, QStringLiteral("Return")));
+  QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() == before, 15000);
+  const QString done = keyboard.WaitForWindow(QStringLiteral("Quorvel Program"), 15000);
+  QVERIFY2(!done.isEmpty(), qPrintable(keyboard.Windows()));
+  QVERIFY(keyboard.Type(done, QStringLiteral("Return")));
+  QCOMPARE(program.State(), QProcess::Running);
 }
 
 // The user's clipboard belongs to the user: another program owns it while the console

@@ -213,6 +213,7 @@ void MainWindowTest::menuTextsAndAccelerators() {
       "  &Monitor",
       "  설정 저장(&S)...",
       "  설정 불러오기(&L)...",
+      "  설정 기록(&H)...",
       "  -",
       "  Port Setting",
       "    COM &Port",
@@ -332,6 +333,8 @@ void MainWindowTest::resetModem() {
   QFETCH(int, port);
   QFETCH(int, answer);
   QFETCH(QString, sentOn);
+  // The erase's own bytes and boxes: without the history's read-out before it.
+  ScopedEnvironment history("QUORVEL_HISTORY", "off");
   RunningProgram program(true);
   QVERIFY(program.Start());
   program.setup.Adapter().ClearLog();

@@ -51,6 +51,7 @@ XProgram::XProgram(const QString& executable, const QString& display, const Simu
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("QUORVEL_PORTS_DIR"), setup.PortsDir());
   environment.insert(QStringLiteral("QUORVEL_REGISTRY_DIR"), setup.RegistryDir());
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), setup.StateDir());
   // Under AddressSanitizer a program that ends by itself is checked for leaks on the way out.
   const QString leaks = environment.value(QStringLiteral("LSAN_OPTIONS"));
   environment.insert(QStringLiteral("LSAN_OPTIONS"),

@@ -135,3 +135,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
+
+// A document that is not JSON says where the parser stopped and what it found there, in
+// the words of an editor's line and column, not the parser's own message.
+TEST(BackupDocumentDamage, NamesTheLineColumnAndWhatIsWrong) {
+  struct Case {
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"{\n  \"format\": \"quorvel-backup\",\n  \"time\": \"x\"\n  \"variant\": \"aodi\"\n}\n",
+       "not a JSON document (line 4, column 3: unexpected \"variant\" (a comma or a colon "
+       "missing before it?))"},
+      {"{\"a\": [1, 2,, 3]}", "not a JSON document (line 1, column 13: unexpected ',')"},
+      {"{\"format\": \"quor", "not a JSON document (the text ends before the document does: cut "
+                             "short)"},
+      {"  \n", "not a JSON document (the file is empty)"},
+      {"{\n\"전화\": 1,\n  \x01}", "not a JSON document (line 3, column 3: an unexpected character "
+                                 "(byte 1))"},
+  };
+  for (const Case& c : cases) {
+    BackupDocument document;
+    const std::vector<std::string> problems = ParseBackup(c.text, document);
+    ASSERT_EQ(problems.size(), 1u) << c.text;
+    EXPECT_EQ(problems[0], c.said);
+  }
+}

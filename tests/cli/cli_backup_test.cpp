@@ -150,6 +150,8 @@ TEST_F(CliBackupTest, RestoreAfterAFactoryResetBringsBackEveryField) {
 }
 
 TEST_F(CliBackupTest, DryRunPrintsExactlyTheLinesARealRestoreSends) {
+  // The restore's own lines: without the history's read-out before them.
+  testsupport::ScopedEnv history("QUORVEL_HISTORY", "off");
   SetNonFactoryValues();
   ASSERT_EQ(RunCli({"backup", BackupFile()}).exitCode, 0);
   env.Adapter().ClearLog();

@@ -282,6 +282,8 @@ TEST(CliTest, SlowDetectGoesOnWhileTheRegistryStaysLocked) {  // 2 x 3 s
 TEST(CliTest, ResetYesDetectsThenSendsTheEraseCommand) {
   AdapterEnvironment env(AdapterOn("COM1", {115200}));
   ASSERT_TRUE(env.Started());
+  // The erase's own bytes: without the history's read-out before it.
+  testsupport::ScopedEnv history("QUORVEL_HISTORY", "off");
 
   const ProgramResult result = RunCli({"reset", "--yes"});
 

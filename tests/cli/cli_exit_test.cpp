@@ -136,6 +136,8 @@ TEST(CliExitTest, ResetWithoutAnOkWithin1500MsExitsOne) {
   options.silentCommands = {"AT$RESET"};
   AdapterEnvironment env(options);
   ASSERT_TRUE(env.Started());
+  // The erase's own bytes: without the history's read-out before it.
+  testsupport::ScopedEnv history("QUORVEL_HISTORY", "off");
 
   const auto start = std::chrono::steady_clock::now();
   const ProgramResult result = RunCli({"reset", "--yes"});

@@ -38,7 +38,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 touch "$work/adapter.json" "$work/firmware.bin"
 
-expect "quorvel-cli " "--help --json --port --speed --version backup clock console datacomm detect flash phone port ports reset restore speed"
+expect "quorvel-cli " "--help --json --port --speed --version backup clock console datacomm detect flash history phone port ports reset restore speed undo"
+expect "quorvel-cli history " "diff restore show"
 expect "quorvel-cli d" "datacomm detect"
 expect "quorvel-cli --json d" "datacomm detect"
 expect "quorvel-cli --" "--help --json --port --speed --version"

@@ -55,7 +55,8 @@ ScopedEnv::~ScopedEnv() {
 
 IsolatedFolders::IsolatedFolders()
     : ports_("QUORVEL_PORTS_DIR", (temp_ / "ports").string()),
-      registry_("QUORVEL_REGISTRY_DIR", (temp_ / "registry").string()) {
+      registry_("QUORVEL_REGISTRY_DIR", (temp_ / "registry").string()),
+      state_("XDG_STATE_HOME", (temp_ / "state").string()) {
   std::filesystem::create_directory(PortsDir());
 }
 

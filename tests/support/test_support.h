@@ -4,8 +4,9 @@
 //   TempDir            a fresh folder under $TMPDIR (or /tmp), removed with everything in it.
 //   ScopedEnv          sets (or unsets) an environment variable and restores it afterwards.
 //   IsolatedFolders    a TempDir with QUORVEL_PORTS_DIR=<dir>/ports (created) and
-//                      QUORVEL_REGISTRY_DIR=<dir>/registry (not created: the store makes it),
-//                      so nothing reaches the real ~/.config. LinkPort("COM2", slave) puts a
+//                      QUORVEL_REGISTRY_DIR=<dir>/registry (not created: the store makes it)
+//                      and XDG_STATE_HOME=<dir>/state (the settings history's), so nothing
+//                      reaches the real ~/.config or ~/.local/state. LinkPort("COM2", slave) puts a
 //                      device into the ports directory.
 //   IsolatedTest       a GoogleTest fixture holding IsolatedFolders as `folders`.
 //   RecordingReporter  installs itself as the registry store's HiveReporter for its lifetime
@@ -74,6 +75,7 @@ class IsolatedFolders {
   const std::filesystem::path& Root() const { return temp_.Path(); }
   std::filesystem::path PortsDir() const { return temp_ / "ports"; }
   std::filesystem::path RegistryDir() const { return temp_ / "registry"; }
+  std::filesystem::path StateDir() const { return temp_ / "state"; }
   // Ports-directory entry `portName` -> `device` (a symbolic link, as a user makes one).
   void LinkPort(const std::string& portName, const std::filesystem::path& device) const;
 
@@ -81,6 +83,7 @@ class IsolatedFolders {
   TempDir temp_;
   ScopedEnv ports_;
   ScopedEnv registry_;
+  ScopedEnv state_;
 };
 
 class IsolatedTest : public ::testing::Test {
