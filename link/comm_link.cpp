@@ -162,8 +162,14 @@ std::string CCommLink::PendingReply() const {
   return pendingReply;
 }
 
+std::string CCommLink::UnacknowledgedWords() const {
+  std::lock_guard lock(pendingMutex);
+  return unacknowledgedWords;
+}
+
 void CCommLink::ClearPendingReply() {
   std::lock_guard lock(pendingMutex);
   pendingReply.clear();
+  unacknowledgedWords.clear();
   probeScanner.Clear();
 }

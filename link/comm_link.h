@@ -117,6 +117,9 @@ class CCommLink {
   // Copy of the text collected since the last complete reply; in receive mode 5 only the
   // last few bytes, which the probe keeps for a word split between chunks.
   std::string PendingReply() const;
+  // In receive mode 3, what the adapter said without a "." since the last one (its last
+  // bytes): what a block that failed got instead of its acknowledgement.
+  std::string UnacknowledgedWords() const;
   // Bytes the reader has handed to the receive-mode handlers since the link was made;
   // counted after each handler returns, so a caller that sees its bytes counted knows
   // they have been judged.
@@ -167,6 +170,7 @@ class CCommLink {
   std::jthread reader;              // running while open; joined by CloseDevice
   mutable std::mutex pendingMutex;  // guards pendingReply (reader and user-interface thread)
   std::string pendingReply;
+  std::string unacknowledgedWords;  // mode 3; guarded by pendingMutex too
   ProbeScanner probeScanner;  // receive mode 5; guarded by pendingMutex
   std::atomic<CLinkOwner*> owner{nullptr};
   platform::AutoResetEvent replyEvent;

@@ -122,7 +122,7 @@ void CCommLink::HandleOwnerReply(std::optional<OwnerKind> kind, std::string_view
   if (slot.done) slot.done->Set();
 }
 
-// Mode 3: the first chunk with a "." completes the reply, delivered whole. What the
+// Mode 3: each chunk is judged by itself; with a "." it is delivered whole. What the
 // adapter said after the acknowledgement in the same read (after the last block, its
 // "Firmware received" line) also goes on to the console, which would otherwise never show
 // it.
@@ -132,12 +132,16 @@ void CCommLink::HandleDot(std::string_view chunk) {
     std::lock_guard lock(pendingMutex);
     pendingReply.append(chunk);
     const bool complete = Contains(pendingReply, ".");
-    if (!complete) {
+    if (complete) {
+      reply = pendingReply;
+      unacknowledgedWords.clear();
+    } else {
       // Kept (its tail) so that a block that fails can say what the adapter said instead.
-      KeepTail(pendingReply, kKeptStray);
-      return;
+      unacknowledgedWords.append(chunk);
+      KeepTail(unacknowledgedWords, kKeptStray);
     }
-    reply.swap(pendingReply);
+    pendingReply.clear();
+    if (!complete) return;
   }
   const std::size_t afterAcks = reply.find_first_not_of('.', reply.find('.'));
   if (afterAcks != std::string::npos) {

@@ -75,7 +75,7 @@ TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ac
                     [&](BlockStep step) { return RunStep(step, block, link, ackEvent, ackWait); });
     if (!acknowledged) {
       report.outcome = TransferOutcome::NoAcknowledgement;
-      report.adapterWords = link.PendingReply();
+      report.adapterWords = link.UnacknowledgedWords();
       break;
     }
     offset += length;

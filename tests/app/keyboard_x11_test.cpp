@@ -289,16 +289,16 @@ void KeyboardX11Test::historyPutsBackWhatTheTelephoneOkChanged() {
   const auto before = setup.Adapter().Settings();
 
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("ctrl+1")));
-  const QString phone = keyboard.WaitForWindow(QStringLiteral("전화 설정"), 15000);
+  const QString phone = keyboard.WaitForWindow(ShownTitle("CPhoneSetupDlg", "전화 설정"), 15000);
   QVERIFY2(!phone.isEmpty(), qPrintable(keyboard.Windows()));
   // From the list choice to 단축 다이얼, toggled; Enter on a check box is OK.
   QVERIFY(keyboard.Type(phone, QStringLiteral("Tab space Return")));
   QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() != before, 15000);
-  QTRY_VERIFY_WITH_TIMEOUT(keyboard.WaitForWindow(QStringLiteral("전화 설정"), 0).isEmpty(),
+  QTRY_VERIFY_WITH_TIMEOUT(keyboard.WaitForWindow(ShownTitle("CPhoneSetupDlg", "전화 설정"), 0).isEmpty(),
                            15000);
 
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s h")));
-  const QString history = keyboard.WaitForWindow(QStringLiteral("설정 기록"), 15000);
+  const QString history = keyboard.WaitForWindow(ShownTitle("CSettingsHistoryDlg", "설정 기록"), 15000);
   QVERIFY2(!history.isEmpty(), qPrintable(keyboard.Windows()));
   QVERIFY(keyboard.Type(history, QStringLiteral("alt+r")));
   const QString question = keyboard.WaitForWindow(QStringLiteral("Quorvel Program"), 15000);
