@@ -80,7 +80,7 @@ class CMainFrame : public QMainWindow {
   CCommLink link;
   CRegistryKey registryKey;
   CSettingsFileCommands* settingsFile = nullptr;  // Setup's save and load of settings files
-  CSettingsHistory* history = nullptr;             // what each write goes over, and 설정 기록
+  CSettingsHistory* history = nullptr;            // what each write goes over, and 설정 기록
   CQuorvelView* view = nullptr;
   QSize frameExtra;  // what the window system added around the window at the last fix
   std::vector<std::pair<int, QAction*>> portActions;   // port number -> "COMn"

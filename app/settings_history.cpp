@@ -66,8 +66,7 @@ CSettingsHistoryDlg::CSettingsHistoryDlg(QWidget* parent, std::vector<StoredEntr
   layout->addWidget(listLabel);
   list = new QTableWidget(static_cast<int>(entries.size()), 4, this);
   list->setObjectName(QStringLiteral("historyEntries"));
-  list->setHorizontalHeaderLabels({tr("시간"), tr("동작"),
-                                   tr("어댑터"), tr("포트")});
+  list->setHorizontalHeaderLabels({tr("시간"), tr("동작"), tr("어댑터"), tr("포트")});
   list->verticalHeader()->hide();
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -98,13 +97,12 @@ CSettingsHistoryDlg::CSettingsHistoryDlg(QWidget* parent, std::vector<StoredEntr
   layout->addWidget(summary);
   differences = new QTableWidget(0, 3, this);
   differences->setObjectName(QStringLiteral("differenceTable"));
-  differences->setHorizontalHeaderLabels(
-      {tr("항목"), tr("현재 값"), tr("기록의 값")});
+  differences->setHorizontalHeaderLabels({tr("항목"), tr("현재 값"), tr("기록의 값")});
   differences->setMinimumSize(520, 200);
   layout->addWidget(differences);
   if (!notes.empty()) {
-    auto* skipped = new QLabel(
-        tr("읽지 않은 파일 %1개 (기록이 아니거나 손상됨)").arg(notes.size()), this);
+    auto* skipped =
+        new QLabel(tr("읽지 않은 파일 %1개 (기록이 아니거나 손상됨)").arg(notes.size()), this);
     QStringList lines;
     for (const std::string& note : notes) lines << Q(note);
     skipped->setToolTip(lines.join('\n'));
@@ -113,8 +111,7 @@ CSettingsHistoryDlg::CSettingsHistoryDlg(QWidget* parent, std::vector<StoredEntr
   NameAfterLabels({{list, listLabel}, {differences, summary}});
 
   auto* buttons = new QDialogButtonBox(this);
-  restoreButton = buttons->addButton(tr("이 설정으로 되돌리기(&R)"),
-                                     QDialogButtonBox::ActionRole);
+  restoreButton = buttons->addButton(tr("이 설정으로 되돌리기(&R)"), QDialogButtonBox::ActionRole);
   restoreButton->setObjectName(QStringLiteral("restoreButton"));
   QPushButton* close = buttons->addButton(tr("닫기"), QDialogButtonBox::RejectRole);
   close->setAutoDefault(false);
@@ -141,8 +138,7 @@ void CSettingsHistoryDlg::ShowSelected() {
   differences->setRowCount(0);
   shown.clear();
   if (chosen == nullptr) {
-    summary->setText(entries.empty() ? tr("보관한 설정이 없습니다.")
-                                     : tr("기록을 고르십시오."));
+    summary->setText(entries.empty() ? tr("보관한 설정이 없습니다.") : tr("기록을 고르십시오."));
     return;
   }
   const HistoryEntry& entry = chosen->entry;
@@ -150,8 +146,7 @@ void CSettingsHistoryDlg::ShowSelected() {
     summary->setText(tr("어댑터의 설정을 읽지 못해 비교할 수 없습니다."));
     return;
   }
-  if (const std::string refusal = KindRefusal(entry.document, current.variant);
-      !refusal.empty()) {
+  if (const std::string refusal = KindRefusal(entry.document, current.variant); !refusal.empty()) {
     summary->setText(tr("이 어댑터에 쓸 수 없는 기록입니다. (%1)").arg(Q(refusal)));
     return;
   }
@@ -167,8 +162,7 @@ void CSettingsHistoryDlg::ShowSelected() {
     if (entry.parts[p]) parts << PartHeadingText(kRestoreParts[p]);
   }
   summary->setText(changes.empty()
-                       ? tr("어댑터의 설정이 이 기록과 같습니다. (%1)")
-                             .arg(parts.join(", "))
+                       ? tr("어댑터의 설정이 이 기록과 같습니다. (%1)").arg(parts.join(", "))
                        : tr("되돌리면 다음 %1개 항목이 바뀝니다. (%2)")
                              .arg(changes.size())
                              .arg(parts.join(", ")));
@@ -204,7 +198,7 @@ void CSettingsHistory::SayNotKept(const std::string& problem) {
   toldNotKept = true;
   ShowMessageBox(window, QString::fromUtf8(kCaption),
                  tr("쓰기 전의 설정을 설정 기록에 보관하지 못했습니다. 쓰기는 "
-                                "그대로 합니다.\n(%1)")
+                    "그대로 합니다.\n(%1)")
                      .arg(Q(problem)),
                  QMessageBox::Warning, QMessageBox::Ok);
 }
@@ -254,16 +248,14 @@ void CSettingsHistory::Open() {
     outcome = WriteAdapterSettings(
         state, wanted,
         [&](int part) {
-          progress.setLabelText(
-              tr("설정을 쓰는 중: %1").arg(PartHeadingText(kRestoreParts[part])));
+          progress.setLabelText(tr("설정을 쓰는 중: %1").arg(PartHeadingText(kRestoreParts[part])));
           progress.setValue(part);
         },
         parts);
     progress.setValue(3);
   }
   if (outcome.failedPart < 0) {
-    ShowMessageBox(window, QString::fromUtf8(kCaption),
-                   tr("설정을 되돌려 어댑터에 저장했습니다."),
+    ShowMessageBox(window, QString::fromUtf8(kCaption), tr("설정을 되돌려 어댑터에 저장했습니다."),
                    QMessageBox::Information, QMessageBox::Ok);
     return;
   }

@@ -12,8 +12,8 @@
 #include "phone/core/phone_read_out.h"
 #include "platform/notifier.h"
 
-bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document,
-                         std::string& readOut, const PartChoice& parts) {
+bool ReadAdapterSettings(const ProgramState& state, BackupDocument& document, std::string& readOut,
+                         const PartChoice& parts) {
   readOut.clear();
   if (parts[0]) {
     CDataCommSession session(state, document.variant);

@@ -86,9 +86,10 @@ std::string WhereAndWhat(std::string_view text, std::size_t byte) {
   }
   const unsigned char at = static_cast<unsigned char>(text[byte - 1]);
   std::string what;
-  const std::size_t opening = at == '"' && byte >= 2 ? text.rfind('"', byte - 2) : std::string_view::npos;
-  if (opening != std::string_view::npos && text.substr(opening, byte - opening).find('\n') ==
-                                               std::string_view::npos) {
+  const std::size_t opening =
+      at == '"' && byte >= 2 ? text.rfind('"', byte - 2) : std::string_view::npos;
+  if (opening != std::string_view::npos &&
+      text.substr(opening, byte - opening).find('\n') == std::string_view::npos) {
     // A whole text where none may stand: the parser stops at its closing quote.
     const std::string_view quoted = text.substr(opening, byte - opening);
     column -= static_cast<std::size_t>(std::count_if(quoted.begin(), quoted.end() - 1, [](char c) {

@@ -105,7 +105,8 @@ BackupDocument ChosenSettings(const BackupDocument& current, const BackupDocumen
       PhonePortSettings from = wanted.ports[index];
       for (const PhonePortValue& value : PhonePortValues(from)) {
         std::int32_t ignored = 0;
-        if (value.name == d.field) RestorePhoneField(value.name, value.value, result.ports[index], ignored);
+        if (value.name == d.field)
+          RestorePhoneField(value.name, value.value, result.ports[index], ignored);
       }
     } else if (d.field == kBoxName) {
       result.idleDisconnectOn = wanted.idleDisconnectOn;

@@ -152,14 +152,13 @@ int PutBack(ProgramState& state, const HistoryEntry& entry, const std::string& a
     }
     std::string stored;
     for (const std::string& part : outcome.stored) stored += (stored.empty() ? "" : ", ") + part;
-    return Failure(action + " stopped at " + failed + "; stored before it: " +
-                   (stored.empty() ? std::string("none") : stored));
+    return Failure(action + " stopped at " + failed +
+                   "; stored before it: " + (stored.empty() ? std::string("none") : stored));
   }
-  PrintFields(std::cout,
-              {{"restored", PartNames(entry.parts)},
-               {"time", entry.time},
-               {"action", entry.action}},
-              options);
+  PrintFields(
+      std::cout,
+      {{"restored", PartNames(entry.parts)}, {"time", entry.time}, {"action", entry.action}},
+      options);
   return kExitOk;
 }
 

@@ -106,16 +106,16 @@ void DropBeyondBound(const fs::path& folder) {
   std::vector<std::uint64_t> sizes;
   for (const fs::directory_entry& file : files) {
     std::error_code error;
-    const std::uint64_t size = fs::symlink_status(file.path(), error).type() ==
-                                       fs::file_type::regular
-                                   ? fs::file_size(file.path(), error)
-                                   : 0;
+    const std::uint64_t size =
+        fs::symlink_status(file.path(), error).type() == fs::file_type::regular
+            ? fs::file_size(file.path(), error)
+            : 0;
     sizes.push_back(error ? 0 : size);
     bytes += sizes.back();
   }
   std::size_t count = files.size();
-  for (std::size_t i = 0; i < files.size() && (count > kHistoryEntryLimit || bytes > kHistoryByteLimit);
-       ++i) {
+  for (std::size_t i = 0;
+       i < files.size() && (count > kHistoryEntryLimit || bytes > kHistoryByteLimit); ++i) {
     std::error_code error;
     fs::remove(files[i].path(), error);  // a link goes, never what it points to
     --count;

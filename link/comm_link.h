@@ -171,7 +171,7 @@ class CCommLink {
   mutable std::mutex pendingMutex;  // guards pendingReply (reader and user-interface thread)
   std::string pendingReply;
   std::string unacknowledgedWords;  // mode 3; guarded by pendingMutex too
-  ProbeScanner probeScanner;  // receive mode 5; guarded by pendingMutex
+  ProbeScanner probeScanner;        // receive mode 5; guarded by pendingMutex
   std::atomic<CLinkOwner*> owner{nullptr};
   platform::AutoResetEvent replyEvent;
   std::atomic<std::int32_t> receiveMode{0};

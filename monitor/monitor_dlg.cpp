@@ -78,10 +78,13 @@ const MenuEntry kMenuEntries[] = {
     {"pasteAction", QT_TRANSLATE_NOOP("CMonitorDlg", "붙여넣기"), ConsoleCommand::Paste},
     {"selectAllAction", QT_TRANSLATE_NOOP("CMonitorDlg", "모두 선택"), ConsoleCommand::SelectAll},
     {"clearAction", QT_TRANSLATE_NOOP("CMonitorDlg", "화면 지우기"), ConsoleCommand::ClearPage},
-    {"logStartAction", QT_TRANSLATE_NOOP("CMonitorDlg", "로그 저장 시작..."), ConsoleCommand::StartLog, true},
+    {"logStartAction", QT_TRANSLATE_NOOP("CMonitorDlg", "로그 저장 시작..."),
+     ConsoleCommand::StartLog, true},
     {"logStopAction", QT_TRANSLATE_NOOP("CMonitorDlg", "로그 저장 끝"), ConsoleCommand::StopLog},
-    {"logTimeAction", QT_TRANSLATE_NOOP("CMonitorDlg", "줄마다 시각 기록"), ConsoleCommand::LogTimestamps},
-    {"reconnectAction", QT_TRANSLATE_NOOP("CMonitorDlg", "다시 연결"), ConsoleCommand::Reconnect, true},
+    {"logTimeAction", QT_TRANSLATE_NOOP("CMonitorDlg", "줄마다 시각 기록"),
+     ConsoleCommand::LogTimestamps},
+    {"reconnectAction", QT_TRANSLATE_NOOP("CMonitorDlg", "다시 연결"), ConsoleCommand::Reconnect,
+     true},
 };
 
 QKeySequence KeyOf(ConsoleCommand command) {
@@ -397,8 +400,7 @@ void CMonitorDlg::AskForLog() {
   chooser.setOption(QFileDialog::DontConfirmOverwrite);
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
-  chooser.setNameFilters(
-      {tr("로그 파일 (*.log *.txt)"), TranslatedCoreText(kAllFilesFilter)});
+  chooser.setNameFilters({tr("로그 파일 (*.log *.txt)"), TranslatedCoreText(kAllFilesFilter)});
   chooser.setDefaultSuffix(QStringLiteral("log"));
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
   StartLog(chooser.selectedFiles().constFirst());

@@ -160,7 +160,7 @@ class CMonitorDlg : public QDialog {
   bool lineDropped = false;
   bool choosingFile = false;
   bool transferring = false;
-  bool stopAsked = false;               // Yes to the stop question: no block after this one
+  bool stopAsked = false;              // Yes to the stop question: no block after this one
   QPointer<QMessageBox> stopQuestion;  // up while the user decides
   TransferReport lastTransfer;
 };

@@ -47,8 +47,8 @@ std::string PrivateFileProblem(const fs::path& file) {
 }
 
 void SyncFolder(const fs::path& folder) {
-  const int fd = RetryOnEintr(
-      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  const int fd =
+      RetryOnEintr([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return;
   RetryOnEintr([&] { return ::fsync(fd); });
   ::close(fd);

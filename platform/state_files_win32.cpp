@@ -24,7 +24,8 @@ std::string MakePrivateFolder(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return error.message();
-  if (!fs::is_directory(fs::symlink_status(folder, error))) return folder.string() + " is not a folder";
+  if (!fs::is_directory(fs::symlink_status(folder, error)))
+    return folder.string() + " is not a folder";
   return {};
 }
 

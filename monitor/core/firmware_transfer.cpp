@@ -93,7 +93,7 @@ TransferReport RunFirmwareTransfer(CCommLink& link, platform::AutoResetEvent& ac
     link.Write(&kEndMarkerByte, 1);
     link.Write(&kEndMarkerByte, 1);
   }
-  report.elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  report.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
   return report;
 }

@@ -41,10 +41,10 @@ constexpr const char* kAdapterSaid = QUORVEL_TEXT("core", " (어댑터: \"%1\")"
 std::string Filled(std::string_view pattern, const std::vector<std::string>& values) {
   std::string filled;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const std::size_t number =
-        pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9'
-            ? static_cast<std::size_t>(pattern[i + 1] - '1')
-            : values.size();
+    const std::size_t number = pattern[i] == '%' && i + 1 < pattern.size() &&
+                                       pattern[i + 1] >= '1' && pattern[i + 1] <= '9'
+                                   ? static_cast<std::size_t>(pattern[i + 1] - '1')
+                                   : values.size();
     if (number < values.size()) {
       filled += values[number];
       ++i;
@@ -92,11 +92,11 @@ std::string GroupedDigits(std::uint64_t value) {
 std::string TransferSummary(const TransferReport& report, const SummaryTranslation& translate) {
   const auto words = [&](const char* text) { return translate ? translate(text) : text; };
   const OutcomeWords outcome = WordsFor(report.outcome);
-  std::string line = Filled(words(outcome.line), {std::to_string(report.blocksAcknowledged),
-                                                  std::to_string(report.blocksTotal),
-                                                  GroupedDigits(report.bytesAcknowledged),
-                                                  GroupedDigits(report.bytesTotal),
-                                                  Seconds(report.elapsed)});
+  std::string line =
+      Filled(words(outcome.line),
+             {std::to_string(report.blocksAcknowledged), std::to_string(report.blocksTotal),
+              GroupedDigits(report.bytesAcknowledged), GroupedDigits(report.bytesTotal),
+              Seconds(report.elapsed)});
   if (outcome.why != nullptr) {
     line += Filled(words(outcome.why), {std::to_string(report.blocksAcknowledged + 1)});
     const std::string said = OneLine(Cp949ToUtf8(report.adapterWords));

@@ -14,8 +14,7 @@
 // window passes its translation, the default keeps the Korean.
 using SummaryTranslation = std::function<std::string(const char* text)>;
 
-std::string TransferSummary(const TransferReport& report,
-                            const SummaryTranslation& translate = {});
+std::string TransferSummary(const TransferReport& report, const SummaryTranslation& translate = {});
 
 // 260000 -> "260 000": the figures a technician compares with the image's size.
 std::string GroupedDigits(std::uint64_t value);

@@ -12,7 +12,7 @@ build=${1:-build}
 if [ -z "${QUORVEL_IN_XVFB:-}" ]; then
   QUORVEL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
-# shellcheck source=x-window.sh
+# shellcheck source=resources/tools/x-window.sh
 source resources/tools/x-window.sh
 mkdir -p docs
 work=$(mktemp -d)

@@ -294,11 +294,12 @@ void KeyboardX11Test::historyPutsBackWhatTheTelephoneOkChanged() {
   // From the list choice to 단축 다이얼, toggled; Enter on a check box is OK.
   QVERIFY(keyboard.Type(phone, QStringLiteral("Tab space Return")));
   QTRY_VERIFY_WITH_TIMEOUT(setup.Adapter().Settings() != before, 15000);
-  QTRY_VERIFY_WITH_TIMEOUT(keyboard.WaitForWindow(ShownTitle("CPhoneSetupDlg", "전화 설정"), 0).isEmpty(),
-                           15000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      keyboard.WaitForWindow(ShownTitle("CPhoneSetupDlg", "전화 설정"), 0).isEmpty(), 15000);
 
   QVERIFY(keyboard.Type(mainWindow, QStringLiteral("alt+s h")));
-  const QString history = keyboard.WaitForWindow(ShownTitle("CSettingsHistoryDlg", "설정 기록"), 15000);
+  const QString history =
+      keyboard.WaitForWindow(ShownTitle("CSettingsHistoryDlg", "설정 기록"), 15000);
   QVERIFY2(!history.isEmpty(), qPrintable(keyboard.Windows()));
   QVERIFY(keyboard.Type(history, QStringLiteral("alt+r")));
   const QString question = keyboard.WaitForWindow(QStringLiteral("Quorvel Program"), 15000);
@@ -518,11 +519,12 @@ void KeyboardX11Test::escapeStopsADownloadAndNoKeyIsReplayed() {
   QVERIFY(keyboard.Type(question, QStringLiteral("Return")));
 
   // The loader gives up on the unfinished image; only whole blocks reached it.
-  QTRY_VERIFY_WITH_TIMEOUT(!setup.Adapter().Firmware().empty() &&
-                               setup.Adapter().Firmware().back().error == "timeout",
-                           30000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !setup.Adapter().Firmware().empty() && setup.Adapter().Firmware().back().error == "timeout",
+      30000);
   const sim::FirmwareReceipt receipt = setup.Adapter().Firmware().back();
-  QVERIFY2(receipt.blocks >= 1 && receipt.blocks < kBlocks, qPrintable(QString::number(receipt.blocks)));
+  QVERIFY2(receipt.blocks >= 1 && receipt.blocks < kBlocks,
+           qPrintable(QString::number(receipt.blocks)));
   QCOMPARE(sent().size(), command + receipt.blocks * kBlockOnWire);
   QTest::qWait(500);
   QVERIFY2(!keyboard.WaitForWindow(QStringLiteral("Monitor Dialog"), 0).isEmpty(),

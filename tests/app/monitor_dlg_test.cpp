@@ -776,8 +776,8 @@ class MonitorDlgTest : public QObject {
     QCOMPARE(answer.suffix, QStringLiteral("bin"));
     QVERIFY(answer.nameField.endsWith(QStringLiteral("*.bin")));
     QCOMPARE(answer.title, QStringLiteral("펌웨어 이미지 선택"));
-    QCOMPARE(answer.filters,
-             QStringList({QStringLiteral("펌웨어 이미지 (*.bin)"), QStringLiteral("모든 파일 (*)")}));
+    QCOMPARE(answer.filters, QStringList({QStringLiteral("펌웨어 이미지 (*.bin)"),
+                                          QStringLiteral("모든 파일 (*)")}));
     QCOMPARE(dialog->LastTransfer().outcome, TransferOutcome::Done);
     QCOMPARE(dialog->Monitor().Link().ReceiveModeValue(), kModeConsole);
     QVERIFY(setup->Adapter().WaitForFirmware(std::chrono::seconds(5)));

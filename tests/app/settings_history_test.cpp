@@ -120,13 +120,16 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack_data() {
       window->accept();
     });
     frame.findChild<QAction*>(QStringLiteral("dataCommAction"))->trigger();
-  }) << QStringLiteral("datacomm OK") << int(QMessageBox::NoButton);
+  }) << QStringLiteral("datacomm OK")
+                                << int(QMessageBox::NoButton);
   QTest::newRow("phone OK") << Driver([](CMainFrame& frame, const QString&) {
     PhoneButton(frame, false);
-  }) << QStringLiteral("phone OK") << int(QMessageBox::NoButton);
+  }) << QStringLiteral("phone OK")
+                            << int(QMessageBox::NoButton);
   QTest::newRow("phone apply") << Driver([](CMainFrame& frame, const QString&) {
     PhoneButton(frame, true);
-  }) << QStringLiteral("phone apply") << int(QMessageBox::NoButton);
+  }) << QStringLiteral("phone apply")
+                               << int(QMessageBox::NoButton);
   QTest::newRow("settings load") << Driver([](CMainFrame& frame, const QString& file) {
     WhenUp<QFileDialog>([file](QFileDialog* box) {
       box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
@@ -136,10 +139,12 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack_data() {
                      &CSettingsFileCommands::differencesShown,
                      [](CSettingsDiffDlg* dialog) { dialog->accept(); });
     frame.findChild<QAction*>(QStringLiteral("loadSettingsAction"))->trigger();
-  }) << QStringLiteral("settings load") << int(QMessageBox::Ok);
+  }) << QStringLiteral("settings load")
+                                 << int(QMessageBox::Ok);
   QTest::newRow("menu reset") << Driver([](CMainFrame& frame, const QString&) {
     frame.findChild<QAction*>(QStringLiteral("resetAction"))->trigger();
-  }) << QStringLiteral("menu reset") << int(QMessageBox::Yes);
+  }) << QStringLiteral("menu reset")
+                              << int(QMessageBox::Yes);
 }
 
 void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
@@ -241,7 +246,7 @@ void SettingsHistoryTest::writeKeepsOneEntryFirstAndTheWindowPutsItBack() {
   QVERIFY(shown != nullptr);
   QCOMPARE(ReadAll(state), before);
   QVERIFY(setup.Adapter().Settings() == adapterBefore);  // every setting, as the adapter holds it
-  QCOMPARE(EntryCount(), std::size_t{2});  // the 되돌리기 kept what it wrote over
+  QCOMPARE(EntryCount(), std::size_t{2});                // the 되돌리기 kept what it wrote over
 }
 
 // The load's difference window with every row but one taken off: only that setting's
@@ -268,8 +273,8 @@ void SettingsHistoryTest::rowsTakenOffTheLoadAreNotSent() {
   setup.Adapter().ClearLog();
   CMainFrame& frame = *app.MainFrame();
   WhenUp<QFileDialog>([&](QFileDialog* box) {
-    box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(
-        QString::fromStdString(File(setup)));
+    box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+        ->setText(QString::fromStdString(File(setup)));
     QMetaObject::invokeMethod(box, "accept");
   });
   int checkable = 0;

@@ -148,11 +148,13 @@ TEST(BackupDocumentDamage, NamesTheLineColumnAndWhatIsWrong) {
        "not a JSON document (line 4, column 3: unexpected \"variant\" (a comma or a colon "
        "missing before it?))"},
       {"{\"a\": [1, 2,, 3]}", "not a JSON document (line 1, column 13: unexpected ',')"},
-      {"{\"format\": \"quor", "not a JSON document (the text ends before the document does: cut "
-                             "short)"},
+      {"{\"format\": \"quor",
+       "not a JSON document (the text ends before the document does: cut "
+       "short)"},
       {"  \n", "not a JSON document (the file is empty)"},
-      {"{\n\"전화\": 1,\n  \x01}", "not a JSON document (line 3, column 3: an unexpected character "
-                                 "(byte 1))"},
+      {"{\n\"전화\": 1,\n  \x01}",
+       "not a JSON document (line 3, column 3: an unexpected character "
+       "(byte 1))"},
   };
   for (const Case& c : cases) {
     BackupDocument document;

@@ -100,11 +100,10 @@ const WriteCase kWrites[] = {
      },
      {false, false, true}},
     {"Restore",
-     [](ProgramState& state, const std::string& file) {
-       return RunRestore(state, {file}, {});
-     },
+     [](ProgramState& state, const std::string& file) { return RunRestore(state, {file}, {}); },
      {true, true, true}},
-    {"Reset", [](ProgramState& state, const std::string&) { return RunReset(state, {"--yes"}, {}); },
+    {"Reset",
+     [](ProgramState& state, const std::string&) { return RunReset(state, {"--yes"}, {}); },
      {true, true, true}},
 };
 
@@ -248,10 +247,15 @@ TEST_F(CliHistoryTest, UsageAndEmptyHistoryAreSaid) {
   };
   const Case cases[] = {
       {{"history", "show", "1"}, 2, "quorvel-cli: history: no entry 1 (the history holds 0)\n"},
-      {{"history", "show", "0"}, 2, "quorvel-cli: history: bad entry number '0' (1 is the newest)\n"},
-      {{"history", "forget", "1"}, 2, "quorvel-cli: usage: history [show N | diff N | restore N]\n"},
+      {{"history", "show", "0"},
+       2,
+       "quorvel-cli: history: bad entry number '0' (1 is the newest)\n"},
+      {{"history", "forget", "1"},
+       2,
+       "quorvel-cli: usage: history [show N | diff N | restore N]\n"},
       {{"undo", "now"}, 2, "quorvel-cli: this command takes no arguments\n"},
-      {{"undo"}, 1,
+      {{"undo"},
+       1,
        "quorvel-cli: nothing to undo: the history holds no settings of an aodi adapter on COM1\n"},
   };
   for (const Case& c : cases) {
@@ -265,8 +269,7 @@ TEST_F(CliHistoryTest, UsageAndEmptyHistoryAreSaid) {
 TEST_F(CliHistoryTest, ResetReadsOnceBeforeTheErase) {
   const ProgramResult result = RunCli({"reset", "--yes"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(env.Adapter().RawBytes("COM1"),
-            "\rAT*MRNIX\r\nAT$AODI\r\n\rAT$OUTCUR\r\nAT$RESET\r");
+  EXPECT_EQ(env.Adapter().RawBytes("COM1"), "\rAT*MRNIX\r\nAT$AODI\r\n\rAT$OUTCUR\r\nAT$RESET\r");
 }
 
 // A history folder that cannot be made: the write goes ahead and says so once.

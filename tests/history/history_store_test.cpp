@@ -135,7 +135,8 @@ TEST_F(HistoryStoreTest, TheBoundOfBytesDropsTheOldestToo) {
   for (const fs::path& file : FilesIn(folder)) bytes += fs::file_size(file);
   EXPECT_LE(bytes, kHistoryByteLimit);
   EXPECT_FALSE(fs::exists(folder / "20200101T000000.000000000Z.json"));
-  EXPECT_TRUE(fs::exists(folder / ("20200101T000000." + std::string(9 - std::to_string(count - 1).size(), '0') +
+  EXPECT_TRUE(fs::exists(folder / ("20200101T000000." +
+                                   std::string(9 - std::to_string(count - 1).size(), '0') +
                                    std::to_string(count - 1) + "Z.json")));
   EXPECT_EQ(ListEntries(folder, notes).front().entry.action, "new");
 }

@@ -65,9 +65,9 @@ TEST(TransferSummaryTranslationTest, FiguresGoByNumber) {
     if (korean.find("응답이") != std::string::npos) return "; block %1 unanswered";
     return "; said %1";
   };
-  EXPECT_EQ(TransferSummary(Report(TransferOutcome::NoAcknowledgement, 12, 48000, "50%2"),
-                            translate),
-            "of 65 blocks 12 went (12.3 s, 260 000/48 000); block 13 unanswered; said 50%2");
+  EXPECT_EQ(
+      TransferSummary(Report(TransferOutcome::NoAcknowledgement, 12, 48000, "50%2"), translate),
+      "of 65 blocks 12 went (12.3 s, 260 000/48 000); block 13 unanswered; said 50%2");
 }
 
 TEST(GroupedDigitsTest, GroupsOfThreeFromTheRight) {

@@ -305,9 +305,9 @@ TEST_F(TransferTest, StopEndsAfterTheBlockInFlight) {
 TEST_F(TransferTest, StopAfterTheLastBlockLeavesTheTransferWhole) {
   OpenConsole();
   Announce(FirmwareVariant::Download);
-  const TransferReport report = Transfer(FirmwareVariant::Download,
-                                         WriteImage(RandomImage(100, 23)), {}, kBlockAckWait,
-                                         [] { return true; });
+  const TransferReport report =
+      Transfer(FirmwareVariant::Download, WriteImage(RandomImage(100, 23)), {}, kBlockAckWait,
+               [] { return true; });
   EXPECT_EQ(report.outcome, TransferOutcome::Done);
   const sim::FirmwareReceipt receipt = Receipt();
   EXPECT_TRUE(receipt.complete) << receipt.error;
