@@ -300,6 +300,22 @@ TEST_F(TransferTest, StopEndsAfterTheBlockInFlight) {
   EXPECT_EQ(Sent() == wire, true) << Sent().size() << " bytes sent, " << wire.size() << " expected";
 }
 
+// After the last block but one the stop still holds: the last block does not go.
+TEST_F(TransferTest, StopAfterTheLastButOneBlockKeepsTheLastBack) {
+  OpenConsole();
+  Announce(FirmwareVariant::Download);
+  std::size_t blocksSeen = 0;
+  const TransferReport report = Transfer(
+      FirmwareVariant::Download, WriteImage(RandomImage(2 * 4000 + 10, 29)),
+      [&](std::uint64_t, std::uint64_t) { ++blocksSeen; }, kBlockAckWait,
+      [&] { return blocksSeen == 2; });
+  EXPECT_EQ(report.outcome, TransferOutcome::Stopped);
+  EXPECT_EQ(report.blocksAcknowledged, 2u);
+  EXPECT_EQ(report.blocksTotal, 3u);
+  std::this_thread::sleep_for(300ms);  // nothing more may come
+  EXPECT_EQ(Sent().size(), std::string("download\r").size() + 2 * (2 + 4000 + 1));
+}
+
 // Asked for after the last block, a stop changes nothing: the transfer is whole, end
 // marker included.
 TEST_F(TransferTest, StopAfterTheLastBlockLeavesTheTransferWhole) {
