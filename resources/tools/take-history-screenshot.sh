@@ -14,7 +14,13 @@ if [ -z "${QUORVEL_IN_XVFB:-}" ]; then
 fi
 # shellcheck source=resources/tools/x-window.sh
 source resources/tools/x-window.sh
-mkdir -p docs
+# QUORVEL_LANG=en takes the English window, beside the other English screenshots.
+if [ "${QUORVEL_LANG:-ko}" = en ]; then
+  shot=docs/screenshots/english-settings-history.png title='Settings History'
+else
+  shot=docs/settings-history.png title='설정 기록'
+fi
+mkdir -p docs/screenshots
 work=$(mktemp -d)
 trap 'kill "${program_pid:-}" "${sim_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 "$build/sim/quorvel-sim" --ports-dir "$work/ports" --port COM2 >/dev/null &
@@ -34,9 +40,9 @@ sleep 1.5  # the start-up picture's second
 xdotool windowfocus --sync "$main" key alt+s
 sleep 0.3
 xdotool key h
-dialog=$(window '설정 기록')
+dialog=$(window "$title")
 xdotool key Down  # the second entry: its differences from the adapter now
 sleep 0.5
-import -window "$dialog" docs/settings-history.png
+import -window "$dialog" "$shot"
 xdotool key Escape
-echo "docs/settings-history.png written"
+echo "$shot written"
