@@ -27,6 +27,9 @@
 inline constexpr std::uint64_t kBackupFileLimit = 1024 * 1024;
 
 // Everything a restore needs, checked.
+// clang-tidy names the loop that copies `ports` "__i0" when a lambda captures a document
+// by value; no name of ours is reserved.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct BackupDocument {
   DataCommVariant variant = DataCommVariant::Aodi;
   DataCommSettings dataComm;
