@@ -54,6 +54,7 @@ class FileDialogAnswer {
       if (dialog == nullptr || !dialog->isVisible()) return;
       poll.stop();
       seen = true;
+      dialog->setProperty("answered", true);
       nameField = dialog->selectedFiles().value(0);
       suffix = dialog->defaultSuffix();
       title = dialog->windowTitle();
@@ -876,24 +877,27 @@ class MonitorDlgTest : public QObject {
     options.ackTail = "\r\nDownload\r\n";
     Open(options);
     const QByteArray image = RandomImage(100);
-    int dialogs = 0;
+    // A file dialog after the one answered would be a second request.
+    FileDialogAnswer answer(WriteImage(image));
+    int laterDialogs = 0;
     QTimer counter;
     QObject::connect(&counter, &QTimer::timeout, [&] {
       auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (chooser == nullptr || !chooser->isVisible() || chooser->property("counted").toBool())
+      if (!answer.seen || chooser == nullptr || !chooser->isVisible() ||
+          chooser->property("answered").toBool() || chooser->property("counted").toBool())
         return;
       chooser->setProperty("counted", true);
-      ++dialogs;
-      if (dialogs > 1) chooser->reject();
+      ++laterDialogs;
+      chooser->reject();
     });
     counter.start(10);
-    FileDialogAnswer answer(WriteImage(image));
     QSignalSpy ended(dialog.get(), &CMonitorDlg::transferEnded);
     Type(QStringLiteral("c_download"));
     QVERIFY(ended.wait(10000));
     QVERIFY(PageShows(QStringLiteral("Firmware received, 100 bytes")));
     QTest::qWait(300);
-    QCOMPARE(dialogs, 1);
+    QVERIFY(answer.seen);
+    QCOMPARE(laterDialogs, 0);
     QCOMPARE(setup->Adapter().Firmware().size(), std::size_t{1});
     QVERIFY(PageText(dialog->Text()).contains(QStringLiteral("Download")));
   }
