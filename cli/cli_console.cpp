@@ -10,19 +10,6 @@
 #include "monitor/core/monitor_messages.h"
 #include "platform/eintr.h"
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n =
-        platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 CliConsole::CliConsole(const ProgramState& state, int fd, TerminalMode mode, bool utf8,
                        SessionLog* sessionLog)
     : outputFd(fd),

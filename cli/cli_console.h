@@ -81,10 +81,6 @@ class RawTerminal {
   std::optional<termios> saved;
 };
 
-// Writes all of `bytes` to `fd` (EINTR and partial writes handled); false (errno set)
-// when the descriptor would not take them all.
-bool WriteAll(int fd, std::string_view bytes);
-
 // One line on stderr, drawn over itself: [#####-----]  45%  471000/1048576 bytes
 void DrawProgressBar(std::uint64_t remaining, std::uint64_t total);
 // How far a transfer came and why it stopped, for text and JSON.

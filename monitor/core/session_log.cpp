@@ -22,19 +22,6 @@ LogRefusal NotUsable(std::string reason) {
 }
 LogRefusal CannotOpen(int error) { return {LogRefusal::Kind::CannotOpen, std::strerror(error)}; }
 
-bool WriteEvery(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n =
-        platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // A sent byte as it reads in the log: the code page's bytes as they are, the rest that
 // would not read as text escaped.
 void AppendSentByte(std::string& out, unsigned char byte) {
@@ -55,6 +42,19 @@ void AppendSentByte(std::string& out, unsigned char byte) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        platform::RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 LogRefusal CheckLogTarget(const std::string& path) {
   if (std::string problem = platform::WriteTargetProblem(path); !problem.empty())
@@ -125,7 +125,7 @@ int SessionLog::Error() const {
 }
 
 void SessionLog::Put(std::string_view bytes) {
-  if (fd >= 0 && !WriteEvery(fd, bytes)) {
+  if (fd >= 0 && !WriteAll(fd, bytes)) {
     error = errno;
     ::close(fd);
     fd = -1;  // said once by whoever shows the console; the session goes on without it

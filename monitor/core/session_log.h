@@ -30,6 +30,10 @@ struct LogRefusal {
   explicit operator bool() const { return kind != Kind::None; }
 };
 
+// Writes all of `bytes` to `fd` (EINTR and partial writes handled); false (errno set)
+// when the descriptor would not take them all. The log's writer, and the command line's.
+bool WriteAll(int fd, std::string_view bytes);
+
 // What SessionLog::Open would refuse, found without making anything.
 LogRefusal CheckLogTarget(const std::string& path);
 
